@@ -1,0 +1,90 @@
+#include "helpers/data_files.hpp"
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/app_paths.hpp"
+#include "platform/utf8_path.hpp"
+
+namespace helpers {
+namespace {
+
+std::string join(const std::string& folder, const std::string& name)
+{
+    return platform::utf8_string(platform::fs_path(folder) / platform::fs_path(name));
+}
+
+std::string make_folder(const std::string& path)
+{
+    std::filesystem::create_directories(platform::fs_path(path));
+    return path;
+}
+
+}  // namespace
+
+std::string _data_dir()
+{
+    return make_folder(join(platform::app_data_base(), APP_DIR_NAME));
+}
+
+std::string data_path(const std::string& name)
+{
+    return join(make_folder(join(join(platform::app_data_base(), APP_DIR_NAME), "data")), name);
+}
+
+nlohmann::json load_json(const std::string& name, const nlohmann::json& fallback)
+{
+    try {
+        std::ifstream in(platform::fs_path(data_path(name)), std::ios::binary);
+        if (!in)
+            return fallback;
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (in.bad())
+            return fallback;
+        // The parser would skip a byte-order mark; the files never have one, so it is damage.
+        if (text.rfind("\xEF\xBB\xBF", 0) == 0)
+            return fallback;
+        return nlohmann::json::parse(text);
+    } catch (...) {
+        return fallback;
+    }
+}
+
+std::string json_text(const nlohmann::json& data)
+{
+    std::string text = data.dump(1);
+    std::string crlf;
+    crlf.reserve(text.size() + text.size() / 16);
+    for (char c : text) {
+        if (c == '\n')
+            crlf += '\r';
+        crlf += c;
+    }
+    return crlf;
+}
+
+void save_json(const std::string& name, const nlohmann::json& data)
+{
+    const std::string path = data_path(name);
+    const std::string temp = path + ".tmp";
+    const std::string text = json_text(data);
+    {
+        std::ofstream out(platform::fs_path(temp), std::ios::binary | std::ios::trunc);
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        out.close();
+        if (!out) {
+            std::error_code ec(errno ? errno : EIO, std::generic_category());
+            throw std::filesystem::filesystem_error("cannot write", platform::fs_path(temp), ec);
+        }
+    }
+    std::filesystem::rename(platform::fs_path(temp), platform::fs_path(path));
+}
+
+std::string app_command()
+{
+    return "\"" + platform::executable_path() + "\"";
+}
+
+}  // namespace helpers

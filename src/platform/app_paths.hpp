@@ -1,0 +1,19 @@
+#pragma once
+// Where the program lives and where its per-user files go, as the system says.
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+/// The per-user folder under which the family's folder lies. Windows: %APPDATA%,
+/// else the home folder. Elsewhere: $APPDATA, else $XDG_CONFIG_HOME, else ~/.config.
+std::string app_data_base();
+
+/// Absolute path of the running executable, links resolved; empty when unknown.
+std::string executable_path();
+
+/// The arguments after the program's own path, as UTF-8 text.
+std::vector<std::string> command_line_args(int argc, char** argv);
+
+}  // namespace platform

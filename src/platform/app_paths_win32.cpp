@@ -1,0 +1,62 @@
+#include "platform/app_paths.hpp"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include "platform/wide_text_win32.hpp"
+
+namespace platform {
+namespace {
+
+std::string env(const wchar_t* name)
+{
+    DWORD needed = GetEnvironmentVariableW(name, nullptr, 0);
+    if (needed == 0)
+        return "";
+    std::wstring value(needed, L'\0');
+    DWORD written = GetEnvironmentVariableW(name, value.data(), needed);
+    value.resize(written);
+    return utf8_from_wide(value);
+}
+
+}  // namespace
+
+std::string app_data_base()
+{
+    if (std::string appdata = env(L"APPDATA"); !appdata.empty())
+        return appdata;
+    if (std::string profile = env(L"USERPROFILE"); !profile.empty())
+        return profile;
+    return env(L"HOMEDRIVE") + env(L"HOMEPATH");
+}
+
+std::string executable_path()
+{
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (;;) {
+        DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (n == 0)
+            return "";
+        if (n < buffer.size()) {
+            buffer.resize(n);
+            return utf8_from_wide(buffer);
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+std::vector<std::string> command_line_args(int, char**)
+{
+    // argv holds the ANSI code page's text; the wide command line keeps Arabic names intact.
+    int count = 0;
+    LPWSTR* words = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::string> args;
+    if (!words)
+        return args;
+    for (int i = 1; i < count; ++i)
+        args.push_back(utf8_from_wide(words[i]));
+    LocalFree(words);
+    return args;
+}
+
+}  // namespace platform

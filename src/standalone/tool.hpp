@@ -1,0 +1,38 @@
+#pragma once
+// What every tool of the family offers to the host: a display name and category,
+// an identifier equal to its class name, and optionally the window-less runs.
+
+#include <concepts>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace standalone {
+
+template <class T>
+concept Tool = std::default_initializable<T> && requires {
+    { T::id } -> std::convertible_to<std::string_view>;
+    { T::name } -> std::convertible_to<std::string_view>;
+    { T::category } -> std::convertible_to<std::string_view>;
+};
+
+/// A tool with a window-less run behind `--backup`; it answers with the exit status.
+template <class T>
+concept HasHeadless = Tool<T> && requires(const std::vector<std::string>& args) {
+    { T::headless(args) } -> std::same_as<int>;
+};
+
+/// A tool with a hidden background mode behind `--background`.
+template <class T>
+concept HasBackground = Tool<T> && requires {
+    { T::background() } -> std::same_as<int>;
+};
+
+/// The tool's identifier: its class name.
+template <Tool T>
+constexpr std::string_view product_id()
+{
+    return T::id;
+}
+
+}  // namespace standalone

@@ -1,0 +1,21 @@
+#pragma once
+// The backup log: one line per scheduled run, appended, never read back.
+
+#include <ctime>
+#include <string>
+
+#include "tools_files/copy_tree.hpp"
+
+namespace tools_files {
+
+inline constexpr const char* BACKUP_LOG = "backup_log.txt";
+
+/// "YYYY-MM-DD HH:MM  SRC -> DST  نسخ N، متغيرش N، فشل N" and CR LF.
+std::string log_line(const std::tm& ended, const std::string& src, const std::string& dst,
+                     const CopyResult& result);
+
+/// Appends `line` to the backup log in the data folder, creating both when missing.
+/// Throws std::system_error when the log cannot be written.
+void append_to_log(const std::string& line);
+
+}  // namespace tools_files

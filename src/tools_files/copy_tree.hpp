@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tools_files {
+
+/// What one backup run did.
+struct CopyResult {
+    std::uint64_t copied = 0;   ///< files whose content, times and read-only state were written
+    std::uint64_t skipped = 0;  ///< files found unchanged in the copy
+    std::uint64_t failed = 0;   ///< files that could not be read, compared or copied
+    std::uint64_t size = 0;     ///< bytes of the copied files, as the source reported them
+    std::string target_root;    ///< the folder that received the copy
+};
+
+/// Copies the new and changed files of folder `src` into `dst`/<last name of src>,
+/// deleting nothing. A missing or unlistable source gives zeros and creates nothing.
+/// Throws std::system_error when a target folder cannot be created.
+CopyResult copy_tree(const std::string& src, const std::string& dst);
+
+}  // namespace tools_files

@@ -1,0 +1,340 @@
+#include "tools_files/copy_tree.hpp"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "support/files.hpp"
+#include "tools_files/copy_rules.hpp"
+
+namespace {
+
+using test::exists;
+using test::read_file;
+using test::stat_of;
+using test::write_file;
+using tools_files::copy_tree;
+using tools_files::CopyResult;
+
+class CopyTree : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        src = dir / "الصور";
+        dst = dir / "usb";
+        std::filesystem::create_directories(src);
+        std::filesystem::create_directories(dst);
+        root = dst + "/الصور";
+    }
+
+    void make(const std::string& rel, const std::string& content, long long mtime = 1700000000)
+    {
+        const std::string path = src + "/" + rel;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        write_file(path, content);
+        test::set_mtime(path, mtime, 123456789);
+    }
+
+    CopyResult run() { return copy_tree(src, dst); }
+
+    test::TempDir dir;
+    std::string src, dst, root;
+};
+
+void expect_counts(const CopyResult& r, std::uint64_t copied, std::uint64_t skipped,
+                   std::uint64_t failed)
+{
+    EXPECT_EQ(r.copied, copied);
+    EXPECT_EQ(r.skipped, skipped);
+    EXPECT_EQ(r.failed, failed);
+}
+
+TEST_F(CopyTree, FirstRunCopiesEverythingWithTimesSecondRunSkipsAll)
+{
+    make("رحلة العين السخنة/صورة 1.jpg", "jpeg bytes");
+    make("رحلة العين السخنة/ملاحظات.txt", "notes");
+    make("top.txt", "");
+    std::filesystem::create_directories(src + "/فاضي/جواه فاضي");
+
+    CopyResult first = run();
+    expect_counts(first, 3, 0, 0);
+    EXPECT_EQ(first.size, 15u);
+    EXPECT_EQ(first.target_root, root);
+    const struct stat s = stat_of(src + "/رحلة العين السخنة/صورة 1.jpg");
+    const struct stat t = stat_of(root + "/رحلة العين السخنة/صورة 1.jpg");
+    EXPECT_EQ(test::tree_contents(root), test::tree_contents(src));
+    EXPECT_TRUE(std::filesystem::is_directory(root + "/فاضي/جواه فاضي"));
+
+    EXPECT_EQ(t.st_mtim.tv_sec, s.st_mtim.tv_sec);
+    EXPECT_EQ(t.st_mtim.tv_nsec, s.st_mtim.tv_nsec);
+    // The access time as it stood before the copy read the file.
+    EXPECT_EQ(t.st_atim.tv_sec, 1700000000);
+    EXPECT_EQ(t.st_atim.tv_nsec, 123456789);
+
+    CopyResult second = run();
+    expect_counts(second, 0, 3, 0);
+    EXPECT_EQ(second.size, 0u);
+    const struct stat again = stat_of(root + "/رحلة العين السخنة/صورة 1.jpg");
+    EXPECT_EQ(again.st_ino, t.st_ino);
+    EXPECT_EQ(again.st_ctim.tv_nsec, t.st_ctim.tv_nsec);
+}
+
+TEST_F(CopyTree, ChangeDetectionByWholeSecondsAndSize)
+{
+    make("same-second.txt", "aaaa", 1700000000);
+    make("older-same-size.txt", "bbbb", 1700000000);
+    make("older-other-size.txt", "cccc", 1700000000);
+    make("newer.txt", "dddd", 1700000000);
+    run();
+
+    // Changed within the same whole second, same size: taken as unchanged.
+    write_file(src + "/same-second.txt", "AAAA");
+    test::set_mtime(src + "/same-second.txt", 1700000000, 999000000);
+    // Source now older than its copy.
+    write_file(src + "/older-same-size.txt", "BBBB");
+    test::set_mtime(src + "/older-same-size.txt", 1600000000);
+    write_file(src + "/older-other-size.txt", "CCCCCC");
+    test::set_mtime(src + "/older-other-size.txt", 1600000000);
+    write_file(src + "/newer.txt", "DDDD");
+    test::set_mtime(src + "/newer.txt", 1700000001);
+
+    CopyResult r = run();
+    expect_counts(r, 2, 2, 0);
+    EXPECT_EQ(r.size, 10u);
+    EXPECT_EQ(read_file(root + "/same-second.txt"), "aaaa");
+    EXPECT_EQ(read_file(root + "/older-same-size.txt"), "bbbb");
+    EXPECT_EQ(read_file(root + "/older-other-size.txt"), "CCCCCC");
+    EXPECT_EQ(read_file(root + "/newer.txt"), "DDDD");
+    EXPECT_EQ(stat_of(root + "/older-other-size.txt").st_mtim.tv_sec, 1600000000);
+}
+
+TEST_F(CopyTree, NothingIsDeleted)
+{
+    make("keep.txt", "x");
+    make("gone.txt", "y");
+    run();
+    std::filesystem::remove(src + "/gone.txt");
+    CopyResult r = run();
+    expect_counts(r, 0, 1, 0);
+    EXPECT_EQ(read_file(root + "/gone.txt"), "y");
+    EXPECT_TRUE(exists(src + "/keep.txt"));
+}
+
+TEST_F(CopyTree, MissingSourceGivesZerosAndCreatesNothing)
+{
+    CopyResult r = copy_tree(dir / "مش موجود", dst);
+    expect_counts(r, 0, 0, 0);
+    EXPECT_EQ(r.size, 0u);
+    EXPECT_EQ(r.target_root, dst + "/مش موجود");
+    EXPECT_TRUE(std::filesystem::is_empty(dst));
+}
+
+TEST_F(CopyTree, EmptySourceCreatesTheTargetRoot)
+{
+    CopyResult r = run();
+    expect_counts(r, 0, 0, 0);
+    EXPECT_TRUE(std::filesystem::is_directory(root));
+}
+
+TEST_F(CopyTree, SeparatorsDoNotChangeTheTarget)
+{
+    make("a.txt", "a");
+    EXPECT_EQ(copy_tree(src + "//", dst).target_root, root);
+    EXPECT_EQ(copy_tree(dir.path() + "//./الصور/", dst + "/").target_root, root);
+}
+
+TEST_F(CopyTree, DestinationIsTheSourcesParent)
+{
+    make("a.txt", "a");
+    make("sub/b.txt", "b");
+    const struct stat before = stat_of(src + "/a.txt");
+    CopyResult r = copy_tree(src, dir.path());
+    EXPECT_EQ(r.target_root, src);
+    expect_counts(r, 0, 2, 0);
+    EXPECT_EQ(stat_of(src + "/a.txt").st_ctim.tv_nsec, before.st_ctim.tv_nsec);
+    EXPECT_EQ(read_file(src + "/a.txt"), "a");
+}
+
+TEST_F(CopyTree, ReadOnlySourceGivesReadOnlyCopyThatLaterRunsLeaveAlone)
+{
+    make("contract.pdf", "v1");
+    chmod((src + "/contract.pdf").c_str(), 0444);
+    expect_counts(run(), 1, 0, 0);
+    EXPECT_EQ(stat_of(root + "/contract.pdf").st_mode & 0222, 0u);
+
+    chmod((src + "/contract.pdf").c_str(), 0644);
+    write_file(src + "/contract.pdf", "v2 longer");
+    chmod((src + "/contract.pdf").c_str(), 0444);
+    for (int i = 0; i < 2; ++i)
+        expect_counts(run(), 0, 0, 1);
+    EXPECT_EQ(read_file(root + "/contract.pdf"), "v1");
+}
+
+TEST_F(CopyTree, WritableSourceGivesAWritableCopyWhateverTheUmask)
+{
+    make("a.txt", "a");
+    chmod((src + "/a.txt").c_str(), 0644);
+    const mode_t saved = umask(0277);
+    CopyResult r = run();
+    umask(saved);
+    expect_counts(r, 1, 0, 0);
+    EXPECT_NE(stat_of(root + "/a.txt").st_mode & S_IWUSR, 0u);
+}
+
+TEST_F(CopyTree, SpecialFilesFailWithoutBeingOpened)
+{
+    make("before.txt", "1");
+    ASSERT_EQ(mkfifo((src + "/pipe").c_str(), 0644), 0);
+    int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const std::string sock_path = src + "/sock";
+    ASSERT_LT(sock_path.size(), sizeof addr.sun_path);
+    sock_path.copy(addr.sun_path, sock_path.size());
+    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+
+    CopyResult r = run();  // a FIFO opened for reading would wait here for ever
+    close(sock);
+    expect_counts(r, 1, 0, 2);
+    EXPECT_FALSE(exists(root + "/pipe"));
+    EXPECT_FALSE(exists(root + "/sock"));
+}
+
+TEST_F(CopyTree, LinksAreFollowedToFilesButNeverIntoFolders)
+{
+    make("real/file.txt", "content");
+    make("outside-folder/secret.txt", "s");
+    std::filesystem::rename(src + "/outside-folder", dir / "outside-folder");
+    std::filesystem::create_symlink("real/file.txt", src + "/link-to-file");
+    std::filesystem::create_directory_symlink(dir / "outside-folder", src + "/link-to-folder");
+    std::filesystem::create_directory_symlink(".", src + "/real/loop");
+    std::filesystem::create_symlink("nowhere", src + "/dangling");
+    std::filesystem::create_symlink("cycle-b", src + "/cycle-a");
+    std::filesystem::create_symlink("cycle-a", src + "/cycle-b");
+
+    CopyResult r = run();
+    expect_counts(r, 2, 0, 3);
+    EXPECT_EQ(read_file(root + "/link-to-file"), "content");
+    EXPECT_FALSE(std::filesystem::is_symlink(root + "/link-to-file"));
+    EXPECT_FALSE(exists(root + "/link-to-folder"));
+    EXPECT_FALSE(exists(root + "/real/loop"));
+}
+
+TEST_F(CopyTree, DestinationInsideTheSourceIsNeverCopiedIntoItself)
+{
+    make("a.txt", "a");
+    make("backups/old.txt", "o");
+    const std::string inside = src + "/backups";
+    for (int run_no = 0; run_no < 3; ++run_no) {
+        CopyResult r = copy_tree(src, inside);
+        EXPECT_EQ(r.failed, 0u);
+        EXPECT_EQ(r.copied + r.skipped, 2u) << "run " << run_no;
+    }
+    EXPECT_EQ(read_file(inside + "/الصور/a.txt"), "a");
+    EXPECT_EQ(read_file(inside + "/الصور/backups/old.txt"), "o");
+    EXPECT_FALSE(exists(inside + "/الصور/backups/الصور/a.txt"));
+
+    // The source itself as the destination.
+    std::filesystem::remove_all(inside);
+    CopyResult r = copy_tree(src, src);
+    EXPECT_EQ(r.copied + r.skipped, 1u);
+    EXPECT_EQ(copy_tree(src, src).skipped, 1u);
+    EXPECT_FALSE(exists(src + "/الصور/الصور"));
+}
+
+TEST_F(CopyTree, TargetFolderThatCannotBeCreatedEndsTheCopy)
+{
+    make("a.txt", "a");
+    make("sub/b.txt", "b");
+    std::filesystem::create_directories(root);
+    write_file(root + "/sub", "a file where the folder belongs");
+    EXPECT_THROW(run(), std::system_error);
+    write_file(dir / "blocked", "");
+    EXPECT_THROW(copy_tree(src, dir / "blocked"), std::system_error);
+}
+
+TEST_F(CopyTree, PathsLongerThanThePathLimitAreCopied)
+{
+    // 40 levels of 200-byte names: about 8 KB of path, twice PATH_MAX.
+    const std::string level(200, 'd');
+    int fd = open(src.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    for (int i = 0; i < 40; ++i) {
+        ASSERT_EQ(mkdirat(fd, level.c_str(), 0755), 0);
+        int next = openat(fd, level.c_str(), O_RDONLY | O_DIRECTORY);
+        close(fd);
+        fd = next;
+        ASSERT_GE(fd, 0);
+    }
+    int file = openat(fd, "deep.txt", O_WRONLY | O_CREAT, 0644);
+    ASSERT_EQ(write(file, "deep", 4), 4);
+    close(file);
+    close(fd);
+
+    expect_counts(run(), 1, 0, 0);
+
+    fd = open(root.c_str(), O_RDONLY | O_DIRECTORY);
+    for (int i = 0; i < 40 && fd >= 0; ++i) {
+        int next = openat(fd, level.c_str(), O_RDONLY | O_DIRECTORY);
+        close(fd);
+        fd = next;
+    }
+    ASSERT_GE(fd, 0);
+    char buf[8] = {};
+    int copy = openat(fd, "deep.txt", O_RDONLY);
+    EXPECT_EQ(read(copy, buf, sizeof buf), 4);
+    EXPECT_STREQ(buf, "deep");
+    close(copy);
+    close(fd);
+}
+
+// A write that fails midway (here: a file size limit, as a full disk would) must leave
+// the previous good copy whole.
+TEST_F(CopyTree, FailedReplacementKeepsThePreviousCopy)
+{
+    make("album.zip", "old good copy");
+    run();
+    write_file(src + "/album.zip", std::string(512 * 1024, 'n'));
+
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 64 * 1024;
+    setrlimit(RLIMIT_FSIZE, &small);
+    CopyResult r = run();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, old_handler);
+
+    expect_counts(r, 0, 0, 1);
+    EXPECT_EQ(read_file(root + "/album.zip"), "old good copy");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root), {}), 1)
+        << "the unfinished new copy is cleaned away";
+
+    expect_counts(run(), 1, 0, 0);
+    EXPECT_EQ(read_file(root + "/album.zip").size(), 512u * 1024);
+}
+
+TEST_F(CopyTree, LeftoverFromAnInterruptedReplacementIsOverwritten)
+{
+    make("doc.txt", "v1");
+    run();
+    write_file(src + "/doc.txt", "version two");
+    const std::string leftover = root + "/" + tools_files::temp_name_for("doc.txt");
+    write_file(leftover, "torn");
+    chmod(leftover.c_str(), 0444);
+
+    expect_counts(run(), 1, 0, 0);
+    EXPECT_EQ(read_file(root + "/doc.txt"), "version two");
+    EXPECT_FALSE(exists(leftover));
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+// The program itself, started the way the daily task starts it.
+
+#include <filesystem>
+#include <regex>
+
+#include <gtest/gtest.h>
+
+#include "support/files.hpp"
+
+namespace {
+
+using test::read_file;
+
+class Headless : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::filesystem::create_directories(src);
+        std::filesystem::create_directories(dst);
+        test::write_file(src + "/a.txt", "a");
+        test::write_file(src + "/b.txt", "bb");
+    }
+
+    // No DISPLAY: the scheduled run must never need a screen.
+    test::ProcessResult run(const std::vector<std::string>& args)
+    {
+        return test::run_process(FOLDER_SHELTER_EXE, args,
+                                 {"APPDATA=" + home.path(), "HOME=" + home.path(), "PATH=/usr/bin:/bin"});
+    }
+
+    std::string log() const { return read_file(home / "Quillnest/data/backup_log.txt"); }
+    bool has_log() const { return test::exists(home / "Quillnest/data/backup_log.txt"); }
+
+    test::TempDir home;
+    test::TempDir work;
+    std::string src = work / "ملفات مهمة";
+    std::string dst = work / "usb";
+};
+
+TEST_F(Headless, CopiesAndAppendsOneLinePerRun)
+{
+    ASSERT_EQ(run({"--backup", src + "/", dst}).status, 0);
+    ASSERT_EQ(run({"--backup", src + "/", dst, "third", "fourth"}).status, 0);
+    EXPECT_EQ(read_file(dst + "/ملفات مهمة/b.txt"), "bb");
+    const std::string line = "  " + src + "/ -> " + dst + "  ";
+    const std::regex expected("\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}" + line + "نسخ 2، متغيرش 0، فشل 0\r\n" +
+                              "\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}" + line + "نسخ 0، متغيرش 2، فشل 0\r\n");
+    EXPECT_TRUE(std::regex_match(log(), expected)) << log();
+}
+
+TEST_F(Headless, MissingSourceStillLogsZeros)
+{
+    const std::string missing = work / "missing";
+    EXPECT_EQ(run({"--backup", missing, dst}).status, 0);
+    EXPECT_NE(log().find("  " + missing + " -> " + dst + "  نسخ 0، متغيرش 0، فشل 0\r\n"),
+              std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_empty(dst));
+}
+
+TEST_F(Headless, TooFewFoldersIsAUsageErrorWithoutLogLine)
+{
+    for (const auto& args : {std::vector<std::string>{"--backup"}, {"--backup", src}}) {
+        test::ProcessResult r = run(args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("--backup"), std::string::npos);
+    }
+    EXPECT_FALSE(has_log());
+}
+
+TEST_F(Headless, TargetThatCannotBeCreatedFailsWithoutLogLine)
+{
+    test::write_file(work / "not-a-folder", "");
+    test::ProcessResult r = run({"--backup", src, work / "not-a-folder"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_FALSE(r.err.empty());
+    EXPECT_FALSE(has_log());
+}
+
+}  // namespace
