@@ -62,11 +62,13 @@ TEST_F(CopyTree, FirstRunCopiesEverythingWithTimesSecondRunSkipsAll)
     make("رحلة العين السخنة/صورة 1.jpg", "jpeg bytes");
     make("رحلة العين السخنة/ملاحظات.txt", "notes");
     make("top.txt", "");
+    for (int i = 0; i < 40; ++i)  // enough for both sides to be looked up at once
+        make("كتير/ملف " + std::to_string(i), std::string(static_cast<size_t>(i), 'x'));
     std::filesystem::create_directories(src + "/فاضي/جواه فاضي");
 
     CopyResult first = run();
-    expect_counts(first, 3, 0, 0);
-    EXPECT_EQ(first.size, 15u);
+    expect_counts(first, 43, 0, 0);
+    EXPECT_EQ(first.size, 15u + 780u);
     EXPECT_EQ(first.target_root, root);
     const struct stat s = stat_of(src + "/رحلة العين السخنة/صورة 1.jpg");
     const struct stat t = stat_of(root + "/رحلة العين السخنة/صورة 1.jpg");
@@ -80,11 +82,15 @@ TEST_F(CopyTree, FirstRunCopiesEverythingWithTimesSecondRunSkipsAll)
     EXPECT_EQ(t.st_atim.tv_nsec, 123456789);
 
     CopyResult second = run();
-    expect_counts(second, 0, 3, 0);
+    expect_counts(second, 0, 43, 0);
     EXPECT_EQ(second.size, 0u);
     const struct stat again = stat_of(root + "/رحلة العين السخنة/صورة 1.jpg");
     EXPECT_EQ(again.st_ino, t.st_ino);
     EXPECT_EQ(again.st_ctim.tv_nsec, t.st_ctim.tv_nsec);
+
+    make("كتير/ملف 7", "changed", 1800000000);
+    expect_counts(run(), 1, 42, 0);
+    EXPECT_EQ(read_file(root + "/كتير/ملف 7"), "changed");
 }
 
 TEST_F(CopyTree, ChangeDetectionByWholeSecondsAndSize)

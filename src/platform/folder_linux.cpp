@@ -184,9 +184,13 @@ std::optional<Folder> Folder::open_sub(const std::string& name) const
 
 Folder Folder::create_sub(const std::string& name) const
 {
-    if (mkdirat(fd_, name.c_str(), 0777) != 0 && errno != EEXIST)
-        throw std::system_error(last_error(), name);
+    // On a later run the folder is nearly always there already: try that first.
     int fd = openat(fd_, name.c_str(), FOLDER_FLAGS | O_NOFOLLOW);
+    if (fd < 0 && errno == ENOENT) {
+        if (mkdirat(fd_, name.c_str(), 0777) != 0 && errno != EEXIST)
+            throw std::system_error(last_error(), name);
+        fd = openat(fd_, name.c_str(), FOLDER_FLAGS | O_NOFOLLOW);
+    }
     if (fd < 0)
         throw std::system_error(last_error(), name);
     return Folder(fd);

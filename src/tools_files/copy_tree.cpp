@@ -6,12 +6,21 @@
 #include "platform/folder.hpp"
 #include "tools_files/backup_paths.hpp"
 #include "tools_files/copy_rules.hpp"
+#include "tools_files/side_worker.hpp"
 
 namespace tools_files {
 namespace {
 
 using platform::FileInfo;
 using platform::Folder;
+
+// Below this many files a folder's look-ups are quicker than handing them to another thread.
+constexpr size_t FILES_WORTH_A_SECOND_THREAD = 16;
+
+struct Lookup {
+    std::error_code error;
+    FileInfo info;
+};
 
 // One run's walk: folders top down, each folder's files before its subfolders, with one
 // open handle per level on each side and no list of the tree beyond the current folders.
@@ -25,8 +34,13 @@ public:
     void visit(const Folder& from, const platform::Listing& listing, const Folder& to)
     {
         const bool two_second_times = to.two_second_times();
-        for (const std::string& name : listing.files)
-            copy_file(from, name, to, two_second_times);
+        const std::vector<std::string>& names = listing.files;
+        std::vector<Lookup> sources(names.size());
+        std::vector<Lookup> copies(names.size());
+        look_up(from, to, names, sources, copies);
+        for (size_t i = 0; i < names.size(); ++i)
+            copy_file(from, names[i], to, sources[i], copies[i], two_second_times);
+
         for (const std::string& name : listing.folders) {
             std::optional<Folder> sub = from.open_sub(name);  // links to folders stop here
             if (!sub)
@@ -44,6 +58,32 @@ public:
     }
 
 private:
+    // Sources through links, copies as they are. Each side's look-ups are one system call
+    // per file and nearly all of an unchanged run's time, so the copies' side runs on a
+    // second core meanwhile.
+    void look_up(const Folder& from, const Folder& to, const std::vector<std::string>& names,
+                 std::vector<Lookup>& sources, std::vector<Lookup>& copies)
+    {
+        auto look_up_sources = [&] {
+            for (size_t i = 0; i < names.size(); ++i)
+                sources[i].error = from.info(names[i], true, sources[i].info);
+        };
+        auto look_up_copies = [&] {
+            for (size_t i = 0; i < names.size(); ++i)
+                copies[i].error = to.info(names[i], false, copies[i].info);
+        };
+        if (names.size() < FILES_WORTH_A_SECOND_THREAD) {
+            look_up_sources();
+            look_up_copies();
+            return;
+        }
+        if (!side_)
+            side_.emplace();
+        side_->post(look_up_copies);
+        look_up_sources();  // throws nothing, so the side job never outlives its vectors
+        side_->wait();
+    }
+
     Folder create_target(const Folder& parent, const std::string& name) const
     {
         try {
@@ -57,25 +97,22 @@ private:
     }
 
     void copy_file(const Folder& from, const std::string& name, const Folder& to,
-                   bool two_second_times)
+                   const Lookup& source, const Lookup& copy, bool two_second_times)
     {
-        FileInfo source;
-        if (from.info(name, true, source) || !source.regular) {
+        if (source.error || !source.info.regular) {
             ++result_.failed;  // gone, a link to nowhere, or a FIFO, socket or device
             return;
         }
-        FileInfo copy;
-        const std::error_code lookup = to.info(name, false, copy);
-        const bool exists = !lookup;
-        if (lookup && lookup != std::errc::no_such_file_or_directory) {
+        const bool exists = !copy.error;
+        if (!exists && copy.error != std::errc::no_such_file_or_directory) {
             ++result_.failed;
             return;
         }
-        if (exists && is_unchanged(source, copy, two_second_times)) {
+        if (exists && is_unchanged(source.info, copy.info, two_second_times)) {
             ++result_.skipped;
             return;
         }
-        if (exists && copy.read_only) {  // a read-only copy keeps its content
+        if (exists && copy.info.read_only) {  // a read-only copy keeps its content
             ++result_.failed;
             return;
         }
@@ -91,6 +128,7 @@ private:
     CopyResult& result_;
     platform::FolderIdentity target_root_;
     std::vector<const std::string*> trail_;
+    std::optional<SideWorker> side_;
 };
 
 }  // namespace
