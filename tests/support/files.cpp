@@ -1,5 +1,6 @@
 #include "support/files.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -20,10 +21,41 @@ TempDir::TempDir()
     path_ = pattern;
 }
 
+namespace {
+
+// Removes everything inside the open folder `dir` by handles, so trees deeper than the
+// path limit go too.
+void remove_inside(int dir)
+{
+    DIR* listing = fdopendir(dup(dir));
+    if (!listing)
+        return;
+    while (const dirent* entry = readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        int sub = openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+        if (sub >= 0) {
+            remove_inside(sub);
+            close(sub);
+            unlinkat(dir, name.c_str(), AT_REMOVEDIR);
+        } else {
+            unlinkat(dir, name.c_str(), 0);
+        }
+    }
+    closedir(listing);
+}
+
+}  // namespace
+
 TempDir::~TempDir()
 {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
+    int dir = open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+    if (dir >= 0) {
+        remove_inside(dir);
+        close(dir);
+    }
+    rmdir(path_.c_str());
 }
 
 ScopedEnv::ScopedEnv(const char* name, const char* value) : name_(name)
