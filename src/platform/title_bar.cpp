@@ -1,0 +1,22 @@
+#include "platform/title_bar.hpp"
+
+#include <utility>
+
+namespace platform {
+namespace {
+
+DarkCaptionFn current = native_dark_caption;
+
+}  // namespace
+
+void dark_caption(void* display, std::uintptr_t window_id, std::uint32_t caption, bool redraw)
+{
+    current(display, window_id, caption, redraw);
+}
+
+DarkCaptionFn replace_dark_caption(DarkCaptionFn fn)
+{
+    return std::exchange(current, fn);
+}
+
+}  // namespace platform

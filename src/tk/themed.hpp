@@ -1,0 +1,36 @@
+#pragma once
+// The themed (ttk) widget kinds. Their colours come from styles, not options.
+
+#include <string>
+#include <string_view>
+
+#include "tk/classic.hpp"
+
+namespace tk::ttk {
+
+using Frame = Kind<"ttk::frame">;
+using Label = Kind<"ttk::label">;
+using Button = Kind<"ttk::button">;
+using Entry = Kind<"ttk::entry">;
+using Combobox = Kind<"ttk::combobox">;
+using Checkbutton = Kind<"ttk::checkbutton">;
+using Radiobutton = Kind<"ttk::radiobutton">;
+using Scrollbar = Kind<"ttk::scrollbar">;
+using Progressbar = Kind<"ttk::progressbar">;
+using Separator = Kind<"ttk::separator">;
+using Labelframe = Kind<"ttk::labelframe">;
+using Notebook = Kind<"ttk::notebook">;
+using Spinbox = Kind<"ttk::spinbox">;
+using Scale = Kind<"ttk::scale">;
+
+class Treeview : public Widget {
+public:
+    using Widget::Widget;
+    std::string_view tk_command() const override { return "ttk::treeview"; }
+    /// Tag options pass the tag hook rather than the option filter.
+    void tag_configure(std::string_view tag, Options options);
+    /// Adds a row under `parent` ("" for the top) at `index`; gives its id.
+    std::string insert(std::string_view parent, std::string_view index, Options options = {});
+};
+
+}  // namespace tk::ttk

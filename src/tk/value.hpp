@@ -1,0 +1,59 @@
+#pragma once
+// Option values and option lists as the widget layer hands them to Tk.
+
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace tk {
+
+/// The Tcl name of an image, passed to Tk as it is and never translated.
+struct ImageName {
+    std::string name;
+};
+
+/// One option value: text, a whole number, a real number or an image.
+class Value {
+public:
+    Value(const char* text) : v_(std::string(text)) {}
+    Value(std::string text) : v_(std::move(text)) {}
+    Value(std::string_view text) : v_(std::string(text)) {}
+    Value(int number) : v_(static_cast<long long>(number)) {}
+    Value(long long number) : v_(number) {}
+    Value(double number) : v_(number) {}
+    Value(ImageName image) : v_(std::move(image)) {}
+
+    /// The text, or nullptr for numbers and images.
+    const std::string* text() const { return std::get_if<std::string>(&v_); }
+    /// The value as Tk reads it.
+    std::string str() const;
+
+    template <class Visitor>
+    decltype(auto) visit(Visitor&& visitor) const
+    {
+        return std::visit(std::forward<Visitor>(visitor), v_);
+    }
+
+    bool operator==(const Value&) const = default;
+
+private:
+    std::variant<std::string, long long, double, ImageName> v_;
+};
+
+inline bool operator==(const ImageName& a, const ImageName& b)
+{
+    return a.name == b.name;
+}
+
+/// An option as Tk receives it: the name with its dash, then the value.
+struct Option {
+    std::string name;
+    Value value;
+    bool operator==(const Option&) const = default;
+};
+
+/// Ordered name/value pairs, in the order the caller gave them.
+using Options = std::vector<Option>;
+
+}  // namespace tk

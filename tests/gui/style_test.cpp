@@ -1,0 +1,132 @@
+#include "theme/style.hpp"
+
+#include <gtest/gtest.h>
+
+#include "gui/tk_fixture.hpp"
+#include "gui/x11_probe.hpp"
+#include "theme/palette.hpp"
+
+namespace {
+
+using test::title_bar_calls;
+using test::TkTest;
+
+TEST_F(TkTest, StateMapsKeepTheirOrder)
+{
+    struct Case {
+        const char* style;
+        const char* option;
+        const char* map;
+    };
+    const Case cases[] = {
+        {".", "-foreground", "disabled #6B7080"},
+        {"TButton", "-background", "disabled #1C1F27 pressed #323745 active #2F3441"},
+        {"Accent.TButton", "-background", "disabled #5C5326 pressed #E6BC1F active #FFE066"},
+        {"Accent.TButton", "-foreground", "disabled #A39878"},
+        {"Ghost.TButton", "-foreground", "active #FFD12E"},
+        {"Ghost.TButton", "-background", "active #15171E"},
+        {"TCombobox", "-fieldbackground", "readonly #1C1F27 disabled #101218"},
+        {"TEntry", "-bordercolor", "focus #FFD12E"},
+        {"TCheckbutton", "-indicatorbackground", "selected #FFD12E pressed #262A35"},
+        {"TRadiobutton", "-indicatorbackground", "selected #FFD12E pressed #262A35"},
+        {"Treeview", "-foreground", "selected #101218"},
+        {"TNotebook.Tab", "-lightcolor", "selected #262A35"},
+        {"Horizontal.TScrollbar", "-background", "active #323745"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(eval(std::string("ttk::style map ") + c.style + " " + c.option), c.map) << c.style;
+}
+
+TEST_F(TkTest, StylesHoldTheirSettings)
+{
+    struct Case {
+        const char* style;
+        const char* option;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"Title.TLabel", "-font", "{Segoe UI Semibold} 17"},
+        {".", "-font", "{Segoe UI} 10"},
+        {"Treeview", "-rowheight", "30"},
+        {"Nav.Treeview", "-rowheight", "34"},
+        {"TButton", "-padding", "14 7"},
+        {"TNotebook", "-tabmargins", "2 4 2 0"},
+        {"Vertical.TProgressbar", "-background", "#FFD12E"},
+        {"Horizontal.TScale", "-troughcolor", "#262A35"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(eval(std::string("ttk::style lookup ") + c.style + " " + c.option), c.value) << c.style;
+    EXPECT_EQ(eval("ttk::style theme use"), "clam");
+    EXPECT_EQ(eval("ttk::style layout Nav.Treeview"), "Treeview.treearea -sticky nswe");
+    // The option database colours menus and the popup list of every combobox.
+    tk::Menu& menu = root->add<tk::Menu>();
+    EXPECT_EQ(option(menu, "-background"), theme::PANEL);
+    EXPECT_EQ(option(menu, "-activeforeground"), theme::ON_ACCENT);
+    tk::ttk::Combobox& box = root->add<tk::ttk::Combobox>();
+    const std::string popdown = eval("ttk::combobox::PopdownWindow " + box.path());
+    EXPECT_EQ(eval(popdown + ".f.l cget -background"), theme::PANEL);
+    EXPECT_EQ(eval(popdown + ".f.l cget -selectbackground"), theme::ACCENT);
+    EXPECT_EQ(option(*root, "-bg"), theme::BG);
+}
+
+TEST_F(TkTest, StylingTwiceGivesTheSameLook)
+{
+    const std::string script =
+        "set out {}; foreach s {. TButton Accent.TButton TEntry Treeview Treeview.Heading TNotebook.Tab} "
+        "{ lappend out [ttk::style configure $s] [ttk::style map $s] }; set out";
+    const std::string once = eval(script);
+    theme::style(*root);
+    EXPECT_EQ(eval(script), once);
+}
+
+TEST_F(TkTest, RootTitleBarIsDarkenedWithoutRedraw)
+{
+    ASSERT_EQ(title_bar_calls().size(), 1u);
+    EXPECT_EQ(title_bar_calls()[0].caption, 0x1E1715u);
+    EXPECT_EQ(title_bar_calls()[0].caption, theme::colorref(theme::SIDE));
+    EXPECT_FALSE(title_bar_calls()[0].redraw);
+}
+
+TEST_F(TkTest, ToplevelTitleBarIsDarkenedOnceWhenFirstShown)
+{
+    title_bar_calls().clear();
+    tk::Toplevel& window = root->add<tk::Toplevel>();
+    window.add<tk::Label>({{"-text", "x"}}).pack();
+    root->update();
+    ASSERT_EQ(title_bar_calls().size(), 1u);
+    EXPECT_TRUE(title_bar_calls()[0].redraw);
+    EXPECT_EQ(title_bar_calls()[0].window, window.native_window().id);
+
+    eval("wm withdraw " + window.path());
+    root->update();
+    eval("wm deiconify " + window.path());
+    root->update();
+    window.add<tk::Label>({{"-text", "y"}}).pack();
+    root->update();
+    EXPECT_EQ(title_bar_calls().size(), 1u);
+}
+
+TEST_F(TkTest, DestroyedWindowGetsNoTitleBarCall)
+{
+    tk::Toplevel& window = root->add<tk::Toplevel>();
+    root->update();
+    title_bar_calls().clear();
+    window.destroy();
+    theme::dark_titlebar(window, true);  // the object lives until the next idle moment
+    EXPECT_TRUE(title_bar_calls().empty());
+}
+
+// The real X11 implementation: the dark variant lands on the frame the window manager gets.
+TEST_F(TkTest, X11FrameCarriesTheDarkVariant)
+{
+    platform::replace_dark_caption(platform::native_dark_caption);
+    theme::dark_titlebar(*root, true);
+    const tk::NativeWindow native = root->native_window();
+    const std::uintptr_t frame = test::x11_parent(native.display, native.id);
+    ASSERT_NE(frame, 0u);
+    std::string type;
+    EXPECT_EQ(test::x11_property(native.display, frame, "_GTK_THEME_VARIANT", type), "dark");
+    EXPECT_EQ(type, "UTF8_STRING");
+}
+
+}  // namespace

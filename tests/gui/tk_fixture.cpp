@@ -1,0 +1,33 @@
+#include "gui/tk_fixture.hpp"
+
+namespace test {
+namespace {
+
+void record(void*, std::uintptr_t window, std::uint32_t caption, bool redraw)
+{
+    title_bar_calls().push_back({window, caption, redraw});
+}
+
+}  // namespace
+
+std::vector<TitleBarCall>& title_bar_calls()
+{
+    static std::vector<TitleBarCall> calls;
+    return calls;
+}
+
+TkTest::TkTest()
+{
+    theme::install();
+    title_bar_calls().clear();
+    previous_ = platform::replace_dark_caption(record);
+    root = std::make_unique<tk::Root>();
+}
+
+TkTest::~TkTest()
+{
+    root.reset();
+    platform::replace_dark_caption(previous_);
+}
+
+}  // namespace test

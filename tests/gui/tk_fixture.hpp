@@ -1,0 +1,41 @@
+#pragma once
+// A real Tk root on the test display, with the theme installed and the title-bar
+// requests recorded instead of sent.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/title_bar.hpp"
+#include "theme/translate.hpp"
+#include "tk/classic.hpp"
+#include "tk/themed.hpp"
+#include "tk/widget.hpp"
+
+namespace test {
+
+struct TitleBarCall {
+    std::uintptr_t window;
+    std::uint32_t caption;
+    bool redraw;
+};
+
+/// Every dark_caption request since the fixture started.
+std::vector<TitleBarCall>& title_bar_calls();
+
+class TkTest : public ::testing::Test {
+protected:
+    TkTest();
+    ~TkTest() override;
+
+    /// The value Tk holds for `option` of `widget`.
+    std::string option(tk::Widget& widget, const std::string& option) { return widget.cget(option); }
+    std::string eval(const std::string& script) { return root->interp().eval(script); }
+
+    platform::DarkCaptionFn previous_;
+    std::unique_ptr<tk::Root> root;
+};
+
+}  // namespace test

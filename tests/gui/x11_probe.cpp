@@ -1,0 +1,39 @@
+#include "gui/x11_probe.hpp"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace test {
+
+std::uintptr_t x11_parent(void* display, std::uintptr_t window)
+{
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(static_cast<Display*>(display), window, &root, &parent, &children, &count))
+        return 0;
+    if (children)
+        XFree(children);
+    return parent;
+}
+
+std::string x11_property(void* display, std::uintptr_t window, const char* name, std::string& type)
+{
+    Display* d = static_cast<Display*>(display);
+    Atom actual = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, window, XInternAtom(d, name, False), 0, 64, False, AnyPropertyType, &actual,
+                           &format, &items, &after, &data) != Success ||
+        !data)
+        return "";
+    std::string text(reinterpret_cast<char*>(data), items);
+    XFree(data);
+    char* type_name = XGetAtomName(d, actual);
+    type = type_name ? type_name : "";
+    if (type_name)
+        XFree(type_name);
+    return text;
+}
+
+}  // namespace test

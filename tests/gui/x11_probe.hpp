@@ -1,0 +1,14 @@
+#pragma once
+// Reads what a window carries on the X server, without Xlib's macros in the tests.
+
+#include <cstdint>
+#include <string>
+
+namespace test {
+
+/// The X parent of `window`, or 0.
+std::uintptr_t x11_parent(void* display, std::uintptr_t window);
+/// The text of property `name` on `window` and its type's name; empty when absent.
+std::string x11_property(void* display, std::uintptr_t window, const char* name, std::string& type);
+
+}  // namespace test
