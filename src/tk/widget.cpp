@@ -214,13 +214,18 @@ const std::string& Widget::command(std::function<void()> fn)
     });
 }
 
-void Widget::bind(std::string_view sequence, std::function<void(const Event&)> fn, bool add)
+std::string Widget::event_script(std::function<void(const Event&)> fn, bool add)
 {
     const std::string& name = command([fn = std::move(fn)](const std::vector<std::string>& args) {
         fn(parse_event(args));
         return std::string();
     });
-    interp_.call({"bind", path_, sequence, (add ? "+" : "") + name + EVENT_FIELDS});
+    return (add ? "+" : "") + name + EVENT_FIELDS;
+}
+
+void Widget::bind(std::string_view sequence, std::function<void(const Event&)> fn, bool add)
+{
+    interp_.call({"bind", path_, sequence, event_script(std::move(fn), add)});
 }
 
 void Widget::after(int ms, std::function<void()> fn)
@@ -302,11 +307,7 @@ void Root::update()
 
 void Root::bind_all(std::string_view sequence, std::function<void(const Event&)> fn, bool add)
 {
-    const std::string& name = command([fn = std::move(fn)](const std::vector<std::string>& args) {
-        fn(parse_event(args));
-        return std::string();
-    });
-    interp().call({"bind", "all", sequence, (add ? "+" : "") + name + EVENT_FIELDS});
+    interp().call({"bind", "all", sequence, event_script(std::move(fn), add)});
 }
 
 void Root::bury(std::unique_ptr<Widget> widget)

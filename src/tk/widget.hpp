@@ -93,6 +93,8 @@ protected:
     Widget(Key, Interp& interp);
     /// Runs once the Tk widget exists; kinds that build parts of their own do it here.
     virtual void built() {}
+    /// Registers `fn` for events; gives the binding script, "+" first when `add`.
+    std::string event_script(std::function<void(const Event&)> fn, bool add);
 
 private:
     void adopt(std::unique_ptr<Widget> child, Options options);
