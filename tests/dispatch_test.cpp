@@ -13,6 +13,7 @@ struct PlainTool {
     static constexpr std::string_view id = "PlainTool";
     static constexpr std::string_view name = "أداة";
     static constexpr std::string_view category = "فئة";
+    void build(tk::Widget&) {}
 };
 
 struct BackgroundTool : PlainTool {

@@ -1,6 +1,7 @@
 #include "common/shell_startup.hpp"
 
-#include "helpers/data_files.hpp"
+#include "common/links.hpp"
+#include "common/rights.hpp"
 #include "theme/translate.hpp"
 
 namespace common {
@@ -8,7 +9,9 @@ namespace common {
 void start_up()
 {
     theme::install();  // before any widget exists, so every widget passes the theme's hooks
-    helpers::_data_dir();
+    load_settings();
+    compute_rights();
+    fix_cache_path();  // creates the data root
 }
 
 }  // namespace common

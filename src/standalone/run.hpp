@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "standalone/tool.hpp"
+#include "standalone/tool_window.hpp"
 
 namespace standalone {
 
@@ -29,9 +30,6 @@ Mode choose_mode(const std::vector<std::string>& args)
     return Mode::Window;
 }
 
-/// The window mode; reports on stderr and fails while this build has no window.
-int open_window(std::string_view tool_name);
-
 /// Runs the mode that `args` select for tool T and gives the process's exit status.
 template <Tool T>
 int run(const std::vector<std::string>& args)
@@ -48,7 +46,7 @@ int run(const std::vector<std::string>& args)
     case Mode::Window:
         break;
     }
-    return open_window(T::name);
+    return open_window(tool_info<T>());
 }
 
 }  // namespace standalone

@@ -7,13 +7,16 @@
 #include <string_view>
 #include <vector>
 
+#include "tk/widget.hpp"
+
 namespace standalone {
 
 template <class T>
-concept Tool = std::default_initializable<T> && requires {
+concept Tool = std::default_initializable<T> && requires(T tool, tk::Widget& parent) {
     { T::id } -> std::convertible_to<std::string_view>;
     { T::name } -> std::convertible_to<std::string_view>;
     { T::category } -> std::convertible_to<std::string_view>;
+    tool.build(parent);  // the page, built into the window's content frame
 };
 
 /// A tool with a window-less run behind `--backup`; it answers with the exit status.

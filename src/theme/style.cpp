@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/title_bar.hpp"
+#include "theme/fonts.hpp"
 #include "theme/palette.hpp"
 
 namespace theme {
@@ -12,11 +13,6 @@ namespace {
 using tk::Value;
 
 const std::string DISABLED_TEXT = "#6B7080";
-
-std::string font(std::string_view family, int size)
-{
-    return "{" + std::string(family) + "} " + std::to_string(size);
-}
 
 struct StateMap {
     const char* option;

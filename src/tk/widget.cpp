@@ -85,6 +85,7 @@ Widget::~Widget()
     *alive_ = false;
     children_.clear();
     commands_.clear();
+    kept_.clear();
     if (tk_alive_ && tk_window_)
         Tk_DeleteEventHandler(static_cast<Tk_Window>(tk_window_), StructureNotifyMask,
                               TkEvents::on_structure, this);
@@ -257,6 +258,15 @@ void Widget::destroy()
 {
     if (tk_alive_)
         interp_.call({"destroy", path_});
+}
+
+void Widget::destroy_children()
+{
+    std::vector<Widget*> doomed;
+    for (const auto& child : children_)
+        doomed.push_back(child.get());
+    for (Widget* child : doomed)
+        child->destroy();
 }
 
 bool Widget::exists() const

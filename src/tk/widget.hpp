@@ -82,6 +82,10 @@ public:
 
     /// Destroys the Tk widget and its children; the C++ objects go at the next idle moment.
     void destroy();
+    /// Destroys every child widget.
+    void destroy_children();
+    /// Keeps `thing` (an image, say) alive for as long as this widget lives.
+    void keep(std::shared_ptr<void> thing) { kept_.push_back(std::move(thing)); }
     /// True while the Tk widget exists.
     bool exists() const;
     NativeWindow native_window() const;
@@ -108,6 +112,7 @@ private:
     std::string path_;
     std::vector<std::unique_ptr<Widget>> children_;
     std::vector<std::unique_ptr<Command>> commands_;
+    std::vector<std::shared_ptr<void>> kept_;
     bool tk_alive_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tk/widget.hpp"
 #include "tools_files/category.hpp"
 #include "tools_files/copy_tree.hpp"
 
@@ -16,6 +17,9 @@ struct FolderShelter {
     static constexpr std::string_view category = CAT;
     /// The daily tasks' names begin with this.
     static constexpr std::string_view TASK_PREFIX = "Quillnest Backup";
+
+    /// The tool's page, built into the window's content frame.
+    void build(tk::Widget& parent);
 
     static CopyResult copy_tree(const std::string& src, const std::string& dst)
     {

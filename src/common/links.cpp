@@ -1,0 +1,281 @@
+#include "common/links.hpp"
+
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "common/brand.hpp"
+#include "common/html_references.hpp"
+#include "common/https.hpp"
+#include "common/resources.hpp"
+#include "common/unicode_text.hpp"
+#include "helpers/data_files.hpp"
+#include "platform/utf8_path.hpp"
+
+namespace common {
+namespace {
+
+using nlohmann::json;
+
+constexpr size_t NAME_LIMIT = 24;
+constexpr size_t URL_LIMIT = 300;
+constexpr size_t MOST_LINKS = 10;
+constexpr std::chrono::seconds PAGE_TIMEOUT{3};
+
+json fallback_settings()
+{
+    return json{{"owner_ar", BRAND}, {"owner_en", BRAND_EN}, {"links", json::array()}};
+}
+
+json& settings()
+{
+    static json loaded = fallback_settings();
+    return loaded;
+}
+
+std::string& cache_path()
+{
+    static std::string path;
+    return path;
+}
+
+// The whole file as JSON, or null when it is missing, unreadable, not UTF-8 or not JSON.
+json read_json_file(const std::string& path)
+{
+    try {
+        std::ifstream in(platform::fs_path(path), std::ios::binary);
+        if (!in)
+            return nullptr;
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (text.starts_with("\xEF\xBB\xBF"))
+            return nullptr;
+        return json::parse(text);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+std::string as_text(const json& value)
+{
+    if (value.is_string())
+        return value.get<std::string>();
+    if (value.is_null())
+        return "";
+    return value.dump();
+}
+
+std::string text_member(const json& object, const char* key)
+{
+    auto it = object.find(key);
+    return it == object.end() ? "" : as_text(*it);
+}
+
+// "[^>]*>" after a tag name at `at`: the position after the ">", or npos.
+size_t tag_end(const std::string& html, size_t at)
+{
+    size_t close = html.find('>', at);
+    return close == std::string::npos ? close : close + 1;
+}
+
+bool is_word_character(char c)
+{
+    // ASCII only: the tag names this reader removes are ASCII, and a name that goes on with
+    // other letters is no tag of theirs; such a tag then ends a line like any other.
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// The end of the inline element's tag that starts at `at` ("</?(a|span|...)\b[^>]*>"), or npos.
+size_t inline_tag_end(const std::string& html, size_t at)
+{
+    static const std::string_view INLINE[] = {"a", "span", "strong", "b", "em", "i", "code", "mark"};
+    const size_t name_at = at + 1 + (at + 1 < html.size() && html[at + 1] == '/');
+    for (std::string_view name : INLINE) {
+        const size_t after = name_at + name.size();
+        if (html.compare(name_at, name.size(), name) == 0 &&
+            (after >= html.size() || !is_word_character(html[after])))
+            return tag_end(html, after);
+    }
+    return std::string::npos;
+}
+
+// Step 1: the inline tags go, leaving nothing in their place.
+std::string drop_inline_tags(const std::string& html)
+{
+    std::string out;
+    out.reserve(html.size());
+    for (size_t i = 0; i < html.size();) {
+        const size_t end = html[i] == '<' ? inline_tag_end(html, i) : std::string::npos;
+        if (end != std::string::npos) {
+            i = end;
+            continue;
+        }
+        out += html[i++];
+    }
+    return out;
+}
+
+// Step 2: every other tag ends a line.
+std::string tags_to_line_feeds(const std::string& html)
+{
+    std::string out;
+    out.reserve(html.size());
+    for (size_t i = 0; i < html.size();) {
+        if (html[i] == '<' && i + 1 < html.size() && html[i + 1] != '>') {
+            if (size_t end = tag_end(html, i + 1); end != std::string::npos) {
+                out += '\n';
+                i = end;
+                continue;
+            }
+        }
+        out += html[i++];
+    }
+    return out;
+}
+
+std::string first_word(const std::string& text)
+{
+    const std::u32string wide = to_u32(text);
+    size_t end = 0;
+    while (end < wide.size() && !is_white_space(wide[end]))
+        ++end;
+    return to_utf8(std::u32string_view(wide).substr(0, end));
+}
+
+bool names_donation(const std::string& name)
+{
+    std::string lowered = name;
+    for (char& c : lowered)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    for (const std::string& word : _DONATE_WORDS)
+        if (lowered.find(word) != std::string::npos)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+const std::vector<std::string> _DONATE_WORDS = {"ادعمنا", "دونيشن", "تبرع", "donate"};
+
+const json& SETTINGS()
+{
+    return settings();
+}
+
+void load_settings()
+{
+    json file = read_json_file(resource({"links.json"}));
+    settings() = file.is_object() ? std::move(file) : fallback_settings();
+}
+
+void fix_cache_path()
+{
+    cache_path() = platform::utf8_string(platform::fs_path(helpers::_data_dir()) / "links_cache.json");
+}
+
+const std::string& _CACHE()
+{
+    return cache_path();
+}
+
+Links _safe(const json& links)
+{
+    Links kept;
+    if (!links.is_array())
+        return kept;
+    for (const json& element : links) {
+        if (!element.is_array() || element.size() != 2)
+            continue;
+        std::string name = cut(trim(as_text(element[0])), NAME_LIMIT);
+        std::string url = trim(as_text(element[1]));
+        if (name.empty() || !url.starts_with("https://") || length(url) >= URL_LIMIT)
+            continue;
+        kept.emplace_back(std::move(name), std::move(url));
+        if (kept.size() == MOST_LINKS)
+            break;
+    }
+    return kept;
+}
+
+CurrentLinks current_links()
+{
+    const json& built_in = SETTINGS();
+    CurrentLinks now;
+    now.links = _safe(built_in.value("links", json()));
+    now.donate_url = text_member(built_in, "donate_url");
+    if (const json cache = read_json_file(_CACHE()); cache.is_object()) {
+        if (Links cached = _safe(cache.value("links", json())); !cached.empty())
+            now.links = std::move(cached);
+        if (std::string donate = text_member(cache, "donate_url"); donate.starts_with("https://"))
+            now.donate_url = std::move(donate);
+    }
+    const std::string label = text_member(built_in, "donate_label");
+    now.donate_label = label.empty() ? DEFAULT_DONATE_LABEL : label;
+    return now;
+}
+
+PageLinks _parse_page(const std::string& html)
+{
+    const std::string text = decode_html_references(tags_to_line_feeds(drop_inline_tags(html)));
+    json links = json::array();
+    std::string donate;
+    for (const std::string& line : split_lines(text)) {
+        const size_t bar = line.find('|');
+        if (bar == std::string::npos)
+            continue;
+        const std::string name = trim(line.substr(0, bar));
+        const std::string url = first_word(trim(line.substr(bar + 1)));
+        if (!url.starts_with("https://"))
+            continue;
+        if (names_donation(name))
+            donate = url;
+        else
+            links.push_back({name, url});
+    }
+    return {_safe(links), donate};
+}
+
+std::string cache_text(const PageLinks& page)
+{
+    // Python-style separators, ", " and ": ", on one line; the writer of the cache's own form.
+    std::string links;
+    for (const auto& [name, url] : page.links) {
+        links += links.empty() ? "" : ", ";
+        links += "[" + json(name).dump() + ", " + json(url).dump() + "]";
+    }
+    return "{\"links\": [" + links + "], \"donate_url\": " + json(page.donate_url).dump() + "}";
+}
+
+std::string LINKS_PAGE_API()
+{
+    return SITE() + "/wp-json/wp/v2/pages?slug=app-links&_fields=content";
+}
+
+void refresh_links_online(std::function<void()> done)
+{
+    const std::string url = LINKS_PAGE_API();
+    const std::string path = _CACHE();
+    const std::string agent = std::string(BRAND_EN) + "/" + std::string(VERSION);
+    // Detached: the refresh never keeps the process alive, and it holds no widget.
+    std::thread([url, path, agent, done = std::move(done)] {
+        try {
+            const HttpReply reply = https_get(url, agent, PAGE_TIMEOUT);
+            if (!reply.connected || reply.status < 200 || reply.status > 299)
+                return;
+            const json pages = json::parse(reply.body);
+            const PageLinks page = _parse_page(pages.at(0).at("content").at("rendered").get<std::string>());
+            if (page.links.empty() && page.donate_url.empty())
+                return;
+            std::ofstream out(platform::fs_path(path), std::ios::binary | std::ios::trunc);
+            const std::string text = cache_text(page);
+            out.write(text.data(), static_cast<std::streamsize>(text.size()));
+            out.close();
+            if (out && done)
+                done();
+        } catch (...) {
+            // Every failure of the refresh is silent; the cache stays as it was.
+        }
+    }).detach();
+}
+
+}  // namespace common

@@ -1,0 +1,38 @@
+#include "common/window_setup.hpp"
+
+#include <filesystem>
+#include <memory>
+
+#include "common/resources.hpp"
+#include "platform/utf8_path.hpp"
+#include "theme/style.hpp"
+#include "tk/photo.hpp"
+
+namespace common {
+
+void apply_style(tk::Root& root)
+{
+    theme::style(root);
+}
+
+void set_window_icon(tk::Root& root)
+{
+    const std::string ico = resource({"app.ico"});
+    std::error_code ec;
+    if (!std::filesystem::exists(platform::fs_path(ico), ec))
+        return;
+    try {
+        root.interp().call({"wm", "iconbitmap", root.path(), "-default", ico});
+        return;
+    } catch (const tk::Error&) {
+        // X11 takes no .ico; the same mark as a photo serves there.
+    }
+    try {
+        auto mark = std::make_shared<tk::Photo>(root.interp(), resource({"brand", "mark_68.png"}));
+        root.interp().call({"wm", "iconphoto", root.path(), "-default", mark->image()});
+        root.keep(std::move(mark));
+    } catch (const tk::Error&) {
+    }
+}
+
+}  // namespace common

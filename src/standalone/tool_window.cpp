@@ -1,0 +1,57 @@
+#include "standalone/tool_window.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+#include "common/brand.hpp"
+#include "common/brand_frame.hpp"
+#include "common/update_check.hpp"
+#include "common/window_setup.hpp"
+#include "platform/desktop.hpp"
+
+namespace standalone {
+
+detail::DpiAwareFirst::DpiAwareFirst()
+{
+    platform::dpi_aware();
+}
+
+ToolWindow::ToolWindow(ToolInfo tool) : T_(std::move(tool))
+{
+    interp().call({"wm", "title", path(), T_.name + " — " + std::string(common::BRAND)});
+    interp().call({"wm", "geometry", path(), "1000x760"});
+    interp().call({"wm", "minsize", path(), 780, 540});
+    common::apply_style(*this);
+    common::set_window_icon(*this);
+    tk::Frame& left = common::brand_header(*this, T_.name, T_.category);
+    common::footer(*this);
+    common::update_button(left, T_.id);
+    content_ = &add<tk::ttk::Frame>({{"-padding", 24}});
+    content_->pack({{"-fill", "both"}, {"-expand", 1}});
+    render();
+}
+
+void ToolWindow::render()
+{
+    content_->destroy_children();
+    tool_.reset();
+    tool_ = T_.build_page(*content_);
+}
+
+int open_window(const ToolInfo& tool)
+{
+    try {
+        ToolWindow window(tool);
+        window.mainloop();
+    } catch (const tk::Error& e) {
+        std::cerr << "معرفتش أفتح الشباك: " << e.what() << "\n";
+        return 1;
+    }
+    // Checks for links and updates may still wait on the network: nothing is torn down
+    // under them, the process simply ends.
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
+}  // namespace standalone

@@ -1,0 +1,62 @@
+#pragma once
+// The main window of the window mode: the brand's frame around one tool's page.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "standalone/tool.hpp"
+#include "tk/themed.hpp"
+#include "tk/widget.hpp"
+
+namespace standalone {
+
+/// What the window needs of a tool, with the tool's type erased.
+struct ToolInfo {
+    std::string id;
+    std::string name;
+    std::string category;
+    /// Makes a fresh page instance, builds it into the parent and gives it back.
+    std::function<std::shared_ptr<void>(tk::Widget& parent)> build_page;
+};
+
+template <Tool T>
+ToolInfo tool_info()
+{
+    return {std::string(product_id<T>()), std::string(T::name), std::string(T::category),
+            [](tk::Widget& parent) -> std::shared_ptr<void> {
+                auto tool = std::make_shared<T>();
+                tool->build(parent);
+                return tool;
+            }};
+}
+
+namespace detail {
+/// Made before the root window: the process declares its own scaling first.
+struct DpiAwareFirst {
+    DpiAwareFirst();
+};
+}  // namespace detail
+
+class ToolWindow : private detail::DpiAwareFirst, public tk::Root {
+public:
+    /// Builds the whole window and the tool's page; it shows once the event loop runs.
+    explicit ToolWindow(ToolInfo tool);
+
+    /// Builds the tool's page anew in the content frame, with a new instance.
+    void render();
+
+    const std::string& pid() const { return T_.id; }
+    tk::ttk::Frame& content() { return *content_; }
+
+private:
+    ToolInfo T_;
+    tk::ttk::Frame* content_ = nullptr;
+    std::shared_ptr<void> tool_;
+};
+
+/// The window mode: runs the window until it is closed, then ends the process at once,
+/// leaving background work behind. Gives 1 when no window can be opened.
+int open_window(const ToolInfo& tool);
+
+}  // namespace standalone

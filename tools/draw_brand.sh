@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Draws the brand artwork into resources/: the mark (an accent tile with a cut-out "B"),
+# the logo (mark and name) at 100 %, 150 % and 200 % scaling, and app.ico.
+# Needs ImageMagick and fonts-noto-core; run it again after changing the brand.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ACCENT='#FFD12E'
+TEXT='#F7F5EF'
+FONT=/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf
+out=resources/brand
+mkdir -p "$out"
+
+# The mark, drawn large and scaled down so every size is smooth.
+mark() {  # SIZE FILE
+    local big=512
+    convert -size ${big}x${big} xc:none \
+        -fill "$ACCENT" -draw "roundrectangle 24,24 488,488 112,112" \
+        \( -size ${big}x${big} xc:none -font "$FONT" -pointsize 360 -fill black \
+           -gravity center -annotate +8+4 'B' \) \
+        -compose DstOut -composite \
+        -resize "$1x$1" -strip "PNG32:$2"
+}
+
+for size in 34 51 68; do
+    mark "$size" "$out/mark_$size.png"
+    # The logo: the mark, a gap of a quarter of its height, the brand name in the text colour.
+    convert "$out/mark_$size.png" \
+        \( -background none -fill "$TEXT" -font "$FONT" -pointsize $((size * 62 / 100)) label:'Brelvane' \
+           -trim +repage -gravity center -extent "x$size" \) \
+        -background none -gravity center +smush $((size / 4)) -strip "PNG32:$out/logo_$size.png"
+done
+
+mark 256 /tmp/mark_256.png
+convert /tmp/mark_256.png -define icon:auto-resize=256,128,64,48,32,24,16 resources/app.ico
+rm -f /tmp/mark_256.png
+identify "$out"/*.png resources/app.ico
