@@ -164,8 +164,13 @@ const json& SETTINGS()
 
 void load_settings()
 {
-    json file = read_json_file(resource({"links.json"}));
-    settings() = file.is_object() ? std::move(file) : fallback_settings();
+    load_settings(resource({"links.json"}));
+}
+
+void load_settings(const std::string& file)
+{
+    json value = read_json_file(file);
+    settings() = value.is_object() ? std::move(value) : fallback_settings();
 }
 
 void fix_cache_path()

@@ -24,6 +24,8 @@ inline constexpr const char* DEFAULT_DONATE_LABEL = "ادعمنا 💛";
 const nlohmann::json& SETTINGS();
 /// Reads links.json from the resource folder into SETTINGS; the shell's start-up calls it.
 void load_settings();
+/// Reads the built-in settings from `file` instead.
+void load_settings(const std::string& file);
 /// Fixes the links cache's path in the data root (creating the root); start-up calls it.
 void fix_cache_path();
 /// The links cache's path.

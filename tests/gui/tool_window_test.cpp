@@ -1,0 +1,265 @@
+// The main window on a real display, with the maker's website played by a local peer.
+
+#include "standalone/tool_window.hpp"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "common/brand_frame.hpp"
+#include "common/links.hpp"
+#include "common/rights.hpp"
+#include "platform/desktop.hpp"
+#include "platform/title_bar.hpp"
+#include "support/files.hpp"
+#include "support/https_peer.hpp"
+#include "theme/palette.hpp"
+#include "theme/translate.hpp"
+#include "tk/message_box.hpp"
+#include "tools_files/folder_shelter.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::vector<std::string> opened_urls;
+std::vector<std::string> shown_messages;
+std::string message_answer = "no";
+
+void record_url(const std::string& url)
+{
+    opened_urls.push_back(url);
+}
+
+std::string answer_message(tk::Widget&, const tk::Options& options)
+{
+    for (const tk::Option& o : options)
+        if (o.name == "-message")
+            shown_messages.push_back(*o.value.text());
+    return message_answer;
+}
+
+void quiet_title_bar(void*, std::uintptr_t, std::uint32_t, bool) {}
+
+/// Every widget below `w` whose -text is `text`.
+void collect(tk::Widget& w, const std::string& text, std::vector<tk::Widget*>& found)
+{
+    for (const auto& child : w.children()) {
+        try {
+            if (child->cget("-text") == text)
+                found.push_back(child.get());
+        } catch (const tk::Error&) {
+        }
+        collect(*child, text, found);
+    }
+}
+
+tk::Widget* find_text(tk::Widget& w, const std::string& text)
+{
+    std::vector<tk::Widget*> found;
+    collect(w, text, found);
+    return found.empty() ? nullptr : found.front();
+}
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        theme::install();
+        common::load_settings();
+        common::compute_rights();
+        common::fix_cache_path();
+        opened_urls.clear();
+        shown_messages.clear();
+        message_answer = "no";
+        previous_opener_ = platform::replace_url_opener(record_url);
+        previous_box_ = tk::replace_message_box(answer_message);
+        previous_title_ = platform::replace_dark_caption(quiet_title_bar);
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        platform::replace_url_opener(previous_opener_);
+        tk::replace_message_box(previous_box_);
+        platform::replace_dark_caption(previous_title_);
+    }
+
+    void open()
+    {
+        window = std::make_unique<standalone::ToolWindow>(standalone::tool_info<tools_files::FolderShelter>());
+        pump(100ms);
+    }
+
+    /// Runs the event loop for `time`.
+    void pump(std::chrono::milliseconds time)
+    {
+        const auto end = std::chrono::steady_clock::now() + time;
+        while (std::chrono::steady_clock::now() < end) {
+            window->update();
+            std::this_thread::sleep_for(10ms);
+        }
+    }
+
+    std::string eval(const std::string& script) { return window->interp().eval(script); }
+
+    test::HttpsPeer peer;
+    test::TempDir home;
+    test::ScopedEnv appdata{"APPDATA", home.path().c_str()};
+    std::unique_ptr<standalone::ToolWindow> window;
+    const std::string version = "/wp-json/brelvane/v1/version";
+    const std::string page = "/wp-json/wp/v2/pages";
+
+private:
+    platform::OpenUrlFn previous_opener_;
+    tk::MessageBoxFn previous_box_;
+    platform::DarkCaptionFn previous_title_;
+};
+
+TEST_F(WindowTest, TitleSizeHeaderFooterAndScreenshot)
+{
+    open();
+    EXPECT_EQ(eval("wm title ."), "النسخ الاحتياطي التلقائي — برلفان");
+    EXPECT_EQ(eval("winfo width ."), "1000");
+    EXPECT_EQ(eval("winfo height ."), "760");
+    EXPECT_EQ(eval("wm minsize ."), "780 540");
+    ASSERT_NE(find_text(*window, "النسخ الاحتياطي التلقائي"), nullptr);
+    tk::Widget* category = find_text(*window, "الملفات والمستندات");
+    ASSERT_NE(category, nullptr);
+    EXPECT_EQ(category->cget("-fg"), theme::MUTED);
+    EXPECT_EQ(category->cget("-font"), "{Segoe UI} 9");
+    EXPECT_NE(find_text(*window, "v1.1"), nullptr);
+    EXPECT_NE(find_text(*window, common::RIGHTS_AR()), nullptr);
+    EXPECT_NE(find_text(*window, common::RIGHTS_EN()), nullptr);
+    EXPECT_NE(find_text(*window, "الموقع"), nullptr) << "the built-in links";
+    EXPECT_EQ(window->content().cget("-padding"), "24");
+
+    // Shrunk to the minimum, header and footer keep their height.
+    const std::string header_height = eval("winfo height " + window->children()[0]->path());
+    eval("wm geometry . 780x540");
+    pump(200ms);
+    EXPECT_EQ(eval("winfo height " + window->children()[0]->path()), header_height);
+
+    const std::string artifacts = std::string(ARTIFACTS_DIR);
+    std::filesystem::create_directories(artifacts);
+    eval("wm geometry . 1000x760+0+0");
+    pump(300ms);
+    const std::string shot = "import -display " + std::string(std::getenv("DISPLAY")) + " -window root -crop 1000x760+0+0 " +
+                             artifacts + "/main_window.png 2>/dev/null";
+    if (std::system("command -v import >/dev/null") == 0) {
+        EXPECT_EQ(std::system(shot.c_str()), 0);
+    }
+}
+
+TEST_F(WindowTest, LogoAndDonateOpenTheirPages)
+{
+    open();
+    tk::Widget* donate = find_text(*window, "ادعمنا 💛");
+    ASSERT_NE(donate, nullptr);
+    donate->call({"invoke"});
+    EXPECT_EQ(opened_urls, std::vector<std::string>{"https://brelvane.example/donate"});
+
+    test::write_file(common::_CACHE(), R"({"links": [], "donate_url": "https://newer.example/give"})");
+    donate->call({"invoke"});
+    EXPECT_EQ(opened_urls.back(), "https://newer.example/give") << "the donate URL of the moment of the click";
+}
+
+TEST_F(WindowTest, LogoSizeFollowsTheScreensScaling)
+{
+    open();
+    const std::pair<double, int> cases[] = {{96, 34}, {144, 51}, {192, 68}, {120, 34}, {168, 51}};
+    for (const auto& [ppi, size] : cases) {
+        eval("tk scaling " + std::to_string(ppi / 72.0));
+        const std::shared_ptr<tk::Photo> mark = common::brand_image(*window, "mark");
+        ASSERT_TRUE(mark) << ppi;
+        EXPECT_EQ(mark->height(), size) << ppi;
+    }
+    EXPECT_FALSE(common::brand_image(*window, "no-such-kind"));
+}
+
+TEST_F(WindowTest, RenderTwiceLeavesOnePage)
+{
+    open();
+    window->render();
+    window->render();
+    pump(50ms);
+    EXPECT_EQ(window->content().children().size(), 1u);
+    EXPECT_EQ(eval("winfo children " + window->content().path()).find(' '), std::string::npos);
+}
+
+TEST_F(WindowTest, NewerVersionShowsTheButtonAndOffersTheDownload)
+{
+    peer.answer(version, {200, test::read_file(std::string(FIXTURES_DIR) + "/wordpress/version.response.json")});
+    open();
+    pump(1200ms);
+    tk::Widget* button = find_text(*window, "⬆ تحديث جديد");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->cget("-style"), "Accent.TButton");
+    button->call({"invoke"});
+    ASSERT_EQ(shown_messages.size(), 1u);
+    EXPECT_NE(shown_messages[0].find("(1.2) — إنت عندك 1.1."), std::string::npos);
+    EXPECT_NE(shown_messages[0].find("الجديد:"), std::string::npos);
+    EXPECT_TRUE(opened_urls.empty()) << "answered no";
+    message_answer = "yes";
+    button->call({"invoke"});
+    EXPECT_EQ(opened_urls, std::vector<std::string>{peer.site() + "/?bv_get=FolderShelter"});
+}
+
+TEST_F(WindowTest, SlowAnswersInsideAndOutsideTheWaitingTime)
+{
+    // Inside: the site answers after 7 s, within the 8 s time-out and the polling window.
+    peer.answer(version, {200, R"({"ok": true, "version": "2"})", 7000ms});
+    open();
+    pump(7800ms);
+    EXPECT_NE(find_text(*window, "⬆ تحديث جديد"), nullptr);
+    window.reset();
+
+    // Outside: after 9 s the request has been given up.
+    peer.answer(version, {200, R"({"ok": true, "version": "2"})", 9000ms});
+    open();
+    pump(9500ms);
+    EXPECT_EQ(find_text(*window, "⬆ تحديث جديد"), nullptr);
+}
+
+TEST_F(WindowTest, SameVersionShowsNoButton)
+{
+    peer.answer(version, {200, R"({"ok": true, "version": "1.1"})"});
+    open();
+    pump(1500ms);
+    EXPECT_EQ(find_text(*window, "⬆ تحديث جديد"), nullptr);
+}
+
+TEST_F(WindowTest, FooterRedrawsOnceAfterTheRefresh)
+{
+    peer.answer(page, {200, test::read_file(std::string(FIXTURES_DIR) + "/wordpress/links-page.response.json"), 2500ms});
+    open();
+    EXPECT_EQ(find_text(*window, "فيسبوك"), nullptr);
+    pump(3200ms);
+    EXPECT_NE(find_text(*window, "فيسبوك"), nullptr);
+    EXPECT_EQ(find_text(*window, "الموقع")->cget("-fg"), theme::MUTED);
+}
+
+TEST_F(WindowTest, FooterIgnoresARefreshThatTimedOut)
+{
+    peer.answer(page, {200, test::read_file(std::string(FIXTURES_DIR) + "/wordpress/links-page.response.json"), 3500ms});
+    open();
+    pump(4000ms);
+    EXPECT_EQ(find_text(*window, "فيسبوك"), nullptr);
+}
+
+TEST_F(WindowTest, ClosingWithRequestsInFlight)
+{
+    peer.answer(version, {200, R"({"ok": true, "version": "2"})", 1500ms});
+    peer.answer(page, {200, test::read_file(std::string(FIXTURES_DIR) + "/wordpress/links-page.response.json"), 1500ms});
+    open();
+    window->destroy();
+    pump(100ms);
+    window.reset();
+    std::this_thread::sleep_for(2000ms);  // the workers finish against nothing
+    SUCCEED();
+}
+
+}  // namespace

@@ -1,0 +1,238 @@
+#include "common/links.hpp"
+
+#include <chrono>
+#include <condition_variable>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "common/unicode_text.hpp"
+#include "support/files.hpp"
+#include "support/https_peer.hpp"
+
+namespace {
+
+using common::Links;
+using nlohmann::json;
+
+std::string fixture(const std::string& name)
+{
+    return test::read_file(std::string(FIXTURES_DIR) + "/wordpress/" + name);
+}
+
+TEST(Safe, FiltersTrimsCutsAndLimits)
+{
+    std::string name30;
+    for (int i = 0; i < 30; ++i)
+        name30 += "ص";
+    const std::string url299 = "https://x.example/" + std::string(299 - 18, 'a');
+    json links = json::array({
+        json::array({"  موقعنا \u00a0", " https://a.example "}),
+        json::array({name30, "https://b.example"}),
+        json::array({"ok", url299}),
+        json::array({"too long", url299 + "a"}),
+        json::array({"plain", "http://c.example"}),
+        json::array({"CAPS", "HTTPS://d.example"}),
+        json::array({"   ", "https://e.example"}),
+        json::array({"three", "https://f.example", "x"}),
+        "not a pair",
+        json::array({5, "https://g.example"}),
+    });
+    const Links kept = common::_safe(links);
+    ASSERT_EQ(kept.size(), 4u);
+    EXPECT_EQ(kept[0], (common::Link{"موقعنا", "https://a.example"}));
+    EXPECT_EQ(common::length(kept[1].first), 24u);
+    EXPECT_EQ(kept[2].second, url299);
+    EXPECT_EQ(kept[3], (common::Link{"5", "https://g.example"}));
+
+    json twelve = json::array();
+    twelve.push_back(json::array({"bad", "http://x"}));
+    for (int i = 0; i < 12; ++i)
+        twelve.push_back(json::array({"n" + std::to_string(i), "https://x.example/" + std::to_string(i)}));
+    const Links ten = common::_safe(twelve);
+    ASSERT_EQ(ten.size(), 10u);
+    EXPECT_EQ(ten.front().first, "n0");
+    EXPECT_EQ(ten.back().first, "n9");
+    EXPECT_TRUE(common::_safe(json("not a list")).empty());
+    EXPECT_TRUE(common::_safe(json()).empty());
+}
+
+TEST(ParsePage, ReadsTheRealWordPressPage)
+{
+    const json reply = json::parse(fixture("links-page.response.json"));
+    const common::PageLinks page = common::_parse_page(reply[0]["content"]["rendered"].get<std::string>());
+    ASSERT_EQ(page.links.size(), 10u);
+    EXPECT_EQ(page.links[0], (common::Link{"فيسبوك", "https://facebook.example/page"}));
+    EXPECT_EQ(page.links[9], (common::Link{"الموقع", "https://brelvane.example/"}));
+    EXPECT_EQ(page.donate_url, "https://pay.example/x?a=1&b=2");
+}
+
+TEST(ParsePage, LinesTagsAndDonateWords)
+{
+    struct Case {
+        const char* what;
+        std::string html;
+        Links links;
+        std::string donate;
+    };
+    const std::vector<Case> cases = {
+        {"bar with spaces", "<p>الموقع|https://a.example</p>", {{"الموقع", "https://a.example"}}, ""},
+        {"no bar", "<p>الموقع https://a.example</p>", {}, ""},
+        {"two bars", "<p>ديسكورد | قديم | https://a.example</p>", {}, ""},
+        {"plain http", "<p>موقع | http://a.example</p>", {}, ""},
+        {"http donate", "<p>تبرع | http://a.example</p>", {}, ""},
+        {"words after the url", "<p>موقع | https://a.example (جديد)</p>", {{"موقع", "https://a.example"}}, ""},
+        {"strong name", "<p><strong>موقع</strong> | https://a.example</p>", {{"موقع", "https://a.example"}}, ""},
+        {"a text survives", "<p>موقع | <a href=\"https://h.example\">https://t.example</a></p>",
+         {{"موقع", "https://t.example"}}, ""},
+        {"href only is lost", "<p>موقع | <a href=\"https://h.example\">هنا</a></p>", {}, ""},
+        {"br ends lines", "a | https://a.example<br />b | https://b.example<br>c | https://c.example",
+         {{"a", "https://a.example"}, {"b", "https://b.example"}, {"c", "https://c.example"}}, ""},
+        {"nbsp after the bar", "<p>a |&nbsp;https://a.example</p>", {{"a", "https://a.example"}}, ""},
+        {"donate any capitals, last wins",
+         "<p>DoNaTe | https://d1.example<br>التبرعات | https://d2.example</p>", {}, "https://d2.example"},
+        {"arabic donate words", "<p>ادعمنا | https://d.example</p><p>دونيشن كبير | https://e.example</p>", {},
+         "https://e.example"},
+        {"abbr and img are not inline", "<p>a<abbr>b</abbr> | https://a.example</p>", {}, ""},
+        {"capital tags end lines", "<p><B>x</B>y | https://a.example</p>", {{"y", "https://a.example"}}, ""},
+        // Word characters after a tag name are ASCII only: <aé> counts as an a tag and goes.
+        {"non-ascii after a tag name", "<p>x<aé>y | https://a.example</p>", {{"xy", "https://a.example"}}, ""},
+        {"ascii letter after a tag name", "<p>x<ab>y | https://a.example</p>", {{"y", "https://a.example"}}, ""},
+        {"mark and code", "<p><mark>x</mark><code>y</code> | https://a.example</p>", {{"xy", "https://a.example"}}, ""},
+        {"line separators", "a | https://a.example\u2028b | https://b.example\rc | https://c.example",
+         {{"a", "https://a.example"}, {"b", "https://b.example"}, {"c", "https://c.example"}}, ""},
+    };
+    for (const auto& c : cases) {
+        const common::PageLinks page = common::_parse_page(c.html);
+        EXPECT_EQ(page.links, c.links) << c.what;
+        EXPECT_EQ(page.donate_url, c.donate) << c.what;
+    }
+}
+
+TEST(LinksCache, TextIsExact)
+{
+    EXPECT_EQ(common::cache_text({{{"فيسبوك", "https://f.example/a?b=1&c=2"}, {"x", "https://x.example"}},
+                                  "https://d.example"}),
+              "{\"links\": [[\"فيسبوك\", \"https://f.example/a?b=1&c=2\"], [\"x\", \"https://x.example\"]], "
+              "\"donate_url\": \"https://d.example\"}");
+    EXPECT_EQ(common::cache_text({{}, "https://d.example"}), "{\"links\": [], \"donate_url\": \"https://d.example\"}");
+}
+
+class CurrentLinks : public ::testing::Test {
+protected:
+    void SetUp() override { common::fix_cache_path(); }
+    void TearDown() override { common::load_settings(); }
+
+    void settings(const std::string& text)
+    {
+        test::write_file(home / "links.json", text);
+        common::load_settings(home / "links.json");
+    }
+    void cache(const std::string& text) { test::write_file(common::_CACHE(), text); }
+
+    test::TempDir home;
+    test::ScopedEnv appdata{"APPDATA", home.path().c_str()};
+};
+
+TEST_F(CurrentLinks, CacheOverBuiltInEachOnItsOwn)
+{
+    settings(R"({"links": [["الموقع", "https://site.example"]], "donate_url": "http://old.example", "donate_label": ""})");
+    common::CurrentLinks now = common::current_links();
+    EXPECT_EQ(now.links, (Links{{"الموقع", "https://site.example"}}));
+    EXPECT_EQ(now.donate_url, "http://old.example") << "the built-in donate URL is used unchanged";
+    EXPECT_EQ(now.donate_label, "ادعمنا 💛");
+
+    cache(R"({"links": [], "donate_url": "https://new.example"})");
+    now = common::current_links();
+    EXPECT_EQ(now.links, (Links{{"الموقع", "https://site.example"}}));
+    EXPECT_EQ(now.donate_url, "https://new.example");
+
+    cache(R"({"links": [["فيسبوك", "https://f.example"]], "donate_url": "ftp://x"})");
+    now = common::current_links();
+    EXPECT_EQ(now.links, (Links{{"فيسبوك", "https://f.example"}}));
+    EXPECT_EQ(now.donate_url, "http://old.example");
+
+    for (const char* broken : {"[1, 2]", "{\"links\": [", "", "\xEF\xBB\xBF{}"}) {
+        cache(broken);
+        EXPECT_EQ(common::current_links().links, (Links{{"الموقع", "https://site.example"}})) << broken;
+    }
+}
+
+TEST_F(CurrentLinks, NothingBuiltInAndNoCache)
+{
+    common::load_settings(home / "missing.json");
+    const common::CurrentLinks now = common::current_links();
+    EXPECT_TRUE(now.links.empty());
+    EXPECT_EQ(now.donate_url, "");
+    EXPECT_EQ(now.donate_label, "ادعمنا 💛");
+    EXPECT_EQ(common::SETTINGS()["owner_ar"], "برلفان");
+    EXPECT_EQ(common::SETTINGS()["owner_en"], "Brelvane");
+}
+
+// The refresh against a real HTTPS peer on loopback.
+class Refresh : public CurrentLinks {
+protected:
+    // Runs a refresh; true when it signalled within `wait`.
+    bool refresh(std::chrono::milliseconds wait = std::chrono::seconds(5))
+    {
+        auto state = std::make_shared<std::pair<std::mutex, std::condition_variable>>();
+        auto signalled = std::make_shared<bool>(false);
+        common::refresh_links_online([state, signalled] {
+            std::lock_guard lock(state->first);
+            *signalled = true;
+            state->second.notify_all();
+        });
+        std::unique_lock lock(state->first);
+        return state->second.wait_for(lock, wait, [&] { return *signalled; });
+    }
+
+    test::HttpsPeer peer;
+    const std::string page = "/wp-json/wp/v2/pages";
+};
+
+TEST_F(Refresh, WritesTheCacheFromTheRealPage)
+{
+    peer.answer(page, {200, fixture("links-page.response.json")});
+    ASSERT_TRUE(refresh());
+    const std::string written = test::read_file(common::_CACHE());
+    EXPECT_EQ(written, common::cache_text(common::_parse_page(
+                           json::parse(fixture("links-page.response.json"))[0]["content"]["rendered"])));
+    EXPECT_EQ(peer.last_user_agent(), "Brelvane/1.1");
+    EXPECT_EQ(peer.last_query(), "_fields=content&slug=app-links");
+    EXPECT_EQ(common::current_links().links.size(), 10u);
+}
+
+TEST_F(Refresh, FailuresLeaveTheCacheAlone)
+{
+    cache("{\"links\": [[\"old\", \"https://old.example\"]], \"donate_url\": \"\"}");
+    const std::string before = test::read_file(common::_CACHE());
+    const std::vector<std::pair<const char*, test::Answer>> answers = {
+        {"neither links nor donate", {200, R"([{"content": {"rendered": "<p>no links here</p>"}}])"}},
+        {"error status", {500, fixture("links-page.response.json")}},
+        {"not JSON", {200, "<html>oops</html>"}},
+        {"not UTF-8", {200, "[{\"content\": {\"rendered\": \"a | https://\xff.example\"}}]"}},
+        {"empty array", {200, "[]"}},
+        {"no rendered", {200, R"([{"content": {}}])"}},
+        {"too slow", {200, fixture("links-page.response.json"), std::chrono::milliseconds(3300)}},
+    };
+    for (const auto& [what, answer] : answers) {
+        peer.answer(page, answer);
+        EXPECT_FALSE(refresh(answer.delay + std::chrono::milliseconds(600))) << what;
+        EXPECT_EQ(test::read_file(common::_CACHE()), before) << what;
+    }
+}
+
+TEST_F(Refresh, DonateOnlyPageKeepsTheBuiltInLinks)
+{
+    settings(R"({"links": [["الموقع", "https://site.example"]]})");
+    peer.answer(page, {200, R"([{"content": {"rendered": "<p>تبرع | https://give.example</p>"}}])"});
+    ASSERT_TRUE(refresh());
+    EXPECT_EQ(test::read_file(common::_CACHE()), "{\"links\": [], \"donate_url\": \"https://give.example\"}");
+    const common::CurrentLinks now = common::current_links();
+    EXPECT_EQ(now.links, (Links{{"الموقع", "https://site.example"}}));
+    EXPECT_EQ(now.donate_url, "https://give.example");
+}
+
+}  // namespace
