@@ -26,7 +26,12 @@ Tcl_Obj* to_obj(const Value& value)
 {
     return value.visit([](const auto& v) -> Tcl_Obj* {
         using T = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<T, std::string>)
+        if constexpr (std::is_same_v<T, List>) {
+            Tcl_Obj* list = Tcl_NewListObj(0, nullptr);
+            for (const Value& item : v.items)
+                Tcl_ListObjAppendElement(nullptr, list, to_obj(item));
+            return list;
+        } else if constexpr (std::is_same_v<T, std::string>)
             return Tcl_NewStringObj(v.data(), static_cast<int>(v.size()));
         else if constexpr (std::is_same_v<T, ImageName>)
             return Tcl_NewStringObj(v.name.data(), static_cast<int>(v.name.size()));
@@ -104,12 +109,37 @@ std::string Interp::call(const std::vector<Value>& words)
     return result;
 }
 
+std::string Interp::call(std::vector<Value> words, Options options)
+{
+    for (Option& option : options) {
+        words.emplace_back(std::move(option.name));
+        words.push_back(std::move(option.value));
+    }
+    return call(words);
+}
+
 std::string Interp::eval(const std::string& script)
 {
     const int status = Tcl_EvalEx(interp_, script.data(), static_cast<int>(script.size()), TCL_EVAL_GLOBAL);
     std::string result = Tcl_GetStringResult(interp_);
     if (status != TCL_OK)
         throw Error(result);
+    return result;
+}
+
+std::vector<std::string> Interp::split_list(const std::string& list)
+{
+    Tcl_Obj* obj = Tcl_NewStringObj(list.data(), static_cast<int>(list.size()));
+    Tcl_IncrRefCount(obj);
+    int count = 0;
+    Tcl_Obj** items = nullptr;
+    std::vector<std::string> result;
+    const int status = Tcl_ListObjGetElements(interp_, obj, &count, &items);
+    for (int i = 0; status == TCL_OK && i < count; ++i)
+        result.emplace_back(Tcl_GetString(items[i]));
+    Tcl_DecrRefCount(obj);
+    if (status != TCL_OK)
+        throw Error(Tcl_GetStringResult(interp_));
     return result;
 }
 

@@ -32,8 +32,12 @@ public:
 
     /// Runs one Tcl command given as its words; gives its result or throws Error.
     std::string call(const std::vector<Value>& words);
+    /// `call` with `options` appended to the words as name/value pairs, unchanged.
+    std::string call(std::vector<Value> words, Options options);
     /// Runs a Tcl script; gives its result or throws Error.
     std::string eval(const std::string& script);
+    /// The items of Tcl list `list`; throws Error when it is no list.
+    std::vector<std::string> split_list(const std::string& list);
 
 private:
     Tcl_Interp* interp_;

@@ -7,12 +7,7 @@ namespace {
 
 std::string tk_message_box(Widget& widget, const Options& options)
 {
-    std::vector<Value> words{"tk_messageBox"};
-    for (const Option& option : options) {
-        words.emplace_back(option.name);
-        words.push_back(option.value);
-    }
-    return widget.interp().call(words);
+    return widget.interp().call({"tk_messageBox"}, options);
 }
 
 MessageBoxFn current = tk_message_box;

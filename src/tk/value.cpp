@@ -12,6 +12,11 @@ std::string Value::str() const
             return v;
         } else if constexpr (std::is_same_v<T, ImageName>) {
             return v.name;
+        } else if constexpr (std::is_same_v<T, List>) {
+            std::string joined;
+            for (const Value& item : v.items)
+                joined += (joined.empty() ? "" : " ") + item.str();
+            return joined;
         } else if constexpr (std::is_same_v<T, double>) {
             char buffer[32];
             std::snprintf(buffer, sizeof buffer, "%.17g", v);

@@ -13,7 +13,17 @@ struct ImageName {
     std::string name;
 };
 
-/// One option value: text, a whole number, a real number or an image.
+class Value;
+
+/// A Tcl list, built as a list object so its items reach Tk whatever characters they hold.
+struct List {
+    std::vector<Value> items;
+    bool operator==(const List&) const;
+    /// A list of texts.
+    static List of(const std::vector<std::string>& texts);
+};
+
+/// One option value: text, a whole number, a real number, an image or a list.
 class Value {
 public:
     Value(const char* text) : v_(std::string(text)) {}
@@ -23,6 +33,7 @@ public:
     Value(long long number) : v_(number) {}
     Value(double number) : v_(number) {}
     Value(ImageName image) : v_(std::move(image)) {}
+    Value(List list) : v_(std::move(list)) {}
 
     /// The text, or nullptr for numbers and images.
     const std::string* text() const { return std::get_if<std::string>(&v_); }
@@ -38,8 +49,18 @@ public:
     bool operator==(const Value&) const = default;
 
 private:
-    std::variant<std::string, long long, double, ImageName> v_;
+    std::variant<std::string, long long, double, ImageName, List> v_;
 };
+
+inline bool List::operator==(const List& other) const
+{
+    return items == other.items;
+}
+
+inline List List::of(const std::vector<std::string>& texts)
+{
+    return List{std::vector<Value>(texts.begin(), texts.end())};
+}
 
 inline bool operator==(const ImageName& a, const ImageName& b)
 {

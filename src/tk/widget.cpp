@@ -53,14 +53,6 @@ Event parse_event(const std::vector<std::string>& a)
     return e;
 }
 
-void append(std::vector<Value>& words, Options options)
-{
-    for (Option& option : options) {
-        words.emplace_back(std::move(option.name));
-        words.push_back(std::move(option.value));
-    }
-}
-
 }  // namespace
 
 struct TkEvents {
@@ -166,8 +158,7 @@ std::string Widget::call_with_options(std::vector<Value> words, Options options)
 {
     if (const auto& filter = hooks().filter)
         filter(*this, options);
-    append(words, std::move(options));
-    return interp_.call(words);
+    return interp_.call(std::move(words), std::move(options));
 }
 
 void Widget::configure(Options options)
@@ -182,23 +173,17 @@ std::string Widget::cget(std::string_view option)
 
 void Widget::pack(Options options)
 {
-    std::vector<Value> words{"pack", path_};
-    append(words, std::move(options));
-    interp_.call(words);
+    interp_.call({"pack", path_}, std::move(options));
 }
 
 void Widget::grid(Options options)
 {
-    std::vector<Value> words{"grid", path_};
-    append(words, std::move(options));
-    interp_.call(words);
+    interp_.call({"grid", path_}, std::move(options));
 }
 
 void Widget::place(Options options)
 {
-    std::vector<Value> words{"place", path_};
-    append(words, std::move(options));
-    interp_.call(words);
+    interp_.call({"place", path_}, std::move(options));
 }
 
 const std::string& Widget::command(CommandFn fn)

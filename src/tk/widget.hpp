@@ -88,6 +88,8 @@ public:
     void keep(std::shared_ptr<void> thing) { kept_.push_back(std::move(thing)); }
     /// True while the Tk widget exists.
     bool exists() const;
+    /// Holds true while this object lives: closures that may outlive it check it first.
+    std::weak_ptr<const bool> alive_token() const { return alive_; }
     NativeWindow native_window() const;
 
     const std::vector<std::unique_ptr<Widget>>& children() const { return children_; }

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "helpers/form.hpp"
+#include "tk/variable.hpp"
 #include "tk/widget.hpp"
 #include "tools_files/category.hpp"
 #include "tools_files/copy_tree.hpp"
@@ -20,6 +22,20 @@ struct FolderShelter {
 
     /// The tool's page, built into the window's content frame.
     void build(tk::Widget& parent);
+    /// Copies the two folders at once, in the background.
+    void now();
+    /// Registers a daily backup of the two folders at the typed time.
+    void schedule();
+    /// Cancels the daily backup selected in the table.
+    void unschedule();
+    /// Fills the table from the job list.
+    void refresh();
+
+    tk::StringVar* src = nullptr;
+    tk::StringVar* dst = nullptr;
+    tk::StringVar* time = nullptr;
+    helpers::KeyedTreeview* tv = nullptr;
+    tk::Text* out = nullptr;
 
     static CopyResult copy_tree(const std::string& src, const std::string& dst)
     {

@@ -1,0 +1,159 @@
+#include "helpers/form.hpp"
+
+#include <algorithm>
+#include <memory>
+
+#include "tk/dialogs.hpp"
+
+namespace helpers {
+namespace {
+
+// A variable that lives as long as `owner`.
+tk::StringVar& owned_variable(tk::Widget& owner)
+{
+    auto var = std::make_shared<tk::StringVar>(owner);
+    tk::StringVar& ref = *var;
+    owner.keep(std::move(var));
+    return ref;
+}
+
+// A row with a label at the right, a field in the middle and "اختار" at the left; the
+// button asks `choose` for a path.
+tk::StringVar& picker_row(tk::Widget& parent, const std::string& label,
+                          std::function<void(tk::Widget&, tk::StringVar&)> choose)
+{
+    tk::ttk::Frame& r = row(parent);
+    tk::StringVar& var = owned_variable(r);
+    tk::ttk::Button& button = r.add<tk::ttk::Button>({{"-text", "اختار"}});
+    button.configure({{"-command", button.command([&button, &var, choose] { choose(button, var); })}});
+    button.pack({{"-side", "left"}});
+    r.add<tk::ttk::Entry>({{"-textvariable", var.name()}})
+        .pack({{"-side", "left"}, {"-fill", "x"}, {"-expand", 1}, {"-padx", 6}});
+    r.add<tk::ttk::Label>({{"-text", label}}).pack({{"-side", "right"}});
+    return var;
+}
+
+}  // namespace
+
+void header(tk::Widget& parent, const std::string& title, const std::string& desc)
+{
+    parent.add<tk::ttk::Label>({{"-text", title}, {"-style", "Title.TLabel"}}).pack({{"-anchor", "e"}});
+    parent
+        .add<tk::ttk::Label>({{"-text", desc}, {"-style", "Desc.TLabel"}, {"-wraplength", 640}, {"-justify", "right"}})
+        .pack({{"-anchor", "e"}, {"-pady", "2 12"}});
+}
+
+tk::ttk::Frame& row(tk::Widget& parent, int pady)
+{
+    tk::ttk::Frame& frame = parent.add<tk::ttk::Frame>();
+    frame.pack({{"-fill", "x"}, {"-pady", pady}});
+    return frame;
+}
+
+tk::ttk::Entry& labeled(tk::Widget& parent, const std::string& label, tk::StringVar& var, int width,
+                        tk::Options options)
+{
+    parent.add<tk::ttk::Label>({{"-text", label}}).pack({{"-side", "right"}});
+    const bool justified =
+        std::any_of(options.begin(), options.end(), [](const tk::Option& o) { return o.name == "-justify"; });
+    tk::Options entry_options{{"-textvariable", var.name()}, {"-width", width}};
+    if (!justified)
+        entry_options.push_back({"-justify", "center"});
+    entry_options.insert(entry_options.end(), options.begin(), options.end());
+    tk::ttk::Entry& entry = parent.add<tk::ttk::Entry>(entry_options);
+    entry.pack({{"-side", "right"}, {"-padx", "6 14"}});
+    return entry;
+}
+
+tk::StringVar& pick_folder_row(tk::Widget& parent, const std::string& label)
+{
+    return picker_row(parent, label, [](tk::Widget& button, tk::StringVar& var) {
+        const std::string chosen = tk::file_dialog(button, "tk_chooseDirectory");
+        // A cancelled dialog writes the old text back: unchanged, but write traces hear it.
+        var.set(chosen.empty() ? var.get() : chosen);
+    });
+}
+
+tk::StringVar& pick_file_row(tk::Widget& parent, const std::string& label,
+                             const std::vector<std::pair<std::string, std::string>>& types, bool save,
+                             const std::string& ext)
+{
+    tk::List filetypes;
+    for (const auto& [description, pattern] : types)
+        filetypes.items.emplace_back(tk::List{{description, pattern}});
+    return picker_row(parent, label, [filetypes, save, ext](tk::Widget& button, tk::StringVar& var) {
+        tk::Options options{{"-filetypes", filetypes}};
+        if (save && !ext.empty())
+            options.push_back({"-defaultextension", ext});
+        const std::string chosen = tk::file_dialog(button, save ? "tk_getSaveFile" : "tk_getOpenFile", options);
+        if (!chosen.empty())
+            var.set(chosen);
+    });
+}
+
+tk::Text& result_box(tk::Widget& parent, int height)
+{
+    tk::Text& text = parent.add<tk::Text>({{"-height", height},
+                                           {"-font", "{Segoe UI} 10"},
+                                           {"-wrap", "word"},
+                                           {"-relief", "flat"},
+                                           {"-bg", "#f6f7f9"},
+                                           {"-padx", 10},
+                                           {"-pady", 8}});
+    text.tag_configure("r", {{"-justify", "right"}});
+    text.pack({{"-fill", "both"}, {"-expand", 1}, {"-pady", 6}});
+    return text;
+}
+
+void set_text(tk::Text& t, const std::string& s)
+{
+    t.configure({{"-state", "normal"}});
+    t.erase("1.0", "end");
+    t.insert("1.0", s, "r");
+}
+
+KeyedTreeview& table(tk::Widget& parent, const std::vector<std::pair<std::string, std::string>>& cols, int height,
+                     const std::map<std::string, int>& widths)
+{
+    tk::ttk::Frame& frame = parent.add<tk::ttk::Frame>();
+    frame.pack({{"-fill", "both"}, {"-expand", 1}, {"-pady", 6}});
+    std::vector<std::string> keys;
+    for (const auto& col : cols)
+        keys.push_back(col.first);
+    std::reverse(keys.begin(), keys.end());
+
+    KeyedTreeview& tv = frame.add<KeyedTreeview>({{"-columns", tk::List::of(keys)}, {"-show", "headings"}, {"-height", height}});
+    for (const auto& [key, heading] : cols) {
+        tv.call({"heading", key, "-text", heading});
+        const auto width = widths.find(key);
+        tv.call({"column", key, "-width", width == widths.end() ? 110 : width->second, "-anchor", "center"});
+    }
+    tk::ttk::Scrollbar& bar = frame.add<tk::ttk::Scrollbar>({{"-orient", "vertical"}, {"-command", tv.path() + " yview"}});
+    tv.configure({{"-yscrollcommand", bar.path() + " set"}});
+    bar.pack({{"-side", "left"}, {"-fill", "y"}});
+    tv.pack({{"-side", "left"}, {"-fill", "both"}, {"-expand", 1}});
+    tv.keys = std::move(keys);
+    return tv;
+}
+
+std::string tv_insert(KeyedTreeview& tv, const std::map<std::string, std::string>& values, const std::string& iid,
+                      const std::vector<std::string>& tags)
+{
+    tk::List cells;
+    for (const std::string& key : tv.keys) {
+        const auto it = values.find(key);
+        cells.items.emplace_back(it == values.end() ? "" : it->second);
+    }
+    tk::Options options{{"-values", cells}, {"-tags", tk::List::of(tags)}};
+    if (!iid.empty())
+        options.insert(options.begin(), {"-id", iid});
+    return tv.insert("", "end", options);
+}
+
+void copy_text(tk::Widget& widget, const std::string& s)
+{
+    widget.interp().call({"clipboard", "clear", "-displayof", widget.path()});
+    widget.interp().call({"clipboard", "append", "-displayof", widget.path(), "--", s});
+}
+
+}  // namespace helpers

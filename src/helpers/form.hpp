@@ -1,0 +1,53 @@
+#pragma once
+// The right-to-left blocks tool pages are built of: labels at the right, entries in the
+// middle, "اختار" buttons at the left, headings anchored east.
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tk/classic.hpp"
+#include "tk/themed.hpp"
+#include "tk/variable.hpp"
+
+namespace helpers {
+
+/// The page's title and its description under it.
+void header(tk::Widget& parent, const std::string& title, const std::string& desc);
+/// A row frame across the width.
+tk::ttk::Frame& row(tk::Widget& parent, int pady = 4);
+/// A label and, left of it, an entry bound to `var`; `options` go to the entry
+/// (justified "center" unless they say otherwise).
+tk::ttk::Entry& labeled(tk::Widget& parent, const std::string& label, tk::StringVar& var, int width = 14,
+                        tk::Options options = {});
+/// A row with a label, a folder field and an "اختار" button; gives the field's variable.
+tk::StringVar& pick_folder_row(tk::Widget& parent, const std::string& label);
+/// The same for a file: (description, pattern) pairs; a save dialog with `ext` when `save`.
+tk::StringVar& pick_file_row(tk::Widget& parent, const std::string& label,
+                             const std::vector<std::pair<std::string, std::string>>& types, bool save = false,
+                             const std::string& ext = "");
+
+/// A text box for results, every line right-justified.
+tk::Text& result_box(tk::Widget& parent, int height = 14);
+/// Replaces the box's text with `s`.
+void set_text(tk::Text& t, const std::string& s);
+
+/// A Treeview that knows its column keys in display order (right to left reversed).
+class KeyedTreeview : public tk::ttk::Treeview {
+public:
+    using tk::ttk::Treeview::Treeview;
+    std::vector<std::string> keys;
+};
+
+/// A table of `cols` (key, heading) listed from the right edge; `widths` by key, else 110.
+KeyedTreeview& table(tk::Widget& parent, const std::vector<std::pair<std::string, std::string>>& cols,
+                     int height = 12, const std::map<std::string, int>& widths = {});
+/// Adds a row at the end; cells by key, "" for missing keys. Gives the row's id.
+std::string tv_insert(KeyedTreeview& tv, const std::map<std::string, std::string>& values,
+                      const std::string& iid = "", const std::vector<std::string>& tags = {});
+
+/// The clipboard then holds exactly `s`.
+void copy_text(tk::Widget& widget, const std::string& s);
+
+}  // namespace helpers

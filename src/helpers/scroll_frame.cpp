@@ -1,0 +1,42 @@
+#include "helpers/scroll_frame.hpp"
+
+namespace helpers {
+
+void ScrollFrame::built()
+{
+    canvas = &add<tk::Canvas>({{"-highlightthickness", 0}, {"-bg", "#ffffff"}});
+    tk::ttk::Scrollbar& bar =
+        add<tk::ttk::Scrollbar>({{"-orient", "vertical"}, {"-command", canvas->path() + " yview"}});
+    inner = &canvas->add<tk::ttk::Frame>();
+    inner->bind("<Configure>", [this](const tk::Event&) {
+        canvas->configure({{"-scrollregion", canvas->call({"bbox", "all"})}});
+    });
+    win = canvas->create("window", {0, 0}, {{"-window", inner->path()}, {"-anchor", "nw"}});
+    canvas->bind("<Configure>", [this](const tk::Event& e) { canvas->itemconfigure(win, {{"-width", e.width}}); });
+    canvas->configure({{"-yscrollcommand", bar.path() + " set"}});
+    bar.pack({{"-side", "left"}, {"-fill", "y"}});
+    canvas->pack({{"-side", "left"}, {"-fill", "both"}, {"-expand", 1}});
+
+    // Application-wide: the handler outlives this frame and then does nothing.
+    auto wheel = [this, alive = alive_token()](const tk::Event& e, int delta) {
+        if (auto still = alive.lock(); still && *still)
+            _wheel(e.widget, delta);
+    };
+    tk::Root& r = root();
+    r.bind_all("<MouseWheel>", [wheel](const tk::Event& e) { wheel(e, e.delta); });
+    // X11 reports the wheel as buttons 4 and 5, a notch each.
+    r.bind_all("<Button-4>", [wheel](const tk::Event& e) { wheel(e, 120); });
+    r.bind_all("<Button-5>", [wheel](const tk::Event& e) { wheel(e, -120); });
+}
+
+void ScrollFrame::_wheel(const std::string& widget_path, int delta)
+{
+    if (!exists())
+        return;
+    const std::string& own = path();
+    if (widget_path != own && !widget_path.starts_with(own + "."))
+        return;
+    canvas->call({"yview", "scroll", -(delta / 120), "units"});
+}
+
+}  // namespace helpers

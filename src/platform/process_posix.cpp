@@ -1,0 +1,130 @@
+#include "platform/process.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+
+extern char** environ;
+
+namespace platform {
+namespace {
+
+class Pipe {
+public:
+    Pipe()
+    {
+        if (pipe2(fds_, O_CLOEXEC) != 0)
+            fds_[0] = fds_[1] = -1;
+    }
+    ~Pipe()
+    {
+        close_read();
+        close_write();
+    }
+    Pipe(const Pipe&) = delete;
+    Pipe& operator=(const Pipe&) = delete;
+    bool ok() const { return fds_[0] >= 0; }
+    int read_end() const { return fds_[0]; }
+    int write_end() const { return fds_[1]; }
+    void close_read() { close_fd(fds_[0]); }
+    void close_write() { close_fd(fds_[1]); }
+
+private:
+    static void close_fd(int& fd)
+    {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+    int fds_[2];
+};
+
+}  // namespace
+
+ProcessResult run_captured(const std::string& program, const std::vector<std::string>& args,
+                           const std::string& input, std::chrono::milliseconds limit)
+{
+    // A program that stops reading its input must not take this process down with SIGPIPE.
+    static std::once_flag once;
+    std::call_once(once, [] { signal(SIGPIPE, SIG_IGN); });
+    ProcessResult result;
+    Pipe in, out, err;
+    if (!in.ok() || !out.ok() || !err.ok()) {
+        result.err = std::strerror(errno);
+        return result;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in.read_end(), STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, out.write_end(), STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, err.write_end(), STDERR_FILENO);
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    in.close_read();
+    out.close_write();
+    err.close_write();
+    if (spawned != 0) {
+        result.err = program + ": " + std::strerror(spawned);
+        return result;
+    }
+
+    // Feed the input and drain both outputs together, so no pipe fills up and blocks.
+    fcntl(in.write_end(), F_SETFL, O_NONBLOCK);
+    size_t fed = 0;
+    if (input.empty())
+        in.close_write();
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int sources[2] = {out.read_end(), err.read_end()};
+    bool timed_out = false;
+    char buffer[65536];
+    while (sources[0] >= 0 || sources[1] >= 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            timed_out = true;
+            break;
+        }
+        // A negative descriptor is skipped by poll: finished streams drop out.
+        pollfd fds[3] = {{sources[0], POLLIN, 0}, {sources[1], POLLIN, 0}, {in.write_end(), POLLOUT, 0}};
+        if (poll(fds, 3, static_cast<int>(left.count())) < 0 && errno != EINTR)
+            break;
+        for (int i = 0; i < 2; ++i) {
+            if (sources[i] < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
+                continue;
+            const ssize_t got = read(sources[i], buffer, sizeof buffer);
+            if (got > 0)
+                (i == 0 ? result.out : result.err).append(buffer, static_cast<size_t>(got));
+            else if (got == 0 || errno != EINTR)
+                sources[i] = -1;
+        }
+        if (in.write_end() >= 0 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP))) {
+            const ssize_t put = write(in.write_end(), input.data() + fed, input.size() - fed);
+            if (put > 0)
+                fed += static_cast<size_t>(put);
+            if ((put < 0 && errno != EAGAIN && errno != EINTR) || fed == input.size())
+                in.close_write();
+        }
+    }
+    in.close_write();
+    if (timed_out)
+        kill(pid, SIGKILL);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!timed_out && WIFEXITED(status))
+        result.exit_code = WEXITSTATUS(status);
+    return result;
+}
+
+}  // namespace platform

@@ -1,0 +1,27 @@
+#include "tk/dialogs.hpp"
+
+#include <utility>
+
+namespace tk {
+namespace {
+
+std::string tk_dialog(Widget& widget, const std::string& command, const Options& options)
+{
+    return widget.interp().call({command}, options);
+}
+
+FileDialogFn current = tk_dialog;
+
+}  // namespace
+
+std::string file_dialog(Widget& widget, const std::string& command, Options options)
+{
+    return current(widget, command, options);
+}
+
+FileDialogFn replace_file_dialog(FileDialogFn fn)
+{
+    return std::exchange(current, fn);
+}
+
+}  // namespace tk
