@@ -183,11 +183,17 @@ TEST_F(WindowTest, LogoSizeFollowsTheScreensScaling)
 TEST_F(WindowTest, RenderTwiceLeavesOnePage)
 {
     open();
+    const std::string once = eval("winfo children " + window->content().path());
     window->render();
     window->render();
     pump(50ms);
-    EXPECT_EQ(window->content().children().size(), 1u);
-    EXPECT_EQ(eval("winfo children " + window->content().path()).find(' '), std::string::npos);
+    const std::string thrice = eval("winfo children " + window->content().path());
+    EXPECT_EQ(window->interp().split_list(thrice).size(), window->interp().split_list(once).size());
+    EXPECT_NE(thrice, once) << "a page built anew";
+    EXPECT_EQ(window->content().children().size(), window->interp().split_list(thrice).size());
+    std::vector<tk::Widget*> titles;
+    collect(window->content(), "النسخ الاحتياطي التلقائي", titles);
+    EXPECT_EQ(titles.size(), 1u);
 }
 
 TEST_F(WindowTest, NewerVersionShowsTheButtonAndOffersTheDownload)

@@ -1,0 +1,280 @@
+// The backup page on a real display, with the crontab played by a stand-in.
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "gui/tk_fixture.hpp"
+#include "support/files.hpp"
+#include "tk/message_box.hpp"
+#include "tools_files/folder_shelter.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+
+struct Box {
+    std::string icon, title, message;
+};
+std::vector<Box> boxes;
+
+std::string record_box(tk::Widget&, const tk::Options& options)
+{
+    Box box;
+    for (const tk::Option& o : options) {
+        if (o.name == "-icon")
+            box.icon = *o.value.text();
+        if (o.name == "-title")
+            box.title = *o.value.text();
+        if (o.name == "-message")
+            box.message = *o.value.text();
+    }
+    boxes.push_back(box);
+    return "ok";
+}
+
+class BackupPage : public test::TkTest {
+protected:
+    BackupPage()
+    {
+        boxes.clear();
+        previous_ = tk::replace_message_box(record_box);
+        std::filesystem::create_directories(src);
+        std::filesystem::create_directories(dst);
+        test::write_file(src + "/a.txt", "a");
+        test::write_file(src + "/ب.txt", "bb");
+        page.build(root->add<tk::ttk::Frame>());
+    }
+    ~BackupPage() override { tk::replace_message_box(previous_); }
+
+    void pump(std::chrono::milliseconds time)
+    {
+        const auto end = std::chrono::steady_clock::now() + time;
+        while (std::chrono::steady_clock::now() < end) {
+            root->update();
+            std::this_thread::sleep_for(5ms);
+        }
+    }
+    void fill(const std::string& from, const std::string& to, const std::string& at = "21:00")
+    {
+        page.src->set(from);
+        page.dst->set(to);
+        page.time->set(at);
+    }
+    json jobs() { return json::parse(test::read_file(home / "Quillnest/data/backups.json")); }
+    std::string crontab() { return test::exists(work / "crontab") ? test::read_file(work / "crontab") : ""; }
+    std::vector<std::string> rows() { return root->interp().split_list(page.tv->call({"children", ""})); }
+    std::string result() { return page.out->get("1.0", "end-1c"); }
+
+    test::TempDir home;
+    test::TempDir work;
+    test::ScopedEnv appdata{"APPDATA", home.path().c_str()};
+    test::ScopedEnv crontab_program{"QUILLNEST_CRONTAB", FAKE_CRONTAB};
+    test::ScopedEnv crontab_file{"FAKE_CRONTAB_FILE", (work / "crontab").c_str()};
+    std::string src = work / "مهم";
+    std::string dst = work / "usb";
+    tools_files::FolderShelter page;
+
+private:
+    tk::MessageBoxFn previous_;
+};
+
+TEST_F(BackupPage, ImmediateCopyEndToEnd)
+{
+    fill(src, dst);
+    page.now();
+    EXPECT_EQ(result(), "جاري النسخ...");
+    pump(400ms);
+    EXPECT_EQ(result(), "خلصنا ✔ اتنسخ 2 ملف (3.0 B)\nملفات متغيرتش: 0\nملفات مقدرناش ننسخها: 0\nالنسخة في: " + dst +
+                            "/مهم");
+    EXPECT_EQ(test::read_file(dst + "/مهم/ب.txt"), "bb");
+    EXPECT_FALSE(test::exists(home / "Quillnest/data/backup_log.txt")) << "the window's copy writes no log";
+
+    // A copy that fails as a whole says so in the box.
+    std::filesystem::remove_all(dst + "/مهم");
+    test::write_file(dst + "/مهم", "a file in the way");
+    page.now();
+    pump(400ms);
+    EXPECT_EQ(result().rfind("حصل خطأ: ", 0), 0u) << result();
+}
+
+TEST_F(BackupPage, FolderChecksBeforeAnyWork)
+{
+    struct Case {
+        std::string from, to;
+        const char* now_box;       // "" when the copy starts
+        const char* schedule_box;  // error box of the registration, "" when accepted
+    };
+    std::filesystem::create_directories(src + "/Backup");
+    std::filesystem::create_directories(work / "مهم Backup");
+    const std::vector<Case> cases = {
+        {"", dst, "اختار الفولدرين", "اختار الفولدرين"},
+        {src, work / "missing", "اختار الفولدرين", "اختار الفولدرين"},
+        {src, src, "مينفعش تنسخ الفولدر جوه نفسه", ""},
+        {src, src + "/Backup", "مينفعش تنسخ الفولدر جوه نفسه", ""},
+        {src, work / "مهم Backup", "", ""},
+        {src, work.path(), "", ""},
+    };
+    for (const auto& c : cases) {
+        fill(c.from, c.to);
+        boxes.clear();
+        page.now();
+        EXPECT_EQ(boxes.empty() ? "" : boxes[0].message, std::string(c.now_box)) << c.from << " -> " << c.to;
+        if (!boxes.empty()) {
+            EXPECT_EQ(boxes[0].title, "غلط");
+            EXPECT_EQ(boxes[0].icon, "error");
+        }
+        boxes.clear();
+        page.schedule();
+        ASSERT_FALSE(boxes.empty());
+        const std::string expected = *c.schedule_box ? c.schedule_box : "";
+        EXPECT_EQ(*c.schedule_box ? boxes[0].message : boxes[0].title, *c.schedule_box ? expected : "تمام")
+            << c.from << " -> " << c.to;
+    }
+    pump(400ms);
+    EXPECT_NE(result().find("ملفات متغيرتش: 2"), std::string::npos) << "the parent as destination: all unchanged";
+}
+
+TEST_F(BackupPage, TimesAsTypedAndAsTheSchedulerWantsThem)
+{
+    fill(src, dst, "  7:05 ");
+    page.schedule();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "تمام");
+    EXPECT_EQ(boxes[0].message.rfind("هيتعمل نسخة كل يوم الساعة 7:05 ✔\n(لازم الجهاز يكون شغال وقتها، ولو كان مقفول "
+                                     "هيستنى لليوم اللي بعده)",
+                                     0),
+              0u);
+    const json list = jobs();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0]["time"], "7:05");
+    EXPECT_EQ(list[0]["src"], src);
+    EXPECT_EQ(list[0]["task"].get<std::string>().rfind("Quillnest Backup 1-", 0), 0u);
+    EXPECT_EQ(crontab().rfind("5 7 * * * ", 0), 0u) << crontab();
+    EXPECT_EQ(rows(), std::vector<std::string>{list[0]["task"]});
+
+    for (const char* bad : {"24:00", "21:5", "21:60", "2100", "21.00", "٢١:٠٠"}) {
+        boxes.clear();
+        page.time->set(bad);
+        page.schedule();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].message, "اكتب الساعة كده: 21:00") << bad;
+    }
+    EXPECT_EQ(jobs().size(), 1u);
+}
+
+TEST_F(BackupPage, RegisterTwiceThenCancel)
+{
+    fill(src, dst);
+    page.schedule();
+    std::this_thread::sleep_for(1100ms);  // the names' clock part moves on
+    page.schedule();
+    json list = jobs();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_NE(list[0]["task"], list[1]["task"]);
+    EXPECT_EQ(list[1]["task"].get<std::string>().rfind("Quillnest Backup 2-", 0), 0u);
+    EXPECT_EQ(rows().size(), 2u);
+
+    page.unschedule();  // nothing selected: nothing happens
+    EXPECT_EQ(jobs().size(), 2u);
+
+    page.tv->call({"selection", "set", tk::List::of(rows())});
+    page.unschedule();  // only the first of the selection goes
+    list = jobs();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0]["task"].get<std::string>().rfind("Quillnest Backup 2-", 0), 0u);
+    EXPECT_EQ(crontab().find("Quillnest Backup 1-"), std::string::npos);
+    EXPECT_NE(crontab().find("Quillnest Backup 2-"), std::string::npos);
+    EXPECT_EQ(rows().size(), 1u);
+}
+
+TEST_F(BackupPage, RefusedRegistrationKeepsTheJobList)
+{
+    fill(src, dst);
+    test::ScopedEnv fail("FAKE_CRONTAB_FAIL", "crontab: your account is not allowed");
+    page.schedule();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].message, "النظام رفض يعمل الجدول:\ncrontab: your account is not allowed\n");
+    EXPECT_FALSE(test::exists(home / "Quillnest/data/backups.json"));
+}
+
+TEST_F(BackupPage, JobListThatCannotBeSavedIsReportedWithTheTaskName)
+{
+    std::filesystem::create_directories(home / "Quillnest/data/backups.json");  // a folder in the way
+    fill(src, dst);
+    page.schedule();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "غلط");
+    EXPECT_NE(boxes[0].message.find("Quillnest Backup 1-"), std::string::npos);
+    EXPECT_NE(crontab().find("Quillnest Backup 1-"), std::string::npos) << "the task itself stays registered";
+}
+
+TEST_F(BackupPage, OddJobListEntries)
+{
+    std::filesystem::create_directories(home / "Quillnest/data");
+    test::write_file(home / "Quillnest/data/backups.json",
+                     R"([7, {"src": "no task"}, {"task": "Quillnest Backup 1-010101", "src": "/a"}, "text"])");
+    page.refresh();
+    EXPECT_EQ(rows(), std::vector<std::string>{"Quillnest Backup 1-010101"});
+    EXPECT_EQ(page.tv->interp().split_list(page.tv->call({"item", "Quillnest Backup 1-010101", "-values"})),
+              (std::vector<std::string>{"", "", "/a"}));
+    page.tv->call({"selection", "set", tk::List::of({"Quillnest Backup 1-010101"})});
+    page.unschedule();
+    EXPECT_EQ(jobs(), json::parse(R"([7, {"src": "no task"}, "text"])"));
+
+    test::write_file(home / "Quillnest/data/backups.json", "not json");
+    page.refresh();
+    EXPECT_TRUE(rows().empty());
+    fill(src, dst);
+    page.schedule();
+    EXPECT_EQ(jobs().size(), 1u) << "an unreadable list is replaced by a list of one job";
+}
+
+TEST_F(BackupPage, HostileFolderNamesAreCopiedNeverRun)
+{
+    const std::string hostile = work / "$(touch pwned) 'it''s' 100%";
+    std::filesystem::create_directories(hostile);
+    fill(hostile, dst);
+    page.schedule();
+    const std::string line = crontab();
+    ASSERT_NE(line.find("'\\''"), std::string::npos) << line;
+    EXPECT_NE(line.find("100\\%"), std::string::npos) << line;
+    EXPECT_FALSE(test::exists(work / "pwned"));
+}
+
+TEST_F(BackupPage, InformationSaysWhenNoCronServiceRuns)
+{
+    fill(src, dst);
+    page.schedule();
+    ASSERT_EQ(boxes.size(), 1u);
+    const bool warned = boxes[0].message.find("cron") != std::string::npos;
+
+    // A running process named cron counts as the service.
+    std::string cron = work / "cron";
+    std::filesystem::copy_file("/bin/sleep", cron);
+    pid_t pid = 0;
+    std::string seconds = "30";
+    char* argv[] = {cron.data(), seconds.data(), nullptr};
+    ASSERT_EQ(posix_spawn(&pid, cron.c_str(), nullptr, nullptr, argv, environ), 0);
+    std::this_thread::sleep_for(100ms);
+    boxes.clear();
+    page.schedule();
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].message.find("cron"), std::string::npos);
+    if (system("pgrep -x 'cron|crond' >/dev/null") != 0) {
+        EXPECT_TRUE(warned) << "no cron daemon here, so the first box must have said so";
+    }
+}
+
+}  // namespace

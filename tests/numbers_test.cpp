@@ -1,0 +1,31 @@
+#include "helpers/numbers.hpp"
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Human, UnitsAndBoundaries)
+{
+    const std::pair<double, const char*> cases[] = {
+        {0, "0.0 B"},          {1023, "1023.0 B"},          {1024, "1.0 KB"},
+        {1536, "1.5 KB"},      {1048575, "1024.0 KB"},      {1048576, "1.0 MB"},
+        {std::pow(1024.0, 5), "1.0 PB"}, {std::pow(1024.0, 6), "1024.0 PB"}, {1.5 * 1024 * 1024 * 1024, "1.5 GB"},
+    };
+    for (const auto& [bytes, text] : cases)
+        EXPECT_EQ(helpers::human(bytes), text) << bytes;
+}
+
+TEST(Money, ThousandsAndDecimals)
+{
+    const std::pair<double, const char*> cases[] = {
+        {1234, "1,234"},     {1234.5, "1,234.5"},   {1234.25, "1,234.25"}, {0.5, "0.5"},
+        {1234.001, "1,234"}, {-1234.5, "-1,234.5"}, {1000000, "1,000,000"}, {999, "999"},
+        {0, "0"},            {-0.25, "-0.25"},
+    };
+    for (const auto& [amount, text] : cases)
+        EXPECT_EQ(helpers::money(amount), text) << amount;
+}
+
+}  // namespace
