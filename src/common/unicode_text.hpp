@@ -20,6 +20,11 @@ std::string trim(std::string_view text);
 std::string cut(std::string_view text, size_t count);
 /// The number of code points in `text`.
 size_t length(std::string_view text);
+/// True when `bytes` are well-formed UTF-8.
+bool is_valid_utf8(std::string_view bytes);
+/// `bytes` without the bytes that are not part of well-formed UTF-8.
+std::string drop_invalid_utf8(std::string_view bytes);
+
 /// `text` split at LF, CR, CR LF, VT, FF, FS, GS, RS, NEL, LS and PS.
 std::vector<std::string> split_lines(std::string_view text);
 

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 extern char** environ;
 
@@ -79,6 +81,7 @@ ProcessResult run_captured(const std::string& program, const std::vector<std::st
         result.err = program + ": " + std::strerror(spawned);
         return result;
     }
+    result.started = true;
 
     // Feed the input and drain both outputs together, so no pipe fills up and blocks.
     fcntl(in.write_end(), F_SETFL, O_NONBLOCK);
@@ -117,6 +120,7 @@ ProcessResult run_captured(const std::string& program, const std::vector<std::st
         }
     }
     in.close_write();
+    result.timed_out = timed_out;
     if (timed_out)
         kill(pid, SIGKILL);
     int status = 0;
@@ -125,6 +129,41 @@ ProcessResult run_captured(const std::string& program, const std::vector<std::st
     if (!timed_out && WIFEXITED(status))
         result.exit_code = WEXITSTATUS(status);
     return result;
+}
+
+const char* powershell_program()
+{
+    return "pwsh";
+}
+
+ProcessResult run_shell_captured(const std::string& command, std::chrono::milliseconds limit)
+{
+    return run_captured("/bin/sh", {"-c", command}, "", limit);
+}
+
+void start_detached(const std::string& program, const std::vector<std::string>& args)
+{
+    // A new session: the copy outlives this process and no terminal ties them together.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (spawned != 0)
+        throw std::system_error(spawned, std::generic_category(), program);
+    // Nobody waits for it here: a reaper thread collects it so it leaves no zombie.
+    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <system_error>
 #include <thread>
 
 #include "platform/command_line.hpp"
@@ -69,6 +70,7 @@ ProcessResult run_captured(const std::string& program, const std::vector<std::st
         result.err = program + ": could not be started";
         return result;
     }
+    result.started = true;
     Handle process, thread;
     *process.out() = info.hProcess;
     *thread.out() = info.hThread;
@@ -82,9 +84,10 @@ ProcessResult run_captured(const std::string& program, const std::vector<std::st
     if (!input.empty())
         WriteFile(in_write.get(), input.data(), static_cast<DWORD>(input.size()), &written, nullptr);
     in_write.reset();
-    if (WaitForSingleObject(process.get(), static_cast<DWORD>(limit.count())) != WAIT_OBJECT_0)
+    if (WaitForSingleObject(process.get(), static_cast<DWORD>(limit.count())) != WAIT_OBJECT_0) {
         TerminateProcess(process.get(), 1);
-    else {
+        result.timed_out = true;
+    } else {
         DWORD code = 0;
         if (GetExitCodeProcess(process.get(), &code))
             result.exit_code = static_cast<int>(code);
@@ -92,6 +95,31 @@ ProcessResult run_captured(const std::string& program, const std::vector<std::st
     out_reader.join();
     err_reader.join();
     return result;
+}
+
+const char* powershell_program()
+{
+    return "powershell";
+}
+
+ProcessResult run_shell_captured(const std::string& command, std::chrono::milliseconds limit)
+{
+    return run_captured("cmd.exe", {"/c", command}, "", limit);
+}
+
+void start_detached(const std::string& program, const std::vector<std::string>& args)
+{
+    std::vector<std::string> words{program};
+    words.insert(words.end(), args.begin(), args.end());
+    std::wstring line = wide_from_utf8(windows_command_line(words));
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, NO_WINDOW, nullptr,
+                        nullptr, &startup, &info))
+        throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), program);
+    CloseHandle(info.hThread);
+    CloseHandle(info.hProcess);
 }
 
 }  // namespace platform

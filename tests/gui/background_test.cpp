@@ -1,0 +1,68 @@
+#include <chrono>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "gui/tk_fixture.hpp"
+#include "helpers/autostart.hpp"
+#include "helpers/background.hpp"
+#include "support/files.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+using test::TkTest;
+
+void pump(tk::Root& root, std::chrono::milliseconds time)
+{
+    const auto end = std::chrono::steady_clock::now() + time;
+    while (std::chrono::steady_clock::now() < end) {
+        root.update();
+        std::this_thread::sleep_for(5ms);
+    }
+}
+
+TEST_F(TkTest, ToastStandsInTheLowerRightCornerAndGoes)
+{
+    tk::Toplevel& shown = helpers::toast(*root, "تمام", "اتعمل النسخ الاحتياطي", 1);
+    pump(*root, 200ms);
+    const auto number = [&](const std::string& script) { return std::stoi(eval(script)); };
+    const std::string w = shown.path();
+    EXPECT_EQ(number("winfo rootx " + w), number("winfo screenwidth .") - number("winfo width " + w) - 20);
+    EXPECT_EQ(number("winfo rooty " + w), number("winfo screenheight .") - number("winfo height " + w) - 60);
+    EXPECT_EQ(eval("wm overrideredirect " + w), "1");
+    EXPECT_EQ(eval("wm attributes " + w + " -topmost"), "1");
+    EXPECT_EQ(shown.cget("-bg"), "#1e3a8a") << "no background map has this blue";
+    pump(*root, 1200ms);
+    EXPECT_FALSE(shown.exists()) << "gone when its time ran out";
+
+    tk::Toplevel& clicked = helpers::toast(*root, "x", "y");
+    pump(*root, 100ms);
+    eval("event generate " + clicked.children()[0]->path() + " <Button-1>");
+    EXPECT_FALSE(clicked.exists());
+}
+
+TEST_F(TkTest, AutostartBoxTurnsTheEntryOff)
+{
+    test::TempDir home;
+    test::ScopedEnv config("XDG_CONFIG_HOME", home.path().c_str());
+    helpers::set_autostart("FolderShelter", true);
+    tk::BoolVar& on = helpers::autostart_box(*root, "FolderShelter");
+    EXPECT_TRUE(on.get());
+    tk::Widget& box = *root->children().back();
+    EXPECT_EQ(box.cget("-text"), helpers::AUTOSTART_TEXT);
+    box.call({"invoke"});
+    EXPECT_FALSE(on.get());
+    EXPECT_FALSE(helpers::is_autostart("FolderShelter"));
+}
+
+TEST(BackgroundRoot, HiddenAndStyled)
+{
+    theme::install();
+    std::unique_ptr<tk::Root> hidden = helpers::background_root();
+    hidden->update();
+    EXPECT_EQ(hidden->interp().eval("wm state ."), "withdrawn");
+    EXPECT_EQ(hidden->interp().eval("ttk::style theme use"), "clam");
+}
+
+}  // namespace
