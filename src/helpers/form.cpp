@@ -101,6 +101,15 @@ tk::Text& result_box(tk::Widget& parent, int height)
                                            {"-padx", 10},
                                            {"-pady", 8}});
     text.tag_configure("r", {{"-justify", "right"}});
+    // A copy of the selection gives the lines as the program wrote them, not as drawn.
+    text.bind(
+        "<<Copy>>",
+        [&text](const tk::Event&) {
+            if (text.call({"tag", "ranges", "sel"}).empty())
+                return;
+            copy_text(text, text.get("sel.first", "sel.last"));
+        },
+        false, true);
     text.pack({{"-fill", "both"}, {"-expand", 1}, {"-pady", 6}});
     return text;
 }
@@ -124,7 +133,7 @@ KeyedTreeview& table(tk::Widget& parent, const std::vector<std::pair<std::string
 
     KeyedTreeview& tv = frame.add<KeyedTreeview>({{"-columns", tk::List::of(keys)}, {"-show", "headings"}, {"-height", height}});
     for (const auto& [key, heading] : cols) {
-        tv.call({"heading", key, "-text", heading});
+        tv.heading(key, {{"-text", heading}});
         const auto width = widths.find(key);
         tv.call({"column", key, "-width", width == widths.end() ? 110 : width->second, "-anchor", "center"});
     }

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/command_line.hpp"
+#include "platform/bidi.hpp"
 #include "platform/desktop.hpp"
 #include "platform/process.hpp"
 #include "platform/utf8_path.hpp"
@@ -147,6 +148,11 @@ bool run_elevated_console(const std::string& command, bool keep_open)
     } catch (const std::system_error&) {
         return false;
     }
+}
+
+bool toolkit_needs_display_order()
+{
+    return true;
 }
 
 bool message_beep()

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/bidi.hpp"
 #include "platform/desktop.hpp"
 #include "platform/process.hpp"
 #include "platform/utf8_path.hpp"
@@ -89,6 +90,11 @@ bool run_elevated_console(const std::string& command, bool keep_open)
 {
     return run_elevated("cmd.exe", std::string(keep_open ? "/k" : "/c") + " chcp 65001 >nul & " + command +
                                        " & echo. & echo ===== خلص - تقدر تقفل الشباك ده =====");
+}
+
+bool toolkit_needs_display_order()
+{
+    return false;
 }
 
 bool message_beep()

@@ -1,5 +1,9 @@
 #include "tk/classic.hpp"
 
+#include <sstream>
+
+#include "tk/display_text.hpp"
+
 namespace tk {
 
 std::string Canvas::create(std::string_view type, const std::vector<double>& coords, Options options)
@@ -21,12 +25,27 @@ void Text::tag_configure(std::string_view tag, Options options)
 
 void Text::insert(std::string_view index, std::string_view text, std::string_view tags)
 {
-    call({"insert", index, text, tags});
+    std::string shown;
+    std::istringstream lines{std::string(text)};
+    std::string line;
+    for (bool first = true; std::getline(lines, line); first = false)
+        shown += (first ? "" : "\n") + shown_text(line);
+    if (!text.empty() && text.back() == '\n')
+        shown += '\n';
+    call({"insert", index, shown, tags});
 }
 
 std::string Text::get(std::string_view from, std::string_view to)
 {
-    return call({"get", from, to});
+    const std::string shown = call({"get", from, to});
+    std::string logical;
+    std::istringstream lines(shown);
+    std::string line;
+    for (bool first = true; std::getline(lines, line); first = false)
+        logical += (first ? "" : "\n") + logical_text(line);
+    if (!shown.empty() && shown.back() == '\n')
+        logical += '\n';
+    return logical;
 }
 
 void Text::erase(std::string_view from, std::string_view to)

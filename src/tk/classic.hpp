@@ -52,7 +52,9 @@ public:
     using Widget::Widget;
     std::string_view tk_command() const override { return "text"; }
     void tag_configure(std::string_view tag, Options options);
+    /// Inserts `text`, each line shown in display order where Tk needs it.
     void insert(std::string_view index, std::string_view text, std::string_view tags = "");
+    /// The text between two indices, each line as the program inserted it.
     std::string get(std::string_view from, std::string_view to);
     void erase(std::string_view from, std::string_view to);
 };

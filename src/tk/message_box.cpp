@@ -2,12 +2,18 @@
 
 #include <utility>
 
+#include "tk/display_text.hpp"
+
 namespace tk {
 namespace {
 
 std::string tk_message_box(Widget& widget, const Options& options)
 {
-    return widget.interp().call({"tk_messageBox"}, options);
+    Options shown = options;
+    for (Option& option : shown)
+        if (option.name == "-message" && option.value.text())
+            option.value = shown_text(*option.value.text());
+    return widget.interp().call({"tk_messageBox"}, shown);
 }
 
 MessageBoxFn current = tk_message_box;

@@ -1,5 +1,6 @@
 #include "tk/themed.hpp"
 
+#include "tk/display_text.hpp"
 #include "tk/hooks.hpp"
 
 namespace tk::ttk {
@@ -9,6 +10,29 @@ void Treeview::tag_configure(std::string_view tag, Options options)
     if (const auto& hook = hooks().treeview_tag)
         hook(*this, options);
     interp().call({path(), "tag", "configure", tag}, std::move(options));
+}
+
+std::string Combobox::get() const
+{
+    return logical_text(call({"get"}));
+}
+
+void Treeview::item(std::string_view item, Options options)
+{
+    call_with_options({path(), "item", item}, std::move(options));
+}
+
+std::vector<std::string> Treeview::values(std::string_view item) const
+{
+    std::vector<std::string> cells = interp().split_list(call({"item", item, "-values"}));
+    for (std::string& cell : cells)
+        cell = logical_text(cell);
+    return cells;
+}
+
+void Treeview::heading(std::string_view column, Options options)
+{
+    call_with_options({path(), "heading", column}, std::move(options));
 }
 
 std::string Treeview::insert(std::string_view parent, std::string_view index, Options options)

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tk/classic.hpp"
 
@@ -12,7 +13,6 @@ using Frame = Kind<"ttk::frame">;
 using Label = Kind<"ttk::label">;
 using Button = Kind<"ttk::button">;
 using Entry = Kind<"ttk::entry">;
-using Combobox = Kind<"ttk::combobox">;
 using Checkbutton = Kind<"ttk::checkbutton">;
 using Radiobutton = Kind<"ttk::radiobutton">;
 using Scrollbar = Kind<"ttk::scrollbar">;
@@ -23,6 +23,14 @@ using Notebook = Kind<"ttk::notebook">;
 using Spinbox = Kind<"ttk::spinbox">;
 using Scale = Kind<"ttk::scale">;
 
+class Combobox : public Widget {
+public:
+    using Widget::Widget;
+    std::string_view tk_command() const override { return "ttk::combobox"; }
+    /// The chosen value as the program gave it in -values.
+    std::string get() const;
+};
+
 class Treeview : public Widget {
 public:
     using Widget::Widget;
@@ -31,6 +39,12 @@ public:
     void tag_configure(std::string_view tag, Options options);
     /// Adds a row under `parent` ("" for the top) at `index`; gives its id.
     std::string insert(std::string_view parent, std::string_view index, Options options = {});
+    /// Configures row `item` (-values, -text, -tags).
+    void item(std::string_view item, Options options);
+    /// The cells of row `item` as the program gave them.
+    std::vector<std::string> values(std::string_view item) const;
+    /// Configures the heading of `column` (-text, -anchor, ...).
+    void heading(std::string_view column, Options options);
 };
 
 }  // namespace tk::ttk

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <charconv>
 
+#include "tk/display_text.hpp"
 #include "tk/hooks.hpp"
 
 namespace tk {
@@ -148,7 +149,7 @@ void Widget::forget_destroyed()
     r.bury(std::move(self));
 }
 
-std::string Widget::call(std::vector<Value> words)
+std::string Widget::call(std::vector<Value> words) const
 {
     words.insert(words.begin(), Value(path_));
     return interp_.call(words);
@@ -156,6 +157,7 @@ std::string Widget::call(std::vector<Value> words)
 
 std::string Widget::call_with_options(std::vector<Value> words, Options options)
 {
+    show_options(*this, options);
     if (const auto& filter = hooks().filter)
         filter(*this, options);
     return interp_.call(std::move(words), std::move(options));
@@ -166,7 +168,7 @@ void Widget::configure(Options options)
     call_with_options({path_, "configure"}, std::move(options));
 }
 
-std::string Widget::cget(std::string_view option)
+std::string Widget::cget(std::string_view option) const
 {
     return call({"cget", option});
 }
@@ -209,9 +211,9 @@ std::string Widget::event_script(std::function<void(const Event&)> fn, bool add)
     return (add ? "+" : "") + name + EVENT_FIELDS;
 }
 
-void Widget::bind(std::string_view sequence, std::function<void(const Event&)> fn, bool add)
+void Widget::bind(std::string_view sequence, std::function<void(const Event&)> fn, bool add, bool stop)
 {
-    interp_.call({"bind", path_, sequence, event_script(std::move(fn), add)});
+    interp_.call({"bind", path_, sequence, event_script(std::move(fn), add) + (stop ? "; break" : "")});
 }
 
 void Widget::after(int ms, std::function<void()> fn)

@@ -60,19 +60,20 @@ public:
     bool raw_colors = false;
 
     /// Runs `path subcommand words...`; gives Tk's result or throws Error.
-    std::string call(std::vector<Value> words);
+    std::string call(std::vector<Value> words) const;
     /// `call` with an option list that passes the filter for this widget first.
     std::string call_with_options(std::vector<Value> words, Options options);
 
     void configure(Options options);
-    std::string cget(std::string_view option);
+    std::string cget(std::string_view option) const;
 
     void pack(Options options = {});
     void grid(Options options = {});
     void place(Options options = {});
 
-    /// Binds `sequence` on this widget; `add` keeps the bindings already there.
-    void bind(std::string_view sequence, std::function<void(const Event&)> fn, bool add = true);
+    /// Binds `sequence` on this widget; `add` keeps the bindings already there. `stop`
+    /// keeps the event from the bindings of the widget's class and beyond.
+    void bind(std::string_view sequence, std::function<void(const Event&)> fn, bool add = true, bool stop = false);
     /// Runs `fn` once after `ms` milliseconds, unless this widget is gone by then.
     void after(int ms, std::function<void()> fn);
     /// Registers `fn` as a Tcl command that lives as long as this widget; gives its name.

@@ -7,6 +7,7 @@
 #include "helpers/autostart.hpp"
 #include "helpers/background.hpp"
 #include "support/files.hpp"
+#include "tk/display_text.hpp"
 
 namespace {
 
@@ -50,7 +51,7 @@ TEST_F(TkTest, AutostartBoxTurnsTheEntryOff)
     tk::BoolVar& on = helpers::autostart_box(*root, "FolderShelter");
     EXPECT_TRUE(on.get());
     tk::Widget& box = *root->children().back();
-    EXPECT_EQ(box.cget("-text"), helpers::AUTOSTART_TEXT);
+    EXPECT_EQ(tk::logical_text(box.cget("-text")), helpers::AUTOSTART_TEXT);
     box.call({"invoke"});
     EXPECT_FALSE(on.get());
     EXPECT_FALSE(helpers::is_autostart("FolderShelter"));

@@ -9,6 +9,7 @@
 #include "helpers/run_bg.hpp"
 #include "helpers/scroll_frame.hpp"
 #include "tk/dialogs.hpp"
+#include "tk/display_text.hpp"
 
 namespace {
 
@@ -150,10 +151,10 @@ TEST_F(TkTest, TableColumnsReversedAndInsertByKey)
     EXPECT_EQ(tv.cget("-columns"), "c b a");
     EXPECT_EQ(tv.call({"column", "a", "-width"}), "110");
     EXPECT_EQ(tv.call({"column", "b", "-width"}), "200");
-    EXPECT_EQ(tv.call({"heading", "a", "-text"}), "أ");
+    EXPECT_EQ(tk::logical_text(tv.call({"heading", "a", "-text"})), "أ");
     const std::string id = helpers::tv_insert(tv, {{"a", "1 {x"}, {"c", "٣"}, {"zzz", "ignored"}}, "Quillnest Backup 1-2");
     EXPECT_EQ(id, "Quillnest Backup 1-2");
-    EXPECT_EQ(tv.interp().split_list(tv.call({"item", id, "-values"})), (std::vector<std::string>{"٣", "", "1 {x"}));
+    EXPECT_EQ(tv.values(id), (std::vector<std::string>{"٣", "", "1 {x"}));
 }
 
 TEST_F(TkTest, ResultBoxAndClipboard)

@@ -18,6 +18,7 @@
 #include "support/https_peer.hpp"
 #include "theme/palette.hpp"
 #include "theme/translate.hpp"
+#include "tk/display_text.hpp"
 #include "tk/message_box.hpp"
 #include "tools_files/folder_shelter.hpp"
 
@@ -49,7 +50,7 @@ void collect(tk::Widget& w, const std::string& text, std::vector<tk::Widget*>& f
 {
     for (const auto& child : w.children()) {
         try {
-            if (child->cget("-text") == text)
+            if (tk::logical_text(child->cget("-text")) == text)
                 found.push_back(child.get());
         } catch (const tk::Error&) {
         }
