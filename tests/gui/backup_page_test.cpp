@@ -56,14 +56,7 @@ protected:
     }
     ~BackupPage() override { tk::replace_message_box(previous_); }
 
-    void pump(std::chrono::milliseconds time)
-    {
-        const auto end = std::chrono::steady_clock::now() + time;
-        while (std::chrono::steady_clock::now() < end) {
-            root->update();
-            std::this_thread::sleep_for(5ms);
-        }
-    }
+    void pump(std::chrono::milliseconds time) { test::pump(*root, time); }
     void fill(const std::string& from, const std::string& to, const std::string& at = "21:00")
     {
         page.src->set(from);

@@ -14,16 +14,8 @@
 namespace {
 
 using namespace std::chrono_literals;
+using test::pump;
 using test::TkTest;
-
-void pump(tk::Root& root, std::chrono::milliseconds time)
-{
-    const auto end = std::chrono::steady_clock::now() + time;
-    while (std::chrono::steady_clock::now() < end) {
-        root.update();
-        std::this_thread::sleep_for(5ms);
-    }
-}
 
 TEST_F(TkTest, RunBgHandsOverOnThePollAfterTheWorkEnds)
 {

@@ -27,14 +27,7 @@ protected:
         page.build(*content);
         pump(200ms);
     }
-    void pump(std::chrono::milliseconds time)
-    {
-        const auto end = std::chrono::steady_clock::now() + time;
-        while (std::chrono::steady_clock::now() < end) {
-            root->update();
-            std::this_thread::sleep_for(5ms);
-        }
-    }
+    void pump(std::chrono::milliseconds time) { test::pump(*root, time); }
     tk::Widget& nth(size_t i) { return *content->children().at(i); }
 
     test::TempDir home;

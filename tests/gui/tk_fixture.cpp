@@ -1,5 +1,7 @@
 #include "gui/tk_fixture.hpp"
 
+#include <thread>
+
 namespace test {
 namespace {
 
@@ -9,6 +11,15 @@ void record(void*, std::uintptr_t window, std::uint32_t caption, bool redraw)
 }
 
 }  // namespace
+
+void pump(tk::Root& root, std::chrono::milliseconds time)
+{
+    const auto end = std::chrono::steady_clock::now() + time;
+    while (std::chrono::steady_clock::now() < end) {
+        root.update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
 
 std::vector<TitleBarCall>& title_bar_calls()
 {

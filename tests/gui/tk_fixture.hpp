@@ -2,6 +2,7 @@
 // A real Tk root on the test display, with the theme installed and the title-bar
 // requests recorded instead of sent.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -21,6 +22,9 @@ struct TitleBarCall {
     std::uint32_t caption;
     bool redraw;
 };
+
+/// Runs the event loop of `root` for `time`.
+void pump(tk::Root& root, std::chrono::milliseconds time);
 
 /// Every dark_caption request since the fixture started.
 std::vector<TitleBarCall>& title_bar_calls();

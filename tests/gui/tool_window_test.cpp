@@ -14,6 +14,7 @@
 #include "common/rights.hpp"
 #include "platform/desktop.hpp"
 #include "platform/title_bar.hpp"
+#include "gui/tk_fixture.hpp"
 #include "support/files.hpp"
 #include "support/https_peer.hpp"
 #include "theme/palette.hpp"
@@ -96,14 +97,7 @@ protected:
     }
 
     /// Runs the event loop for `time`.
-    void pump(std::chrono::milliseconds time)
-    {
-        const auto end = std::chrono::steady_clock::now() + time;
-        while (std::chrono::steady_clock::now() < end) {
-            window->update();
-            std::this_thread::sleep_for(10ms);
-        }
-    }
+    void pump(std::chrono::milliseconds time) { test::pump(*window, time); }
 
     std::string eval(const std::string& script) { return window->interp().eval(script); }
 
