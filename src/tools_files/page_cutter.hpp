@@ -1,0 +1,36 @@
+#pragma once
+// The PDF page split tool.
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "helpers/form.hpp"
+#include "tk/variable.hpp"
+#include "tools_files/category.hpp"
+
+namespace tools_files {
+
+/// The file types of the PDF tools' open dialogs.
+inline const std::vector<std::pair<std::string, std::string>> PDF = {{"PDF", "*.pdf"}};
+
+struct PageCutter {
+    static constexpr std::string_view id = "PageCutter";
+    static constexpr std::string_view name = "تقسيم PDF";
+    static constexpr std::string_view category = CAT;
+
+    void build(tk::Widget& p);
+    /// Shows the chosen file's page count, or nothing.
+    void info();
+    /// Writes the chosen pages, or one file per page.
+    void run();
+
+    tk::StringVar* src = nullptr;
+    tk::ttk::Label* pages_lbl = nullptr;
+    tk::StringVar* mode = nullptr;
+    tk::StringVar* ranges = nullptr;
+    tk::Text* out = nullptr;
+};
+
+}  // namespace tools_files

@@ -1,0 +1,136 @@
+#include "tools_files/pdf_split.hpp"
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <set>
+
+#include "platform/utf8_path.hpp"
+#include "tools_files/page_ranges.hpp"
+
+namespace tools_files {
+namespace {
+
+// Runs `step`, turning qpdf's and the system's failures into messages for the user.
+template <class Step>
+auto guarded(Step step) -> decltype(step())
+{
+    try {
+        return step();
+    } catch (const QPDFExc& e) {
+        if (e.getErrorCode() == qpdf_e_password)
+            throw PdfError("الملف محمي بباسورد، افتحه الأول وشيل الباسورد");
+        throw PdfError("الملف بايظ أو مش PDF");
+    } catch (const std::filesystem::filesystem_error&) {
+        throw PdfError("مقدرناش نكتب في الفولدر ده");
+    } catch (const std::runtime_error& e) {
+        const std::string what = e.what();
+        if (what.find("open") != std::string::npos || what.find("write") != std::string::npos)
+            throw PdfError("مقدرناش نكتب في الفولدر ده");
+        throw PdfError("الملف بايظ أو مش PDF");
+    }
+}
+
+std::unique_ptr<QPDF> open_pdf(const std::string& path)
+{
+    auto pdf = std::make_unique<QPDF>();
+    pdf->setSuppressWarnings(true);
+    pdf->processFile(path.c_str());
+    return pdf;
+}
+
+// The page a link annotation leads to, or a null handle.
+QPDFObjectHandle link_target(QPDFObjectHandle annotation)
+{
+    QPDFObjectHandle dest = annotation.getKey("/Dest");
+    if (dest.isNull()) {
+        QPDFObjectHandle action = annotation.getKey("/A");
+        if (action.isDictionary() && action.getKey("/S").isNameAndEquals("/GoTo"))
+            dest = action.getKey("/D");
+    }
+    if (dest.isArray() && dest.getArrayNItems() > 0)
+        return dest.getArrayItem(0);
+    return QPDFObjectHandle::newNull();
+}
+
+// On the kept pages, in memory only: links to pages left out go, and resources the
+// pages do not use go, so the new file does not pull in the rest of the document.
+void trim_for(const std::vector<QPDFPageObjectHelper>& pages, const std::vector<int>& kept)
+{
+    std::set<QPDFObjGen> kept_pages;
+    for (int index : kept)
+        kept_pages.insert(pages[static_cast<size_t>(index)].getObjectHandle().getObjGen());
+    for (int index : kept) {
+        QPDFPageObjectHelper page = pages[static_cast<size_t>(index)];
+        QPDFObjectHandle annots = page.getObjectHandle().getKey("/Annots");
+        if (annots.isArray()) {
+            QPDFObjectHandle remaining = QPDFObjectHandle::newArray();
+            for (int i = 0; i < annots.getArrayNItems(); ++i) {
+                QPDFObjectHandle annotation = annots.getArrayItem(i);
+                QPDFObjectHandle target = annotation.isDictionary() ? link_target(annotation) : QPDFObjectHandle::newNull();
+                if (target.isIndirect() && !kept_pages.count(target.getObjGen()))
+                    continue;
+                remaining.appendItem(annotation);
+            }
+            page.getObjectHandle().replaceKey("/Annots", remaining);
+        }
+        page.removeUnreferencedResources();
+    }
+}
+
+void write(const std::vector<QPDFPageObjectHelper>& pages, const std::vector<int>& selection,
+           const std::string& output)
+{
+    QPDF out;
+    out.emptyPDF();
+    QPDFPageDocumentHelper added(out);
+    for (int index : selection)
+        added.addPage(pages[static_cast<size_t>(index)], false);
+    QPDFWriter writer(out, output.c_str());
+    writer.setStreamDataMode(qpdf_s_compress);
+    writer.write();
+}
+
+}  // namespace
+
+int pdf_page_count(const std::string& path)
+{
+    return guarded([&] {
+        std::unique_ptr<QPDF> pdf = open_pdf(path);
+        return static_cast<int>(QPDFPageDocumentHelper(*pdf).getAllPages().size());
+    });
+}
+
+void write_pages(const std::string& source, const std::vector<int>& selection, const std::string& output)
+{
+    guarded([&] {
+        std::unique_ptr<QPDF> pdf = open_pdf(source);
+        const std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(*pdf).getAllPages();
+        trim_for(pages, selection);
+        write(pages, selection, output);
+        return 0;
+    });
+}
+
+int write_each_page(const std::string& source, const std::string& folder)
+{
+    return guarded([&] {
+        std::unique_ptr<QPDF> pdf = open_pdf(source);
+        const std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(*pdf).getAllPages();
+        std::filesystem::create_directories(platform::fs_path(folder));
+        for (int i = 0; i < static_cast<int>(pages.size()); ++i) {
+            trim_for(pages, {i});
+            const std::filesystem::path file = platform::fs_path(folder) / platform::fs_path(page_file_name(i + 1));
+            write(pages, {i}, platform::utf8_string(file));
+        }
+        return static_cast<int>(pages.size());
+    });
+}
+
+}  // namespace tools_files

@@ -1,0 +1,28 @@
+#pragma once
+// Copying chosen pages of a PDF into new files, through qpdf.
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace tools_files {
+
+/// A PDF that cannot be read or written; the message is for the user.
+class PdfError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// The number of pages of the PDF at `path`. Throws PdfError.
+int pdf_page_count(const std::string& path);
+
+/// Writes the zero-based `pages` of `source`, in that order, to `output` (replaced).
+/// Each new file holds only what its pages use: links to pages left out are dropped.
+/// Throws PdfError.
+void write_pages(const std::string& source, const std::vector<int>& pages, const std::string& output);
+
+/// Writes every page of `source` to its own file in `folder` (made when missing);
+/// gives the page count. Throws PdfError.
+int write_each_page(const std::string& source, const std::string& folder);
+
+}  // namespace tools_files

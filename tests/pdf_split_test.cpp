@@ -1,0 +1,140 @@
+#include "tools_files/pdf_split.hpp"
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "platform/process.hpp"
+#include "support/files.hpp"
+#include "support/pdf_maker.hpp"
+#include "tools_files/page_ranges.hpp"
+
+namespace {
+
+using tools_files::parse_ranges;
+
+TEST(ParseRanges, TheTableOfCases)
+{
+    struct Case {
+        const char* list;
+        int total;
+        std::vector<int> pages;
+    };
+    const Case good[] = {
+        {"1-3, 5", 10, {0, 1, 2, 4}}, {"5, 1-3", 10, {4, 0, 1, 2}}, {"1-3 2-5", 10, {0, 1, 2, 3, 4}},
+        {"8-", 10, {7, 8, 9}},        {"-2", 10, {0, 1}},           {"-", 3, {0, 1, 2}},
+        {"3،5", 10, {2, 4}},          {"١-٣", 10, {0, 1, 2}},       {"007", 10, {6}},
+        {" ,، 2 ,, 2 ", 10, {1}},     {"۴-۵", 10, {3, 4}},
+    };
+    for (const auto& c : good)
+        EXPECT_EQ(parse_ranges(c.list, c.total), c.pages) << c.list;
+
+    const std::pair<const char*, std::string> bad[] = {
+        {"0", "الصفحات لازم تكون من 1 لـ 10"},
+        {"11", "الصفحات لازم تكون من 1 لـ 10"},
+        {"5-3", "الصفحات لازم تكون من 1 لـ 10"},
+        {"2, 11", "الصفحات لازم تكون من 1 لـ 10"},
+        {"99999999999999999999", "الصفحات لازم تكون من 1 لـ 10"},
+        {"1-3-5", "مش فاهم «1-3-5» — اكتب زي: 1-3, 5, 8-10"},
+        {"a", "مش فاهم «a» — اكتب زي: 1-3, 5, 8-10"},
+        {"1..3", "مش فاهم «1..3» — اكتب زي: 1-3, 5, 8-10"},
+        {"", "اكتب أرقام الصفحات"},
+        {" ,، ", "اكتب أرقام الصفحات"},
+        {"a, 0", "مش فاهم «a» — اكتب زي: 1-3, 5, 8-10"},
+    };
+    for (const auto& [list, message] : bad) {
+        try {
+            parse_ranges(list, 10);
+            ADD_FAILURE() << list;
+        } catch (const tools_files::PageListError& e) {
+            EXPECT_EQ(e.what(), message) << list;
+        }
+    }
+    EXPECT_THROW(parse_ranges("1", 0), tools_files::PageListError);
+}
+
+TEST(SplitNames, BesideTheSource)
+{
+    EXPECT_EQ(tools_files::range_file("/docs/report.pdf", "1-3, 5"), "/docs/report - صفحات 1-3،5.pdf");
+    EXPECT_EQ(tools_files::range_file("/a,b/x.pdf", "1-3, 5"), "/a,b/x - صفحات 1-3،5.pdf");
+    EXPECT_EQ(tools_files::each_page_folder("/docs/تقرير.v2.pdf"), "/docs/تقرير.v2 - صفحات");
+    EXPECT_EQ(tools_files::each_page_folder("/my.docs/README"), "/my.docs/README - صفحات");
+    EXPECT_EQ(tools_files::page_file_name(12), "صفحة 12.pdf");
+}
+
+class SplitPdf : public ::testing::Test {
+protected:
+    static void expect_sound(const std::string& file, int pages)
+    {
+        EXPECT_EQ(platform::run_captured("qpdf", {"--check", file}).exit_code, 0) << file;
+        const platform::ProcessResult info = platform::run_captured("pdfinfo", {file});
+        const size_t at = info.out.find("Pages:");
+        ASSERT_NE(at, std::string::npos) << info.out;
+        EXPECT_EQ(std::stoi(info.out.substr(at + 6)), pages) << file;
+        EXPECT_EQ(platform::run_captured("pdftoppm", {"-r", "20", "-png", file, file + "-shot"}).exit_code, 0);
+    }
+    test::TempDir dir;
+};
+
+TEST_F(SplitPdf, ChosenPagesInOrderAndOneFilePerPage)
+{
+    const std::string source = dir / "تقرير, نهائي.pdf";
+    test::make_pdf(source, {.pages = 6, .links = true, .shared_image = true, .user_password = ""});
+    EXPECT_EQ(tools_files::pdf_page_count(source), 6);
+
+    const std::string output = tools_files::range_file(source, "5, 1-2");
+    tools_files::write_pages(source, parse_ranges("5, 1-2", 6), output);
+    expect_sound(output, 3);
+    const std::string text = platform::run_captured("pdftotext", {output, "-"}).out;
+    EXPECT_LT(text.find("Page 5"), text.find("Page 1"));
+    EXPECT_LT(text.find("Page 1"), text.find("Page 2"));
+
+    const std::string folder = tools_files::each_page_folder(source);
+    EXPECT_EQ(tools_files::write_each_page(source, folder), 6);
+    for (int i = 1; i <= 6; ++i)
+        expect_sound(folder + "/" + tools_files::page_file_name(i), 1);
+    // Twice: the files are replaced.
+    EXPECT_EQ(tools_files::write_each_page(source, folder), 6);
+}
+
+TEST_F(SplitPdf, OnePageCarriesOnlyWhatItUses)
+{
+    // Page 1 links to the 39 others. Without the links trimmed, its copy would pull every
+    // other page in; with them trimmed it is as small as the copy of an unlinked page.
+    const std::string linked = dir / "linked.pdf";
+    const std::string plain = dir / "plain.pdf";
+    test::make_pdf(linked, {.pages = 40, .links = true, .shared_image = true, .user_password = ""});
+    test::make_pdf(plain, {.pages = 40, .links = false, .shared_image = true, .user_password = ""});
+    tools_files::write_pages(linked, {0}, dir / "one-linked.pdf");
+    tools_files::write_pages(plain, {0}, dir / "one-plain.pdf");
+    expect_sound(dir / "one-linked.pdf", 1);
+    EXPECT_LT(std::filesystem::file_size(dir / "one-linked.pdf"), std::filesystem::file_size(dir / "one-plain.pdf") + 300);
+    EXPECT_EQ(platform::run_captured("pdftotext", {dir / "one-linked.pdf", "-"}).out.find("Page 2"), std::string::npos);
+}
+
+TEST_F(SplitPdf, ZeroPagesEncryptedAndDamagedFiles)
+{
+    const std::string empty = dir / "empty.pdf";
+    test::make_pdf(empty, {.pages = 0, .links = false, .shared_image = false, .user_password = ""});
+    EXPECT_EQ(tools_files::write_each_page(empty, dir / "empty - صفحات"), 0);
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "empty - صفحات"));
+    EXPECT_THROW(parse_ranges("1", tools_files::pdf_page_count(empty)), tools_files::PageListError);
+
+    const std::string locked = dir / "locked.pdf";
+    test::make_pdf(locked, {.pages = 2, .links = false, .shared_image = false, .user_password = "secret"});
+    try {
+        tools_files::pdf_page_count(locked);
+        ADD_FAILURE() << "a password was needed";
+    } catch (const tools_files::PdfError& e) {
+        EXPECT_NE(std::string(e.what()).find("باسورد"), std::string::npos);
+    }
+
+    test::write_file(dir / "broken.pdf", "%PDF-1.7\nthis is not really a PDF at all\n");
+    EXPECT_THROW(tools_files::pdf_page_count(dir / "broken.pdf"), tools_files::PdfError);
+
+    const std::string fine = dir / "fine.pdf";
+    test::make_pdf(fine, {.pages = 2, .links = false, .shared_image = false, .user_password = ""});
+    EXPECT_THROW(tools_files::write_pages(fine, {0}, dir / "no such folder/out.pdf"), tools_files::PdfError);
+}
+
+}  // namespace
