@@ -4,6 +4,9 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <turbojpeg.h>
+
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -60,6 +63,131 @@ void make_pdf(const std::string& path, const PdfSpec& spec)
     if (!spec.user_password.empty())
         writer.setR6EncryptionParameters(spec.user_password.c_str(), "owner", true, true, true, true, true, true,
                                          qpdf_r3p_full, true);
+    writer.write();
+}
+
+namespace {
+
+// A smooth photo-like picture: gradients and rings, so JPEG has real work to do.
+std::vector<unsigned char> photo(int width, int height, int channels)
+{
+    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * channels);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < channels; ++c) {
+                const int ring = ((x - width / 2) * (x - width / 2) + (y - height / 3) * (y - height / 3)) / 97;
+                pixels[(static_cast<size_t>(y) * width + x) * channels + c] =
+                    static_cast<unsigned char>((x * (c + 1) + y * (3 - c) + ring) & 0xFF);
+            }
+    return pixels;
+}
+
+std::string jpeg_of(const std::vector<unsigned char>& pixels, int width, int height, int format)
+{
+    tjhandle encoder = tjInitCompress();
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    tjCompress2(encoder, pixels.data(), width, 0, height, format, &buffer, &size,
+                format == TJPF_CMYK ? TJSAMP_444 : TJSAMP_444, 95, 0);
+    std::string data(reinterpret_cast<char*>(buffer), size);
+    tjFree(buffer);
+    tjDestroy(encoder);
+    return data;
+}
+
+QPDFObjectHandle image_stream(QPDF& pdf, ImageKind kind, int width, int height)
+{
+    std::string dict = "<< /Type /XObject /Subtype /Image /Width " + std::to_string(width) + " /Height " +
+                       std::to_string(height);
+    std::string data;
+    bool raw_jpeg = false;
+    switch (kind) {
+    case ImageKind::RgbFlate: {
+        const auto p = photo(width, height, 3);
+        data.assign(p.begin(), p.end());
+        dict += " /ColorSpace /DeviceRGB /BitsPerComponent 8";
+        break;
+    }
+    case ImageKind::GreyFlate: {
+        const auto p = photo(width, height, 1);
+        data.assign(p.begin(), p.end());
+        dict += " /ColorSpace /DeviceGray /BitsPerComponent 8";
+        break;
+    }
+    case ImageKind::Jpeg:
+        data = jpeg_of(photo(width, height, 3), width, height, TJPF_RGB);
+        dict += " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /DCTDecode";
+        raw_jpeg = true;
+        break;
+    case ImageKind::CmykJpeg:
+        data = jpeg_of(photo(width, height, 4), width, height, TJPF_CMYK);
+        dict += " /ColorSpace /DeviceCMYK /BitsPerComponent 8 /Filter /DCTDecode";
+        raw_jpeg = true;
+        break;
+    case ImageKind::Indexed: {
+        const auto p = photo(width, height, 1);
+        for (unsigned char v : p)
+            data += static_cast<char>(v >> 4);
+        dict += " /ColorSpace [/Indexed /DeviceRGB 15 <";
+        for (int i = 0; i < 16; ++i) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "%02X%02X%02X", i * 16, 255 - i * 16, 128);
+            dict += hex;
+        }
+        dict += ">] /BitsPerComponent 8";
+        break;
+    }
+    case ImageKind::OneBit: {
+        const int row = (width + 7) / 8;
+        data.assign(static_cast<size_t>(row) * height, '\0');
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if ((x / 8 + y / 8) % 2)
+                    data[static_cast<size_t>(y) * row + x / 8] |= static_cast<char>(0x80 >> (x % 8));
+        dict += " /ColorSpace /DeviceGray /BitsPerComponent 1";
+        break;
+    }
+    case ImageKind::Rgb16: {
+        const auto p = photo(width, height, 3);
+        for (unsigned char v : p) {
+            data += static_cast<char>(v);
+            data += static_cast<char>(v);
+        }
+        dict += " /ColorSpace /DeviceRGB /BitsPerComponent 16";
+        break;
+    }
+    }
+    QPDFObjectHandle image = QPDFObjectHandle::newStream(&pdf);
+    if (raw_jpeg) {
+        image.replaceStreamData(data, QPDFObjectHandle::newName("/DCTDecode"), QPDFObjectHandle::newNull());
+        image.replaceDict(QPDFObjectHandle::parse(dict + " /Length " + std::to_string(data.size()) + " >>"));
+    } else {
+        image.replaceStreamData(data, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+        for (const std::string& key : QPDFObjectHandle::parse(dict + " >>").getKeys())
+            image.getDict().replaceKey(key, QPDFObjectHandle::parse(dict + " >>").getKey(key));
+    }
+    return image;
+}
+
+}  // namespace
+
+void make_image_pdf(const std::string& path, ImageKind kind, int width, int height, int pages, bool copies_per_page)
+{
+    QPDF pdf;
+    pdf.emptyPDF();
+    QPDFPageDocumentHelper helper(pdf);
+    QPDFObjectHandle shared = image_stream(pdf, kind, width, height);
+    for (int i = 0; i < pages; ++i) {
+        QPDFObjectHandle image = copies_per_page ? image_stream(pdf, kind, width, height) : shared;
+        QPDFObjectHandle page = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] >>"));
+        page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, "q 500 0 0 300 50 400 cm /Im1 Do Q\n"));
+        QPDFObjectHandle resources = QPDFObjectHandle::parse("<< /XObject << >> >>");
+        resources.getKey("/XObject").replaceKey("/Im1", image);
+        page.replaceKey("/Resources", resources);
+        helper.addPage(QPDFPageObjectHelper(page), false);
+    }
+    QPDFWriter writer(pdf, path.c_str());
+    writer.setStreamDataMode(qpdf_s_compress);
     writer.write();
 }
 

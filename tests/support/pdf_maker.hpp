@@ -12,6 +12,14 @@ struct PdfSpec {
     std::string user_password; ///< encrypted when not empty
 };
 
+/// How a test image is stored.
+enum class ImageKind { RgbFlate, GreyFlate, Jpeg, CmykJpeg, Indexed, OneBit, Rgb16 };
+
+/// Writes a PDF of `pages` pages that each draw the same image (stored once per page,
+/// identical copies) of `width` × `height` in `kind`.
+void make_image_pdf(const std::string& path, ImageKind kind, int width, int height, int pages = 1,
+                    bool copies_per_page = false);
+
 /// Writes a PDF of `spec.pages` pages, each showing its number, to `path`.
 void make_pdf(const std::string& path, const PdfSpec& spec = {});
 

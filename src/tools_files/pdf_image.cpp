@@ -1,0 +1,280 @@
+#include "tools_files/pdf_image.hpp"
+
+#include <turbojpeg.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <stdexcept>
+
+#include <qpdf/Buffer.hh>
+
+namespace tools_files {
+namespace {
+
+struct TjDeleter {
+    void operator()(void* handle) const { tjDestroy(handle); }
+};
+
+std::string bytes_of(const std::shared_ptr<Buffer>& buffer)
+{
+    return std::string(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
+}
+
+// The colour space's name and number of components; an Indexed space also gives its
+// base, its highest index and its lookup table.
+struct ColourSpace {
+    std::string family;  // "Gray", "RGB", "CMYK", "Indexed", or "" for others
+    int components = 0;
+    std::string base_family;
+    int base_components = 0;
+    int high = 0;
+    std::string lookup;
+};
+
+ColourSpace simple(const char* family, int components)
+{
+    ColourSpace cs;
+    cs.family = family;
+    cs.components = components;
+    return cs;
+}
+
+ColourSpace plain_space(QPDFObjectHandle space)
+{
+    ColourSpace cs;
+    if (space.isName()) {
+        const std::string name = space.getName();
+        if (name == "/DeviceGray" || name == "/CalGray" || name == "/G")
+            cs = simple("Gray", 1);
+        else if (name == "/DeviceRGB" || name == "/CalRGB" || name == "/RGB")
+            cs = simple("RGB", 3);
+        else if (name == "/DeviceCMYK" || name == "/CMYK")
+            cs = simple("CMYK", 4);
+        return cs;
+    }
+    if (space.isArray() && space.getArrayNItems() >= 1) {
+        const std::string family = space.getArrayItem(0).isName() ? space.getArrayItem(0).getName() : "";
+        if (family == "/ICCBased" && space.getArrayNItems() >= 2) {
+            QPDFObjectHandle stream = space.getArrayItem(1);
+            const int n = stream.isStream() && stream.getDict().getKey("/N").isInteger()
+                              ? static_cast<int>(stream.getDict().getKey("/N").getIntValue())
+                              : 0;
+            if (n == 1)
+                cs = simple("Gray", 1);
+            else if (n == 3)
+                cs = simple("RGB", 3);
+            else if (n == 4)
+                cs = simple("CMYK", 4);
+        } else if (family == "/CalRGB") {
+            cs = simple("RGB", 3);
+        } else if (family == "/CalGray") {
+            cs = simple("Gray", 1);
+        }
+    }
+    return cs;
+}
+
+ColourSpace colour_space(QPDFObjectHandle space)
+{
+    if (space.isArray() && space.getArrayNItems() == 4 && space.getArrayItem(0).isName() &&
+        (space.getArrayItem(0).getName() == "/Indexed" || space.getArrayItem(0).getName() == "/I")) {
+        const ColourSpace base = plain_space(space.getArrayItem(1));
+        if (base.family.empty())
+            return {};
+        ColourSpace cs = simple("Indexed", 1);
+        cs.base_family = base.family;
+        cs.base_components = base.components;
+        cs.high = static_cast<int>(space.getArrayItem(2).getIntValueAsInt());
+        QPDFObjectHandle lookup = space.getArrayItem(3);
+        cs.lookup = lookup.isStream() ? bytes_of(lookup.getStreamData(qpdf_dl_generalized))
+                                      : lookup.isString() ? lookup.getStringValue() : "";
+        return cs;
+    }
+    return plain_space(space);
+}
+
+std::vector<double> decode_array(QPDFObjectHandle dict, int components)
+{
+    std::vector<double> decode;
+    QPDFObjectHandle array = dict.getKey("/Decode");
+    if (!array.isArray() || array.getArrayNItems() != components * 2)
+        return decode;
+    for (int i = 0; i < components * 2; ++i) {
+        double value = 0;
+        if (!array.getArrayItem(i).getValueAsNumber(value))
+            return {};
+        decode.push_back(value);
+    }
+    return decode;
+}
+
+// Samples of `bits` each, rows padded to whole bytes, read as 8-bit values scaled to 0..255
+// (indexes keep their value). A /Decode array maps them first.
+std::vector<std::uint8_t> unpack(const std::string& data, int width, int height, int components, int bits,
+                                 const std::vector<double>& decode, bool indexes)
+{
+    const size_t row_bytes = (static_cast<size_t>(width) * components * bits + 7) / 8;
+    if (data.size() < row_bytes * static_cast<size_t>(height))
+        throw std::runtime_error("image data too short");
+    const int top = (1 << bits) - 1;
+    std::vector<std::uint8_t> out(static_cast<size_t>(width) * height * components);
+    size_t o = 0;
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint8_t*>(data.data()) + row_bytes * y;
+        for (int i = 0; i < width * components; ++i) {
+            unsigned value;
+            if (bits == 16) {
+                value = (row[i * 2] << 8 | row[i * 2 + 1]);  // big-endian
+            } else if (bits == 8) {
+                value = row[i];
+            } else {
+                const size_t bit = static_cast<size_t>(i) * bits;
+                value = (row[bit / 8] >> (8 - bits - bit % 8)) & top;
+            }
+            const int max_value = bits == 16 ? 65535 : top;
+            double v = static_cast<double>(value) / max_value;  // 0..1
+            if (!decode.empty()) {
+                const int c = i % components;
+                v = decode[c * 2] + v * (decode[c * 2 + 1] - decode[c * 2]);
+                if (indexes) {
+                    out[o++] = static_cast<std::uint8_t>(std::clamp(std::lround(v * max_value), 0L, 255L));
+                    continue;
+                }
+            }
+            out[o++] = indexes ? static_cast<std::uint8_t>(std::min<unsigned>(value, 255))
+                               : static_cast<std::uint8_t>(std::clamp(std::lround(v * 255.0), 0L, 255L));
+        }
+    }
+    return out;
+}
+
+bool adobe_marker(const std::string& jpeg)
+{
+    // An APP14 "Adobe" segment: CMYK stored inverted, as Photoshop writes it.
+    for (size_t i = 2; i + 9 < jpeg.size() && static_cast<unsigned char>(jpeg[i]) == 0xFF;) {
+        const unsigned char marker = static_cast<unsigned char>(jpeg[i + 1]);
+        const size_t length = (static_cast<unsigned char>(jpeg[i + 2]) << 8) | static_cast<unsigned char>(jpeg[i + 3]);
+        if (marker == 0xEE && jpeg.compare(i + 4, 5, "Adobe") == 0)
+            return true;
+        if (marker == 0xDA)
+            break;
+        i += 2 + length;
+    }
+    return false;
+}
+
+Picture decode_jpeg(const std::string& jpeg, int max_side, const std::vector<double>& decode)
+{
+    std::unique_ptr<void, TjDeleter> decoder(tjInitDecompress());
+    int width = 0, height = 0, subsampling = 0, colourspace = 0;
+    if (tjDecompressHeader3(decoder.get(), reinterpret_cast<const unsigned char*>(jpeg.data()), jpeg.size(), &width,
+                            &height, &subsampling, &colourspace) != 0)
+        throw std::runtime_error(tjGetErrorStr2(decoder.get()));
+    // The smallest of 1/8, 1/4, 1/2 that still covers the size the picture is shrunk to.
+    int denominator = 1;
+    for (int d : {8, 4, 2}) {
+        const int longer = std::max((width + d - 1) / d, (height + d - 1) / d);
+        if (std::max(width, height) > max_side && longer >= max_side) {
+            denominator = d;
+            break;
+        }
+    }
+    const int w = (width + denominator - 1) / denominator, h = (height + denominator - 1) / denominator;
+    const bool grey = colourspace == TJCS_GRAY;
+    const bool cmyk = colourspace == TJCS_CMYK || colourspace == TJCS_YCCK;
+    const int format = grey ? TJPF_GRAY : cmyk ? TJPF_CMYK : TJPF_RGB;
+    std::vector<std::uint8_t> samples(static_cast<size_t>(w) * h * tjPixelSize[format]);
+    if (tjDecompress2(decoder.get(), reinterpret_cast<const unsigned char*>(jpeg.data()), jpeg.size(), samples.data(), w,
+                      0, h, format, TJFLAG_ACCURATEDCT) != 0)
+        throw std::runtime_error(tjGetErrorStr2(decoder.get()));
+    if (cmyk) {
+        // Adobe's inverted CMYK, and a /Decode of [1 0 1 0 1 0 1 0], each flip the values.
+        const bool inverted = adobe_marker(jpeg) != (!decode.empty() && decode[0] > decode[1]);
+        if (inverted)
+            for (auto& s : samples)
+                s = static_cast<std::uint8_t>(255 - s);
+        return Picture("CMYK", w, h, std::move(samples));
+    }
+    if (!decode.empty() && decode[0] > decode[1])
+        for (auto& s : samples)
+            s = static_cast<std::uint8_t>(255 - s);
+    return Picture(grey ? "L" : "RGB", w, h, std::move(samples));
+}
+
+std::vector<std::string> filters_of(QPDFObjectHandle dict)
+{
+    std::vector<std::string> names;
+    QPDFObjectHandle filter = dict.getKey("/Filter");
+    if (filter.isName())
+        names.push_back(filter.getName());
+    else if (filter.isArray())
+        for (int i = 0; i < filter.getArrayNItems(); ++i)
+            if (filter.getArrayItem(i).isName())
+                names.push_back(filter.getArrayItem(i).getName());
+    return names;
+}
+
+}  // namespace
+
+std::optional<Picture> read_image(QPDFObjectHandle image, int max_side)
+{
+    QPDFObjectHandle dict = image.getDict();
+    if (dict.getKey("/ImageMask").isBool() && dict.getKey("/ImageMask").getBoolValue())
+        return std::nullopt;
+    if (dict.getKey("/Mask").isArray())  // colour-key transparency would not survive a lossy encoding
+        return std::nullopt;
+    const std::vector<std::string> filters = filters_of(dict);
+    for (const std::string& f : filters)
+        if (f == "/JPXDecode" || f == "/CCITTFaxDecode" || f == "/JBIG2Decode" || f == "/CCF")
+            return std::nullopt;
+    const int width = static_cast<int>(dict.getKey("/Width").getIntValueAsInt());
+    const int height = static_cast<int>(dict.getKey("/Height").getIntValueAsInt());
+    const ColourSpace cs = colour_space(dict.getKey("/ColorSpace"));
+    const bool jpeg = !filters.empty() && (filters.back() == "/DCTDecode" || filters.back() == "/DCT");
+    if (jpeg) {
+        std::string data = filters.size() == 1 ? bytes_of(image.getRawStreamData())
+                                               : bytes_of(image.getStreamData(qpdf_dl_specialized));
+        if (filters.size() > 1)
+            return std::nullopt;  // a JPEG inside other filters: rare, left alone
+        return decode_jpeg(data, max_side, decode_array(dict, std::max(cs.components, 1)));
+    }
+    if (cs.family.empty() || width <= 0 || height <= 0)
+        return std::nullopt;
+    const int bits = dict.getKey("/BitsPerComponent").isInteger()
+                         ? static_cast<int>(dict.getKey("/BitsPerComponent").getIntValue())
+                         : 8;
+    if (bits != 1 && bits != 2 && bits != 4 && bits != 8 && bits != 16)
+        return std::nullopt;
+    const std::string data = bytes_of(image.getStreamData(qpdf_dl_generalized));
+    const bool indexed = cs.family == "Indexed";
+    std::vector<std::uint8_t> samples =
+        unpack(data, width, height, cs.components, bits, decode_array(dict, cs.components), indexed);
+    if (indexed) {
+        // The palette as RGB triples, whatever its base.
+        std::vector<std::uint8_t> entries(cs.lookup.begin(), cs.lookup.end());
+        const size_t count = static_cast<size_t>(cs.high) + 1;
+        entries.resize(count * cs.base_components, 0);
+        Picture base_colours(cs.base_family == "Gray" ? "L" : cs.base_family, static_cast<int>(count), 1, entries);
+        const Picture rgb = base_colours.to_rgb();
+        return Picture("P", width, height, std::move(samples), rgb.samples());
+    }
+    // One-bit grey is a mode of its own: like palettes and CMYK it is turned into colour.
+    const std::string mode = cs.family == "Gray" ? (bits == 1 ? "1" : "L") : cs.family;
+    return Picture(mode, width, height, std::move(samples));
+}
+
+void replace_image(QPDFObjectHandle image, const Picture& picture, const std::string& jpeg)
+{
+    QPDFObjectHandle dict = image.getDict();
+    image.replaceStreamData(jpeg, QPDFObjectHandle::newName("/DCTDecode"), QPDFObjectHandle::newNull());
+    dict.replaceKey("/Width", QPDFObjectHandle::newInteger(picture.width()));
+    dict.replaceKey("/Height", QPDFObjectHandle::newInteger(picture.height()));
+    dict.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
+    dict.replaceKey("/ColorSpace", QPDFObjectHandle::newName(picture.mode() == "L" ? "/DeviceGray" : "/DeviceRGB"));
+    dict.removeKey("/DecodeParms");
+    dict.removeKey("/Decode");
+    dict.removeKey("/SMaskInData");
+}
+
+}  // namespace tools_files

@@ -1,0 +1,162 @@
+#include "tools_files/pdf_squeeze.hpp"
+
+#include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "platform/utf8_path.hpp"
+#include "tools_files/page_ranges.hpp"
+#include "tools_files/pdf_image.hpp"
+#include "tools_files/pdf_split.hpp"
+
+namespace tools_files {
+namespace {
+
+// Objects that must keep their own identity: the page tree, annotations, and anything
+// whose meaning is its place in a tree (pages with identical content are still
+// different pages; an element knows its parent).
+bool mergeable(QPDFObjectHandle object)
+{
+    QPDFObjectHandle dict = object.isStream() ? object.getDict() : object;
+    if (!dict.isDictionary())
+        return object.isArray() || object.isStream();
+    if (dict.hasKey("/Parent") || dict.hasKey("/P"))
+        return false;
+    QPDFObjectHandle type = dict.getKey("/Type");
+    return !(type.isName() && (type.getName() == "/Page" || type.getName() == "/Pages" ||
+                               type.getName() == "/Catalog" || type.getName() == "/Annot"));
+}
+
+std::string identity_of(QPDFObjectHandle object)
+{
+    if (!object.isStream())
+        return object.unparse();
+    std::shared_ptr<Buffer> raw = object.getRawStreamData();
+    return object.getDict().unparse() + "\nstream\n" +
+           std::string(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize());
+}
+
+// Points every reference inside `object` (a direct part of it) at the merged object.
+void redirect(QPDFObjectHandle object, const std::map<QPDFObjGen, QPDFObjectHandle>& merged)
+{
+    auto target = [&](QPDFObjectHandle item) -> std::optional<QPDFObjectHandle> {
+        if (!item.isIndirect())
+            return std::nullopt;
+        auto it = merged.find(item.getObjGen());
+        return it == merged.end() ? std::nullopt : std::optional(it->second);
+    };
+    if (object.isStream())
+        object = object.getDict();
+    if (object.isArray()) {
+        for (int i = 0; i < object.getArrayNItems(); ++i) {
+            QPDFObjectHandle item = object.getArrayItem(i);
+            if (auto to = target(item))
+                object.setArrayItem(i, *to);
+            else if (!item.isIndirect())
+                redirect(item, merged);
+        }
+    } else if (object.isDictionary()) {
+        for (const std::string& key : object.getKeys()) {
+            QPDFObjectHandle item = object.getKey(key);
+            if (auto to = target(item))
+                object.replaceKey(key, *to);
+            else if (!item.isIndirect())
+                redirect(item, merged);
+        }
+    }
+}
+
+template <class Step>
+auto reported(Step step) -> decltype(step())
+{
+    try {
+        return step();
+    } catch (const QPDFExc& e) {
+        if (e.getErrorCode() == qpdf_e_password)
+            throw PdfError("الملف محمي بباسورد، افتحه الأول وشيل الباسورد");
+        throw PdfError("الملف بايظ أو مش PDF");
+    } catch (const std::filesystem::filesystem_error&) {
+        throw PdfError("مقدرناش نكتب في الفولدر ده");
+    }
+}
+
+}  // namespace
+
+std::string squeezed_name(const std::string& source)
+{
+    return without_extension(source) + " - مضغوط.pdf";
+}
+
+int merge_identical_objects(QPDF& pdf)
+{
+    int total = 0;
+    for (;;) {
+        std::map<std::string, QPDFObjectHandle> first_of;
+        std::map<QPDFObjGen, QPDFObjectHandle> merged;
+        for (QPDFObjectHandle object : pdf.getAllObjects()) {
+            if (!mergeable(object))
+                continue;
+            auto [it, fresh] = first_of.emplace(identity_of(object), object);
+            if (!fresh)
+                merged.emplace(object.getObjGen(), it->second);
+        }
+        if (merged.empty())
+            return total;
+        for (QPDFObjectHandle object : pdf.getAllObjects())
+            redirect(object, merged);
+        redirect(pdf.getTrailer(), merged);
+        // The merged-away objects are referred to no more; as nulls they never match again.
+        for (const auto& [gone, kept] : merged)
+            pdf.replaceObject(gone, QPDFObjectHandle::newNull());
+        total += static_cast<int>(merged.size());
+    }
+}
+
+SqueezeResult squeeze(const std::string& src, int quality, int max_side)
+{
+    return reported([&] {
+        QPDF pdf;
+        pdf.setSuppressWarnings(true);
+        pdf.processFile(src.c_str());
+        // Before the images: a logo stored 600 times is then encoded once.
+        merge_identical_objects(pdf);
+        std::set<QPDFObjGen> done;
+        for (QPDFPageObjectHelper page : QPDFPageDocumentHelper(pdf).getAllPages()) {
+            page.forEachImage(true, [&](QPDFObjectHandle& image, QPDFObjectHandle&, std::string const&) {
+                if (!done.insert(image.getObjGen()).second)
+                    return;
+                try {
+                    std::optional<Picture> picture = read_image(image, max_side);
+                    if (!picture)
+                        return;
+                    if (picture->mode() != "RGB" && picture->mode() != "L")
+                        *picture = picture->to_rgb();
+                    const bool shrunk = picture->shrink_to_fit(max_side, max_side);
+                    const std::string jpeg = picture->jpeg(quality);
+                    // Not smaller and not shrunk: a re-encoding would only cost quality.
+                    if (!shrunk && jpeg.size() >= image.getRawStreamData()->getSize())
+                        return;
+                    replace_image(image, *picture, jpeg);
+                } catch (const std::exception&) {
+                    // This image stays as it was; the others go on.
+                }
+            });
+        }
+        const std::string output = squeezed_name(src);
+        QPDFWriter writer(pdf, output.c_str());
+        writer.setStreamDataMode(qpdf_s_compress);
+        writer.setCompressStreams(true);
+        writer.setRecompressFlate(true);
+        writer.setObjectStreamMode(qpdf_o_generate);
+        writer.write();
+        return SqueezeResult{output, std::filesystem::file_size(platform::fs_path(src)),
+                             std::filesystem::file_size(platform::fs_path(output))};
+    });
+}
+
+}  // namespace tools_files

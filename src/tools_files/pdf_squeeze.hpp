@@ -1,0 +1,29 @@
+#pragma once
+// Making a PDF smaller: images re-encoded and shrunk, identical objects merged, streams
+// compressed, unused objects left out.
+
+#include <cstdint>
+#include <string>
+
+#include <qpdf/QPDF.hh>
+
+namespace tools_files {
+
+struct SqueezeResult {
+    std::string output;
+    std::uintmax_t source_bytes = 0;
+    std::uintmax_t output_bytes = 0;
+};
+
+/// "{base} - مضغوط.pdf" beside `source`.
+std::string squeezed_name(const std::string& source);
+
+/// Merges objects with the same dictionary and the same data into one, references
+/// following, until nothing changes; gives how many objects were merged away.
+int merge_identical_objects(QPDF& pdf);
+
+/// Writes the smaller copy of `src` (images at `quality`, no longer side above `max_side`)
+/// and gives both sizes. Throws with a message for the user.
+SqueezeResult squeeze(const std::string& src, int quality, int max_side);
+
+}  // namespace tools_files

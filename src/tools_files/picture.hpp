@@ -1,0 +1,38 @@
+#pragma once
+// A decoded picture: 8-bit samples in one of a few modes, as the compression needs them.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tools_files {
+
+class Picture {
+public:
+    /// "RGB" (three channels), "L" (grey), "CMYK" (four channels) or "P" (palette indexes).
+    Picture(std::string mode, int width, int height, std::vector<std::uint8_t> samples,
+            std::vector<std::uint8_t> palette = {});
+
+    const std::string& mode() const { return mode_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    const std::vector<std::uint8_t>& samples() const { return samples_; }
+
+    /// The same picture in "RGB".
+    Picture to_rgb() const;
+    /// Shrinks to fit within `max_w` × `max_h`, keeping the aspect ratio, never enlarging;
+    /// true when it shrank.
+    bool shrink_to_fit(int max_w, int max_h);
+    /// The picture as a baseline JPEG at `quality` (1 to 100); "RGB" and "L" only.
+    std::string jpeg(int quality) const;
+
+private:
+    int channels() const;
+
+    std::string mode_;
+    int width_, height_;
+    std::vector<std::uint8_t> samples_;
+    std::vector<std::uint8_t> palette_;  // RGB triples, for "P"
+};
+
+}  // namespace tools_files

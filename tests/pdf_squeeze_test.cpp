@@ -1,0 +1,149 @@
+#include "tools_files/pdf_squeeze.hpp"
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "platform/process.hpp"
+#include "support/files.hpp"
+#include "support/pdf_maker.hpp"
+#include "tools_files/page_squeeze.hpp"
+#include "tools_files/pdf_split.hpp"
+
+namespace {
+
+using test::ImageKind;
+
+struct ImageFacts {
+    int width = 0, height = 0;
+    std::string colour_space, filter;
+    int count = 0;  ///< image objects in the file
+};
+
+ImageFacts first_image(const std::string& file)
+{
+    QPDF pdf;
+    pdf.processFile(file.c_str());
+    ImageFacts facts;
+    for (QPDFObjectHandle object : pdf.getAllObjects()) {
+        if (!object.isStream() || !object.getDict().getKey("/Subtype").isNameAndEquals("/Image"))
+            continue;
+        if (facts.count++ == 0) {
+            QPDFObjectHandle d = object.getDict();
+            facts.width = d.getKey("/Width").getIntValueAsInt();
+            facts.height = d.getKey("/Height").getIntValueAsInt();
+            facts.colour_space = d.getKey("/ColorSpace").unparse();
+            facts.filter = d.getKey("/Filter").unparse();
+        }
+    }
+    return facts;
+}
+
+void expect_sound(const std::string& file)
+{
+    EXPECT_EQ(platform::run_captured("qpdf", {"--check", file}).exit_code, 0) << file;
+    EXPECT_EQ(platform::run_captured("pdftoppm", {"-r", "15", "-png", file, file + "-shot"}).exit_code, 0) << file;
+}
+
+TEST(SqueezeMessage, SizesAndRounding)
+{
+    EXPECT_EQ(tools_files::PageSqueeze::done_text({"/d/r - مضغوط.pdf", 1000000, 250000}),
+              "خلصنا ✔\nقبل: 976.6 KB  ←  بعد: 244.1 KB  (وفّرنا 75%)\n/d/r - مضغوط.pdf");
+    EXPECT_NE(tools_files::PageSqueeze::done_text({"o", 1000, 375}).find("(وفّرنا 62%)"), std::string::npos)
+        << "62.5 goes to the even 62";
+    EXPECT_NE(tools_files::PageSqueeze::done_text({"o", 1000, 365}).find("(وفّرنا 64%)"), std::string::npos)
+        << "63.5 goes to the even 64";
+    EXPECT_EQ(tools_files::PageSqueeze::done_text({"o", 1000, 1000}), "") << "as large is not smaller";
+    EXPECT_EQ(tools_files::PageSqueeze::done_text({"o", 1000, 1200}), "");
+    EXPECT_EQ(tools_files::squeezed_name("/docs/تقرير.pdf"), "/docs/تقرير - مضغوط.pdf");
+}
+
+class Squeeze : public ::testing::Test {
+protected:
+    test::TempDir dir;
+};
+
+TEST_F(Squeeze, LevelsShrinkOnlyWhatIsTooLarge)
+{
+    const std::string src = dir / "wide.pdf";
+    test::make_image_pdf(src, ImageKind::RgbFlate, 2400, 1200);
+    tools_files::SqueezeResult first = tools_files::squeeze(src, 85, 2400);
+    ImageFacts facts = first_image(first.output);
+    EXPECT_EQ(facts.width, 2400);
+    EXPECT_EQ(facts.height, 1200);
+    EXPECT_EQ(facts.filter, "/DCTDecode");
+    EXPECT_LT(first.output_bytes, first.source_bytes);
+    expect_sound(first.output);
+
+    const tools_files::SqueezeResult second = tools_files::squeeze(src, 65, 1600);
+    facts = first_image(second.output);
+    EXPECT_EQ(facts.width, 1600);
+    EXPECT_EQ(facts.height, 800);
+    EXPECT_EQ(facts.colour_space, "/DeviceRGB");
+    expect_sound(second.output);
+}
+
+TEST_F(Squeeze, EveryKindOfImageComesOutSound)
+{
+    const std::pair<ImageKind, const char*> kinds[] = {
+        {ImageKind::RgbFlate, "/DeviceRGB"}, {ImageKind::GreyFlate, "/DeviceGray"}, {ImageKind::Jpeg, "/DeviceRGB"},
+        {ImageKind::CmykJpeg, "/DeviceRGB"}, {ImageKind::Indexed, "/DeviceRGB"},   {ImageKind::Rgb16, "/DeviceRGB"},
+    };
+    for (const auto& [kind, space] : kinds) {
+        const std::string src = dir / ("kind" + std::to_string(static_cast<int>(kind)) + ".pdf");
+        test::make_image_pdf(src, kind, 1800, 1200);
+        const tools_files::SqueezeResult r = tools_files::squeeze(src, 65, 1600);
+        const ImageFacts facts = first_image(r.output);
+        EXPECT_EQ(facts.width, 1600) << src;
+        EXPECT_EQ(facts.colour_space, space) << src;
+        expect_sound(r.output);
+    }
+}
+
+TEST_F(Squeeze, ASmallBilevelScanStaysAsItWas)
+{
+    const std::string src = dir / "scan.pdf";
+    test::make_image_pdf(src, ImageKind::OneBit, 800, 600);
+    const tools_files::SqueezeResult r = tools_files::squeeze(src, 65, 1600);
+    const ImageFacts facts = first_image(r.output);
+    EXPECT_EQ(facts.colour_space, "/DeviceGray") << "a JPEG would be larger and blurrier";
+    EXPECT_NE(facts.filter, "/DCTDecode");
+    expect_sound(r.output);
+}
+
+TEST_F(Squeeze, IdenticalImagesAreMergedAndEncodedOnce)
+{
+    const std::string src = dir / "logo.pdf";
+    test::make_image_pdf(src, ImageKind::RgbFlate, 300, 200, 30, true);
+    EXPECT_EQ(first_image(src).count, 30);
+    const tools_files::SqueezeResult r = tools_files::squeeze(src, 65, 1600);
+    EXPECT_EQ(first_image(r.output).count, 1);
+    EXPECT_LT(r.output_bytes * 10, r.source_bytes);
+    expect_sound(r.output);
+    const std::string pages = platform::run_captured("qpdf", {"--show-npages", r.output}).out;
+    EXPECT_EQ(pages, "30\n");
+}
+
+TEST_F(Squeeze, LockedAndDamagedFilesSaySo)
+{
+    const std::string locked = dir / "locked.pdf";
+    test::make_pdf(locked, {.pages = 1, .links = false, .shared_image = false, .user_password = "secret"});
+    try {
+        tools_files::squeeze(locked, 65, 1600);
+        ADD_FAILURE();
+    } catch (const tools_files::PdfError& e) {
+        EXPECT_NE(std::string(e.what()).find("باسورد"), std::string::npos);
+    }
+    // Only an owner password: it opens without asking.
+    const std::string owner_only = dir / "owner.pdf";
+    test::make_pdf(owner_only, {.pages = 2, .links = false, .shared_image = false, .user_password = ""});
+    EXPECT_NO_THROW(tools_files::squeeze(owner_only, 65, 1600));
+    test::write_file(dir / "broken.pdf", "%PDF-1.4\ngarbage");
+    EXPECT_THROW(tools_files::squeeze(dir / "broken.pdf", 65, 1600), tools_files::PdfError);
+}
+
+}  // namespace
