@@ -1,0 +1,132 @@
+// The two PDF tools' pages on a real display.
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "gui/tk_fixture.hpp"
+#include "platform/desktop.hpp"
+#include "support/files.hpp"
+#include "support/pdf_maker.hpp"
+#include "tk/display_text.hpp"
+#include "tk/message_box.hpp"
+#include "tools_files/page_cutter.hpp"
+#include "tools_files/page_squeeze.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::vector<std::string> boxes;
+
+std::string record_box(tk::Widget&, const tk::Options& options)
+{
+    for (const tk::Option& o : options)
+        if (o.name == "-message")
+            boxes.push_back(*o.value.text());
+    return "ok";
+}
+
+class PdfPage : public test::TkTest {
+protected:
+    PdfPage()
+    {
+        boxes.clear();
+        previous_ = tk::replace_message_box(record_box);
+        eval("wm geometry . 1000x760+0+0");
+        content = &root->add<tk::ttk::Frame>({{"-padding", 24}});
+        content->pack({{"-fill", "both"}, {"-expand", 1}});
+    }
+    ~PdfPage() override { tk::replace_message_box(previous_); }
+
+    void screenshot(const std::string& name)
+    {
+        test::pump(*root, 200ms);
+        std::filesystem::create_directories(ARTIFACTS_DIR);
+        if (std::system("command -v import >/dev/null") == 0) {
+            const std::string shot = "import -display " + std::string(std::getenv("DISPLAY")) +
+                                     " -window root -crop 1000x760+0+0 " + std::string(ARTIFACTS_DIR) + "/" + name;
+            EXPECT_EQ(std::system(shot.c_str()), 0);
+        }
+    }
+
+    test::TempDir dir;
+    tk::ttk::Frame* content = nullptr;
+    test::ScopedEnv no_bus{"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus"};
+
+private:
+    tk::MessageBoxFn previous_;
+};
+
+TEST_F(PdfPage, SplitPageCountsPagesAndWritesTheList)
+{
+    tools_files::PageCutter page;
+    page.build(*content);
+    const std::string src = dir / "تقرير.pdf";
+    test::make_pdf(src, {.pages = 7, .links = false, .shared_image = false, .user_password = ""});
+    page.src->set(src.substr(0, 6));
+    EXPECT_EQ(tk::logical_text(page.pages_lbl->cget("-text")), "") << "a partial path shows nothing";
+    page.src->set(src);
+    EXPECT_EQ(tk::logical_text(page.pages_lbl->cget("-text")), "الملف فيه 7 صفحة");
+
+    page.ranges->set("2, 9");
+    page.run();
+    EXPECT_EQ(boxes, std::vector<std::string>{"الصفحات لازم تكون من 1 لـ 7"});
+    page.ranges->set("5-, 1");
+    page.run();
+    const std::string output = dir / "تقرير - صفحات 5-،1.pdf";
+    EXPECT_EQ(page.out->get("1.0", "end-1c"), "خلصنا ✔ ملف فيه 4 صفحة:\n" + output);
+    EXPECT_TRUE(test::exists(output));
+
+    page.mode->set("each");
+    page.run();
+    EXPECT_EQ(page.out->get("1.0", "end-1c"), "خلصنا ✔ 7 ملف في:\n" + (dir / "تقرير - صفحات"));
+    screenshot("split_page.png");
+
+    test::write_file(dir / "broken.pdf", "%PDF-1.4 nothing");
+    page.src->set(dir / "broken.pdf");
+    page.run();
+    EXPECT_EQ(page.out->get("1.0", "end-1c").rfind("حصل خطأ: ", 0), 0u);
+    page.src->set("");
+    page.run();
+    EXPECT_EQ(boxes.back(), "اختار ملف PDF");
+}
+
+TEST_F(PdfPage, CompressionFlowInTheWindow)
+{
+    tools_files::PageSqueeze page;
+    page.build(*content);
+    EXPECT_EQ(page.level->get(), "ضغط متوسط (مناسب للواتساب)");
+    EXPECT_EQ(page.level->cget("-state"), "readonly");
+
+    const std::string src = dir / "صور الرحلة.pdf";
+    test::make_image_pdf(src, test::ImageKind::RgbFlate, 2400, 1600);
+    page.src->set(src);
+    page.run();
+    EXPECT_EQ(page.btn->cget("-state"), "disabled") << "one run at a time";
+    EXPECT_EQ(page.out->get("1.0", "end-1c"), "جاري الضغط...");
+    for (int i = 0; i < 100 && page.btn->cget("-state") == "disabled"; ++i)
+        test::pump(*root, 100ms);
+    EXPECT_EQ(page.btn->cget("-state"), "normal");
+    const std::string result = page.out->get("1.0", "end-1c");
+    EXPECT_EQ(result.rfind("خلصنا ✔\nقبل: ", 0), 0u) << result;
+    EXPECT_NE(result.find(dir / "صور الرحلة - مضغوط.pdf"), std::string::npos);
+    screenshot("compression_page.png");
+
+    // Already as small as it gets: the copy is deleted.
+    const std::string tiny = dir / "tiny.pdf";
+    test::make_pdf(tiny, {.pages = 1, .links = false, .shared_image = false, .user_password = ""});
+    page.src->set(dir / "tiny - مضغوط.pdf");
+    page.src->set(tiny);
+    page.run();
+    for (int i = 0; i < 50 && page.btn->cget("-state") == "disabled"; ++i)
+        test::pump(*root, 100ms);
+    const std::string second = page.out->get("1.0", "end-1c");
+    if (second == "الملف ده مضغوط أصلًا، مقدرناش نصغّره أكتر.") {
+        EXPECT_FALSE(test::exists(dir / "tiny - مضغوط.pdf"));
+    } else {
+        EXPECT_EQ(second.rfind("خلصنا ✔", 0), 0u) << second;
+    }
+}
+
+}  // namespace
