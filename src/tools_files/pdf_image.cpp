@@ -149,21 +149,6 @@ std::vector<std::uint8_t> unpack(const std::string& data, int width, int height,
     return out;
 }
 
-bool adobe_marker(const std::string& jpeg)
-{
-    // An APP14 "Adobe" segment: CMYK stored inverted, as Photoshop writes it.
-    for (size_t i = 2; i + 9 < jpeg.size() && static_cast<unsigned char>(jpeg[i]) == 0xFF;) {
-        const unsigned char marker = static_cast<unsigned char>(jpeg[i + 1]);
-        const size_t length = (static_cast<unsigned char>(jpeg[i + 2]) << 8) | static_cast<unsigned char>(jpeg[i + 3]);
-        if (marker == 0xEE && jpeg.compare(i + 4, 5, "Adobe") == 0)
-            return true;
-        if (marker == 0xDA)
-            break;
-        i += 2 + length;
-    }
-    return false;
-}
-
 Picture decode_jpeg(const std::string& jpeg, int max_side, const std::vector<double>& decode)
 {
     std::unique_ptr<void, TjDeleter> decoder(tjInitDecompress());
@@ -188,18 +173,12 @@ Picture decode_jpeg(const std::string& jpeg, int max_side, const std::vector<dou
     if (tjDecompress2(decoder.get(), reinterpret_cast<const unsigned char*>(jpeg.data()), jpeg.size(), samples.data(), w,
                       0, h, format, TJFLAG_ACCURATEDCT) != 0)
         throw std::runtime_error(tjGetErrorStr2(decoder.get()));
-    if (cmyk) {
-        // Adobe's inverted CMYK, and a /Decode of [1 0 1 0 1 0 1 0], each flip the values.
-        const bool inverted = adobe_marker(jpeg) != (!decode.empty() && decode[0] > decode[1]);
-        if (inverted)
-            for (auto& s : samples)
-                s = static_cast<std::uint8_t>(255 - s);
-        return Picture("CMYK", w, h, std::move(samples));
-    }
+    // Inverted samples (Adobe's CMYK JPEGs) come with /Decode [1 0 ...] in a PDF, which is
+    // what readers follow; the JPEG's own Adobe marker does not decide it.
     if (!decode.empty() && decode[0] > decode[1])
         for (auto& s : samples)
             s = static_cast<std::uint8_t>(255 - s);
-    return Picture(grey ? "L" : "RGB", w, h, std::move(samples));
+    return Picture(cmyk ? "CMYK" : grey ? "L" : "RGB", w, h, std::move(samples));
 }
 
 std::vector<std::string> filters_of(QPDFObjectHandle dict)
