@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <vector>
 
@@ -89,14 +91,19 @@ bool is_folder_entry(int dir, const char* name, unsigned char type)
     }
 }
 
-std::error_code copy_content(int in, int out)
+// Copies the `size` bytes the source had when it was looked at; a file that grows
+// meanwhile keeps its old time in the copy, so the next run copies it again.
+std::error_code copy_content(int in, int out, off_t size)
 {
-    for (;;) {
-        ssize_t n = copy_file_range(in, nullptr, out, nullptr, size_t{1} << 30, 0);
-        if (n > 0)
+    off_t left = size;
+    while (left > 0) {
+        ssize_t n = copy_file_range(in, nullptr, out, nullptr, static_cast<size_t>(left), 0);
+        if (n > 0) {
+            left -= n;
             continue;
+        }
         if (n == 0)
-            return {};
+            return {};  // shrank meanwhile: the sizes differ, and the next run copies it again
         if (errno == EINTR)
             continue;
         if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
@@ -104,9 +111,11 @@ std::error_code copy_content(int in, int out)
             break;  // not offered between these two files: copy through a buffer
         return last_error();
     }
+    if (left == 0)
+        return {};
     std::vector<char> buffer(size_t{1} << 20);
-    for (;;) {
-        ssize_t got = read(in, buffer.data(), buffer.size());
+    while (left > 0) {
+        ssize_t got = read(in, buffer.data(), static_cast<size_t>(std::min<off_t>(left, static_cast<off_t>(buffer.size()))));
         if (got == 0)
             return {};
         if (got < 0) {
@@ -114,6 +123,7 @@ std::error_code copy_content(int in, int out)
                 continue;
             return last_error();
         }
+        left -= got;
         for (ssize_t done = 0; done < got;) {
             ssize_t put = write(out, buffer.data() + done, static_cast<size_t>(got - done));
             if (put < 0) {
@@ -124,24 +134,37 @@ std::error_code copy_content(int in, int out)
             done += put;
         }
     }
+    return {};
 }
 
-// The copy may be written by its owner exactly when the source may be.
+// The process's file-creation mask, read without changing it (a thread-safe look).
+mode_t creation_mask()
+{
+    static const mode_t mask = [] {
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        while (std::getline(status, line))
+            if (line.rfind("Umask:", 0) == 0)
+                return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+        return static_cast<mode_t>(022);
+    }();
+    return mask;
+}
+
+// The copy may be written by its owner exactly when the source may be: created as 0666
+// less the mask, it needs a change only when the two disagree.
 std::error_code mirror_read_only(int fd, const struct stat& source)
 {
-    struct stat st{};
-    if (fstat(fd, &st) != 0)
-        return last_error();
-    mode_t mode = st.st_mode & 07777;
-    mode_t wanted = (source.st_mode & S_IWUSR) ? (mode | S_IWUSR) : (mode & ~mode_t{0222});
-    if (wanted != mode && fchmod(fd, wanted) != 0)
+    const mode_t created = 0666 & ~creation_mask();
+    const mode_t wanted = (source.st_mode & S_IWUSR) ? (created | S_IWUSR) : (created & ~mode_t{0222});
+    if (wanted != created && fchmod(fd, wanted) != 0)
         return last_error();
     return {};
 }
 
 std::error_code write_copy(int in, const struct stat& source, int out, bool durable)
 {
-    if (auto ec = copy_content(in, out))
+    if (auto ec = copy_content(in, out, source.st_size))
         return ec;
     if (auto ec = mirror_read_only(out, source))
         return ec;
