@@ -221,31 +221,27 @@ Folder Folder::create_sub(const std::string& name) const
 
 std::optional<Listing> Folder::list() const
 {
-    int copy = dup(fd_);
-    if (copy < 0)
+    // getdents64 on the folder's own handle: no second handle and no stream to set up.
+    if (lseek(fd_, 0, SEEK_SET) != 0)
         return std::nullopt;
-    DIR* dir = fdopendir(copy);
-    if (!dir) {
-        ::close(copy);
-        return std::nullopt;
-    }
-    rewinddir(dir);
     Listing listing;
-    errno = 0;
-    while (const dirent* entry = readdir(dir)) {
-        std::string_view name = entry->d_name;
-        if (name == "." || name == "..")
-            continue;
-        auto& names = is_folder_entry(fd_, entry->d_name, entry->d_type) ? listing.folders
-                                                                         : listing.files;
-        names.emplace_back(name);
-        errno = 0;
+    alignas(8) char buffer[65536];
+    for (;;) {
+        const ssize_t n = getdents64(fd_, buffer, sizeof buffer);
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            return listing;
+        for (ssize_t at = 0; at < n;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+            at += entry->d_reclen;
+            const std::string_view name = entry->d_name;
+            if (name == "." || name == "..")
+                continue;
+            auto& names = is_folder_entry(fd_, entry->d_name, entry->d_type) ? listing.folders : listing.files;
+            names.emplace_back(name);
+        }
     }
-    bool complete = errno == 0;
-    closedir(dir);
-    if (!complete)
-        return std::nullopt;
-    return listing;
 }
 
 FolderIdentity Folder::identity() const
