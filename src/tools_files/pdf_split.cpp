@@ -17,26 +17,6 @@
 namespace tools_files {
 namespace {
 
-// Runs `step`, turning qpdf's and the system's failures into messages for the user.
-template <class Step>
-auto guarded(Step step) -> decltype(step())
-{
-    try {
-        return step();
-    } catch (const QPDFExc& e) {
-        if (e.getErrorCode() == qpdf_e_password)
-            throw PdfError("الملف محمي بباسورد، افتحه الأول وشيل الباسورد");
-        throw PdfError("الملف بايظ أو مش PDF");
-    } catch (const std::filesystem::filesystem_error&) {
-        throw PdfError("مقدرناش نكتب في الفولدر ده");
-    } catch (const std::runtime_error& e) {
-        const std::string what = e.what();
-        if (what.find("open") != std::string::npos || what.find("write") != std::string::npos)
-            throw PdfError("مقدرناش نكتب في الفولدر ده");
-        throw PdfError("الملف بايظ أو مش PDF");
-    }
-}
-
 std::unique_ptr<QPDF> open_pdf(const std::string& path)
 {
     auto pdf = std::make_unique<QPDF>();
@@ -101,7 +81,7 @@ void write(const std::vector<QPDFPageObjectHelper>& pages, const std::vector<int
 
 int pdf_page_count(const std::string& path)
 {
-    return guarded([&] {
+    return pdf_guarded([&] {
         std::unique_ptr<QPDF> pdf = open_pdf(path);
         return static_cast<int>(QPDFPageDocumentHelper(*pdf).getAllPages().size());
     });
@@ -109,7 +89,7 @@ int pdf_page_count(const std::string& path)
 
 void write_pages(const std::string& source, const std::vector<int>& selection, const std::string& output)
 {
-    guarded([&] {
+    pdf_guarded([&] {
         std::unique_ptr<QPDF> pdf = open_pdf(source);
         const std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(*pdf).getAllPages();
         trim_for(pages, selection);
@@ -120,7 +100,7 @@ void write_pages(const std::string& source, const std::vector<int>& selection, c
 
 int write_each_page(const std::string& source, const std::string& folder)
 {
-    return guarded([&] {
+    return pdf_guarded([&] {
         std::unique_ptr<QPDF> pdf = open_pdf(source);
         const std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(*pdf).getAllPages();
         std::filesystem::create_directories(platform::fs_path(folder));

@@ -1,17 +1,12 @@
 #pragma once
 // Copying chosen pages of a PDF into new files, through qpdf.
 
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-namespace tools_files {
+#include "tools_files/pdf_errors.hpp"
 
-/// A PDF that cannot be read or written; the message is for the user.
-class PdfError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+namespace tools_files {
 
 /// The number of pages of the PDF at `path`. Throws PdfError.
 int pdf_page_count(const std::string& path);

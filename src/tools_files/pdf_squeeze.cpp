@@ -71,20 +71,6 @@ void redirect(QPDFObjectHandle object, const std::map<QPDFObjGen, QPDFObjectHand
     }
 }
 
-template <class Step>
-auto reported(Step step) -> decltype(step())
-{
-    try {
-        return step();
-    } catch (const QPDFExc& e) {
-        if (e.getErrorCode() == qpdf_e_password)
-            throw PdfError("الملف محمي بباسورد، افتحه الأول وشيل الباسورد");
-        throw PdfError("الملف بايظ أو مش PDF");
-    } catch (const std::filesystem::filesystem_error&) {
-        throw PdfError("مقدرناش نكتب في الفولدر ده");
-    }
-}
-
 }  // namespace
 
 std::string squeezed_name(const std::string& source)
@@ -119,7 +105,7 @@ int merge_identical_objects(QPDF& pdf)
 
 SqueezeResult squeeze(const std::string& src, int quality, int max_side)
 {
-    return reported([&] {
+    return pdf_guarded([&] {
         QPDF pdf;
         pdf.setSuppressWarnings(true);
         pdf.processFile(src.c_str());
