@@ -39,35 +39,10 @@ std::string& cache_path()
     return path;
 }
 
-// The whole file as JSON, or null when it is missing, unreadable, not UTF-8 or not JSON.
-json read_json_file(const std::string& path)
-{
-    try {
-        std::ifstream in(platform::fs_path(path), std::ios::binary);
-        if (!in)
-            return nullptr;
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (text.starts_with("\xEF\xBB\xBF"))
-            return nullptr;
-        return json::parse(text);
-    } catch (...) {
-        return nullptr;
-    }
-}
-
-std::string as_text(const json& value)
-{
-    if (value.is_string())
-        return value.get<std::string>();
-    if (value.is_null())
-        return "";
-    return value.dump();
-}
-
 std::string text_member(const json& object, const char* key)
 {
     auto it = object.find(key);
-    return it == object.end() ? "" : as_text(*it);
+    return it == object.end() ? "" : helpers::as_text(*it);
 }
 
 // "[^>]*>" after a tag name at `at`: the position after the ">", or npos.
@@ -169,7 +144,7 @@ void load_settings()
 
 void load_settings(const std::string& file)
 {
-    json value = read_json_file(file);
+    json value = helpers::read_json_file(file, nullptr);
     settings() = value.is_object() ? std::move(value) : fallback_settings();
 }
 
@@ -191,8 +166,8 @@ Links _safe(const json& links)
     for (const json& element : links) {
         if (!element.is_array() || element.size() != 2)
             continue;
-        std::string name = cut(trim(as_text(element[0])), NAME_LIMIT);
-        std::string url = trim(as_text(element[1]));
+        std::string name = cut(trim(helpers::as_text(element[0])), NAME_LIMIT);
+        std::string url = trim(helpers::as_text(element[1]));
         if (name.empty() || !url.starts_with("https://") || length(url) >= URL_LIMIT)
             continue;
         kept.emplace_back(std::move(name), std::move(url));
@@ -208,7 +183,7 @@ CurrentLinks current_links()
     CurrentLinks now;
     now.links = _safe(built_in.value("links", json()));
     now.donate_url = text_member(built_in, "donate_url");
-    if (const json cache = read_json_file(_CACHE()); cache.is_object()) {
+    if (const json cache = helpers::read_json_file(_CACHE(), nullptr); cache.is_object()) {
         if (Links cached = _safe(cache.value("links", json())); !cached.empty())
             now.links = std::move(cached);
         if (std::string donate = text_member(cache, "donate_url"); donate.starts_with("https://"))

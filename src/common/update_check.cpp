@@ -12,6 +12,7 @@
 #include "common/https.hpp"
 #include "common/open_url.hpp"
 #include "common/unicode_text.hpp"
+#include "helpers/data_files.hpp"
 #include "tk/message_box.hpp"
 #include "tk/themed.hpp"
 
@@ -62,11 +63,6 @@ json failure(bool offline)
     if (offline)
         result["offline"] = true;
     return result;
-}
-
-std::string as_text(const json& value)
-{
-    return value.is_string() ? value.get<std::string>() : value.is_null() ? "" : value.dump();
 }
 
 // One piece of a version: white space around it, a sign and leading zeros allowed.
@@ -156,11 +152,11 @@ std::optional<UpdateInfo> check_update(const std::string& product, const std::st
     if (ok == r.end() || *ok != true)
         return std::nullopt;
     const auto version = r.find("version");
-    const std::string offered = version == r.end() ? "0" : as_text(*version);
+    const std::string offered = version == r.end() ? "0" : helpers::as_text(*version);
     if (!(_vtuple(offered) > _vtuple(current)))
         return std::nullopt;
     const auto notes = r.find("notes");
-    return UpdateInfo{cut(offered, 20), notes == r.end() ? "" : cut(as_text(*notes), 400)};
+    return UpdateInfo{cut(offered, 20), notes == r.end() ? "" : cut(helpers::as_text(*notes), 400)};
 }
 
 std::vector<long long> _vtuple(const std::string& version)

@@ -1,5 +1,7 @@
 #include "helpers/autostart.hpp"
 
+#include "helpers/form.hpp"
+
 #include <memory>
 
 #include "platform/app_paths.hpp"
@@ -39,8 +41,7 @@ void start_background_now(std::string_view tool_id)
 
 tk::BoolVar& autostart_box(tk::Widget& parent, std::string_view tool_id, const std::string& text)
 {
-    auto owned = std::make_shared<tk::BoolVar>(parent);
-    tk::BoolVar& var = *owned;
+    tk::BoolVar& var = owned<tk::BoolVar>(parent);
     var.set(is_autostart(tool_id));
     const std::string id(tool_id);
     tk::ttk::Checkbutton& box = parent.add<tk::ttk::Checkbutton>({{"-text", text}, {"-variable", var.name()}});
@@ -51,7 +52,6 @@ tk::BoolVar& autostart_box(tk::Widget& parent, std::string_view tool_id, const s
                             start_background_now(id);
                     })}});
     box.pack({{"-anchor", "e"}, {"-pady", 4}});
-    box.keep(std::move(owned));
     return var;
 }
 

@@ -34,10 +34,10 @@ std::string data_path(const std::string& name)
     return join(make_folder(join(join(platform::app_data_base(), APP_DIR_NAME), "data")), name);
 }
 
-nlohmann::json load_json(const std::string& name, const nlohmann::json& fallback)
+nlohmann::json read_json_file(const std::string& path, const nlohmann::json& fallback)
 {
     try {
-        std::ifstream in(platform::fs_path(data_path(name)), std::ios::binary);
+        std::ifstream in(platform::fs_path(path), std::ios::binary);
         if (!in)
             return fallback;
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -50,6 +50,24 @@ nlohmann::json load_json(const std::string& name, const nlohmann::json& fallback
     } catch (...) {
         return fallback;
     }
+}
+
+nlohmann::json load_json(const std::string& name, const nlohmann::json& fallback)
+{
+    try {
+        return read_json_file(data_path(name), fallback);
+    } catch (...) {
+        return fallback;  // the data folder could not be made
+    }
+}
+
+std::string as_text(const nlohmann::json& value)
+{
+    if (value.is_string())
+        return value.get<std::string>();
+    if (value.is_null())
+        return "";
+    return value.dump();
 }
 
 std::string json_text(const nlohmann::json& data)

@@ -20,6 +20,13 @@ std::string data_path(const std::string& name);
 /// unreadable, not UTF-8 or not JSON. Never throws.
 nlohmann::json load_json(const std::string& name, const nlohmann::json& fallback);
 
+/// The JSON value in the file at `path`, or `fallback` when it is missing, unreadable,
+/// begins with a byte-order mark, is not UTF-8 or not JSON. Never throws.
+nlohmann::json read_json_file(const std::string& path, const nlohmann::json& fallback);
+
+/// A JSON value as text: a string as itself, null as "", anything else as JSON.
+std::string as_text(const nlohmann::json& value);
+
 /// `data` as the data files spell it: UTF-8, one blank of indent per level, CR LF.
 std::string json_text(const nlohmann::json& data);
 

@@ -8,22 +8,13 @@
 namespace helpers {
 namespace {
 
-// A variable that lives as long as `owner`.
-tk::StringVar& owned_variable(tk::Widget& owner)
-{
-    auto var = std::make_shared<tk::StringVar>(owner);
-    tk::StringVar& ref = *var;
-    owner.keep(std::move(var));
-    return ref;
-}
-
 // A row with a label at the right, a field in the middle and "اختار" at the left; the
 // button asks `choose` for a path.
 tk::StringVar& picker_row(tk::Widget& parent, const std::string& label,
                           std::function<void(tk::Widget&, tk::StringVar&)> choose)
 {
     tk::ttk::Frame& r = row(parent);
-    tk::StringVar& var = owned_variable(r);
+    tk::StringVar& var = owned<tk::StringVar>(r);
     tk::ttk::Button& button = r.add<tk::ttk::Button>({{"-text", "اختار"}});
     button.configure({{"-command", button.command([&button, &var, choose] { choose(button, var); })}});
     button.pack({{"-side", "left"}});

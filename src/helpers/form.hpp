@@ -3,6 +3,7 @@
 // middle, "اختار" buttons at the left, headings anchored east.
 
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,16 @@
 #include "tk/variable.hpp"
 
 namespace helpers {
+
+/// A Tk variable (StringVar, BoolVar) that lives as long as `owner`.
+template <class V>
+V& owned(tk::Widget& owner)
+{
+    auto var = std::make_shared<V>(owner);
+    V& ref = *var;
+    owner.keep(std::move(var));
+    return ref;
+}
 
 /// The page's title and its description under it.
 void header(tk::Widget& parent, const std::string& title, const std::string& desc);

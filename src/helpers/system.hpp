@@ -15,6 +15,10 @@ namespace helpers {
 void show_in_folder(const std::string& p);
 /// Opens `p` with its associated program; throws std::system_error on failure.
 void open_path(const std::string& p);
+/// The error box, titled "غلط", shown before any work starts.
+void error_box(tk::Widget& parent, const std::string& message);
+/// The information box, titled "تمام".
+void info_box(tk::Widget& parent, const std::string& message);
 /// A yes/no question; true for yes.
 bool ask(tk::Widget& parent, const std::string& title, const std::string& msg);
 

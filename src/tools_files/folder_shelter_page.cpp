@@ -8,11 +8,11 @@
 #include "helpers/data_files.hpp"
 #include "helpers/numbers.hpp"
 #include "helpers/run_bg.hpp"
+#include "helpers/system.hpp"
 #include "platform/app_paths.hpp"
 #include "platform/local_time.hpp"
 #include "platform/scheduler.hpp"
 #include "platform/utf8_path.hpp"
-#include "tk/message_box.hpp"
 #include "tools_files/folder_shelter.hpp"
 #include "tools_files/schedule_rules.hpp"
 
@@ -25,16 +25,6 @@ constexpr const char* JOBS = "backups.json";
 constexpr const char* DESCRIPTION =
     "ينسخ فولدراتك المهمة لمكان تاني (هارد خارجي، فلاشة، فولدر جوجل درايف). بينسخ الجديد والمتعدّل بس، "
     "وماينسحش أي حاجة من النسخة.";
-
-void error_box(tk::Widget& w, const std::string& message)
-{
-    tk::message_box(w, {{"-icon", "error"}, {"-title", "غلط"}, {"-message", message}});
-}
-
-void info_box(tk::Widget& w, const std::string& message)
-{
-    tk::message_box(w, {{"-icon", "info"}, {"-title", "تمام"}, {"-message", message}});
-}
 
 bool is_folder(const std::string& path)
 {
@@ -69,9 +59,7 @@ void FolderShelter::build(tk::Widget& p)
     dst = &helpers::pick_folder_row(p, "انسخه في:");
 
     tk::ttk::Frame& actions = helpers::row(p);
-    auto time_var = std::make_shared<tk::StringVar>(actions);
-    time = time_var.get();
-    actions.keep(std::move(time_var));
+    time = &helpers::owned<tk::StringVar>(actions);
     time->set("21:00");
     tk::ttk::Button& copy = actions.add<tk::ttk::Button>({{"-text", "انسخ دلوقتي"}, {"-style", "Accent.TButton"}});
     copy.configure({{"-command", copy.command([this] { now(); })}});
@@ -97,11 +85,11 @@ void FolderShelter::now()
     const std::string from = src->get();
     const std::string to = dst->get();
     if (!is_folder(from) || !is_folder(to)) {
-        error_box(*out, "اختار الفولدرين");
+        helpers::error_box(*out, "اختار الفولدرين");
         return;
     }
     if (inside_source(from, to, platform::native_path_style)) {
-        error_box(*out, "مينفعش تنسخ الفولدر جوه نفسه");
+        helpers::error_box(*out, "مينفعش تنسخ الفولدر جوه نفسه");
         return;
     }
     helpers::set_text(*out, "جاري النسخ...");
@@ -119,11 +107,11 @@ void FolderShelter::schedule()
     const std::string to = dst->get();
     const std::string at = common::trim(time->get());
     if (!is_folder(from) || !is_folder(to)) {
-        error_box(*out, "اختار الفولدرين");
+        helpers::error_box(*out, "اختار الفولدرين");
         return;
     }
     if (!valid_time(at)) {
-        error_box(*out, "اكتب الساعة كده: 21:00");
+        helpers::error_box(*out, "اكتب الساعة كده: 21:00");
         return;
     }
     json jobs = helpers::load_json(JOBS, json::array());
@@ -134,14 +122,14 @@ void FolderShelter::schedule()
     const platform::ScheduleResult made =
         daily.create(task, padded_time(at), platform::executable_path(), {"--backup", from, to});
     if (made.exit_code != 0) {
-        error_box(*out, daily.refusal_heading() + (made.err.empty() ? made.out : made.err));
+        helpers::error_box(*out, daily.refusal_heading() + (made.err.empty() ? made.out : made.err));
         return;
     }
     jobs.push_back(json::object({{"task", task}, {"src", from}, {"dst", to}, {"time", at}}));
     try {
         helpers::save_json(JOBS, jobs);
     } catch (const std::exception& e) {
-        error_box(*out, "النسخ التلقائي اتسجّل، بس معرفتش أحفظه في القايمة (" + std::string(e.what()) +
+        helpers::error_box(*out, "النسخ التلقائي اتسجّل، بس معرفتش أحفظه في القايمة (" + std::string(e.what()) +
                             ").\nاسم المهمة لو حبيت تشيلها بإيدك: " + task);
         return;
     }
@@ -150,7 +138,7 @@ void FolderShelter::schedule()
                           " ✔\n(لازم الجهاز يكون شغال وقتها، ولو كان مقفول هيستنى لليوم اللي بعده)";
     if (!daily.runs_tasks())
         message += "\n\nخلي بالك: خدمة الجدولة (cron) مش شغالة على الجهاز، ولازم تشغّلها عشان النسخ اليومي يحصل.";
-    info_box(*out, message);
+    helpers::info_box(*out, message);
 }
 
 void FolderShelter::unschedule()

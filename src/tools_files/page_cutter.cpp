@@ -5,34 +5,16 @@
 
 #include "helpers/system.hpp"
 #include "platform/utf8_path.hpp"
-#include "tk/message_box.hpp"
 #include "tools_files/page_ranges.hpp"
 #include "tools_files/pdf_split.hpp"
 
 namespace tools_files {
-namespace {
 
-tk::StringVar& variable(tk::Widget& owner, const std::string& value)
-{
-    auto var = std::make_shared<tk::StringVar>(owner);
-    tk::StringVar& ref = *var;
-    owner.keep(std::move(var));
-    ref.set(value);
-    return ref;
-}
-
-bool is_file(const std::string& path)
+bool names_a_file(const std::string& path)
 {
     std::error_code ec;
     return !path.empty() && std::filesystem::is_regular_file(platform::fs_path(path), ec);
 }
-
-void error_box(tk::Widget& w, const std::string& message)
-{
-    tk::message_box(w, {{"-icon", "error"}, {"-title", "غلط"}, {"-message", message}});
-}
-
-}  // namespace
 
 void PageCutter::build(tk::Widget& p)
 {
@@ -41,10 +23,12 @@ void PageCutter::build(tk::Widget& p)
     src->on_write([this] { info(); });
     pages_lbl = &p.add<tk::ttk::Label>({{"-text", ""}, {"-style", "Desc.TLabel"}});
     pages_lbl->pack({{"-anchor", "e"}});
-    mode = &variable(*pages_lbl, "range");
+    mode = &helpers::owned<tk::StringVar>(*pages_lbl);
+    mode->set("range");
 
     tk::ttk::Frame& list_row = helpers::row(p);
-    ranges = &variable(list_row, "1-3, 5");
+    ranges = &helpers::owned<tk::StringVar>(list_row);
+    ranges->set("1-3, 5");
     list_row.add<tk::ttk::Radiobutton>({{"-text", "صفحات معينة:"}, {"-variable", mode->name()}, {"-value", "range"}})
         .pack({{"-side", "right"}});
     list_row.add<tk::ttk::Entry>({{"-textvariable", ranges->name()}, {"-width", 24}, {"-justify", "center"}})
@@ -66,7 +50,7 @@ void PageCutter::info()
     std::string text;
     try {
         const std::string path = src->get();
-        if (is_file(path))
+        if (names_a_file(path))
             text = "الملف فيه " + std::to_string(pdf_page_count(path)) + " صفحة";
     } catch (const PdfError&) {
     }
@@ -76,8 +60,8 @@ void PageCutter::info()
 void PageCutter::run()
 {
     const std::string path = src->get();
-    if (!is_file(path)) {
-        error_box(*out, "اختار ملف PDF");
+    if (!names_a_file(path)) {
+        helpers::error_box(*out, "اختار ملف PDF");
         return;
     }
     try {
@@ -95,7 +79,7 @@ void PageCutter::run()
         helpers::set_text(*out, "خلصنا ✔ ملف فيه " + std::to_string(selection.size()) + " صفحة:\n" + output);
         helpers::show_in_folder(output);
     } catch (const PageListError& e) {
-        error_box(*out, e.what());
+        helpers::error_box(*out, e.what());
     } catch (const PdfError& e) {
         // A damaged file, a password, a folder that takes no files: said, never a silent nothing.
         helpers::set_text(*out, std::string("حصل خطأ: ") + e.what());

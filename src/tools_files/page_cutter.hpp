@@ -15,6 +15,9 @@ namespace tools_files {
 /// The file types of the PDF tools' open dialogs.
 inline const std::vector<std::pair<std::string, std::string>> PDF = {{"PDF", "*.pdf"}};
 
+/// True when `path` names an existing regular file, as the PDF tools require.
+bool names_a_file(const std::string& path);
+
 struct PageCutter {
     static constexpr std::string_view id = "PageCutter";
     static constexpr std::string_view name = "تقسيم PDF";

@@ -8,7 +8,6 @@
 #include "helpers/run_bg.hpp"
 #include "helpers/system.hpp"
 #include "platform/utf8_path.hpp"
-#include "tk/message_box.hpp"
 #include "tools_files/page_cutter.hpp"
 
 namespace tools_files {
@@ -59,9 +58,8 @@ void PageSqueeze::build(tk::Widget& p)
 void PageSqueeze::run()
 {
     const std::string path = src->get();
-    std::error_code ec;
-    if (path.empty() || !std::filesystem::is_regular_file(platform::fs_path(path), ec)) {
-        tk::message_box(*out, {{"-icon", "error"}, {"-title", "غلط"}, {"-message", "اختار ملف PDF"}});
+    if (!names_a_file(path)) {
+        helpers::error_box(*out, "اختار ملف PDF");
         return;
     }
     Level chosen = LEVELS[1];
