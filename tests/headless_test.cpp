@@ -22,10 +22,11 @@ protected:
     }
 
     // No DISPLAY: the scheduled run must never need a screen.
-    test::ProcessResult run(const std::vector<std::string>& args)
+    test::ProcessResult run(const std::vector<std::string>& args, const std::string& program = FOLDER_SHELTER_EXE,
+                            const std::string& more_env = "LANG=C.UTF-8")
     {
-        return test::run_process(FOLDER_SHELTER_EXE, args,
-                                 {"APPDATA=" + home.path(), "HOME=" + home.path(), "PATH=/usr/bin:/bin"});
+        return test::run_process(program, args,
+                                 {"APPDATA=" + home.path(), "HOME=" + home.path(), "PATH=/usr/bin:/bin", more_env});
     }
 
     std::string log() const { return read_file(home / "Quillnest/data/backup_log.txt"); }
@@ -74,6 +75,32 @@ TEST_F(Headless, TargetThatCannotBeCreatedFailsWithoutLogLine)
     EXPECT_EQ(r.status, 1);
     EXPECT_FALSE(r.err.empty());
     EXPECT_FALSE(has_log());
+}
+
+// The daily run starts fast because the program maps none of the window's libraries.
+TEST_F(Headless, DailyRunLoadsNoWindowLibrary)
+{
+    test::ProcessResult r = run({"--backup", src, dst}, FOLDER_SHELTER_EXE, "LD_DEBUG=files");
+    ASSERT_EQ(r.status, 0);
+    ASSERT_NE(r.err.find("libc.so"), std::string::npos) << "the loader reported nothing";
+    for (const char* library : {"libtk", "libtcl", "libX11", "libcurl", "libgio", "libqpdf", "libturbojpeg"})
+        EXPECT_EQ(r.err.find(library), std::string::npos) << library;
+}
+
+TEST_F(Headless, WindowRunsInItsPartWhichTheDailyRunDoesNotNeed)
+{
+    // Without a display the part is loaded and the toolkit itself says why no window came.
+    test::ProcessResult with_part = run({});
+    EXPECT_EQ(with_part.status, 1);
+    EXPECT_NE(with_part.err.find("display"), std::string::npos) << with_part.err;
+
+    const std::string alone = work / "FolderShelter";
+    std::filesystem::copy_file(FOLDER_SHELTER_EXE, alone);
+    test::ProcessResult without_part = run({}, alone);
+    EXPECT_EQ(without_part.status, 1);
+    EXPECT_NE(without_part.err.find("FolderShelter-window"), std::string::npos) << without_part.err;
+    EXPECT_EQ(run({"--backup", src, dst}, alone).status, 0);
+    EXPECT_EQ(read_file(dst + "/ملفات مهمة/a.txt"), "a");
 }
 
 }  // namespace

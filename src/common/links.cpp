@@ -1,12 +1,7 @@
 #include "common/links.hpp"
 
-#include <fstream>
-#include <iterator>
-#include <thread>
-
 #include "common/brand.hpp"
 #include "common/html_references.hpp"
-#include "common/https.hpp"
 #include "common/resources.hpp"
 #include "common/unicode_text.hpp"
 #include "helpers/data_files.hpp"
@@ -20,7 +15,6 @@ using nlohmann::json;
 constexpr size_t NAME_LIMIT = 24;
 constexpr size_t URL_LIMIT = 300;
 constexpr size_t MOST_LINKS = 10;
-constexpr std::chrono::seconds PAGE_TIMEOUT{3};
 
 json fallback_settings()
 {
@@ -224,38 +218,6 @@ std::string cache_text(const PageLinks& page)
         links += "[" + json(name).dump() + ", " + json(url).dump() + "]";
     }
     return "{\"links\": [" + links + "], \"donate_url\": " + json(page.donate_url).dump() + "}";
-}
-
-std::string LINKS_PAGE_API()
-{
-    return SITE() + "/wp-json/wp/v2/pages?slug=app-links&_fields=content";
-}
-
-void refresh_links_online(std::function<void()> done)
-{
-    const std::string url = LINKS_PAGE_API();
-    const std::string path = _CACHE();
-    const std::string agent = std::string(BRAND_EN) + "/" + std::string(VERSION);
-    // Detached: the refresh never keeps the process alive, and it holds no widget.
-    std::thread([url, path, agent, done = std::move(done)] {
-        try {
-            const HttpReply reply = https_get(url, agent, PAGE_TIMEOUT);
-            if (!reply.connected || reply.status < 200 || reply.status > 299)
-                return;
-            const json pages = json::parse(reply.body);
-            const PageLinks page = _parse_page(pages.at(0).at("content").at("rendered").get<std::string>());
-            if (page.links.empty() && page.donate_url.empty())
-                return;
-            std::ofstream out(platform::fs_path(path), std::ios::binary | std::ios::trunc);
-            const std::string text = cache_text(page);
-            out.write(text.data(), static_cast<std::streamsize>(text.size()));
-            out.close();
-            if (out && done)
-                done();
-        } catch (...) {
-            // Every failure of the refresh is silent; the cache stays as it was.
-        }
-    }).detach();
 }
 
 }  // namespace common

@@ -1,10 +1,20 @@
 #pragma once
 
+#include "theme/translate.hpp"
+
 namespace common {
 
-/// Prepares the brand shell once per process, before any mode runs: the theme's hooks,
-/// the built-in settings, the rights lines and the links cache's path (the data root
-/// exists afterwards). Throws when the data root cannot be made.
-void start_up();
+/// The start-up's part that needs no window: the built-in settings, the rights lines and
+/// the links cache's path (the data root exists afterwards). Throws when the data root
+/// cannot be made.
+void start_up_without_window();
+
+/// Prepares the brand shell once per process, before any mode runs: the theme's hooks
+/// first, then everything of start_up_without_window.
+inline void start_up()
+{
+    theme::install();  // before any widget exists, so every widget passes the theme's hooks
+    start_up_without_window();
+}
 
 }  // namespace common

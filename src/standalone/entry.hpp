@@ -1,25 +1,40 @@
 #pragma once
-// What every program of the family does in main: start the shell, then run the tool.
+// What the programs of the family do in main: start the shell, then run the tool.
 
-#include <exception>
-#include <iostream>
+#include <string>
+#include <vector>
 
 #include "common/shell_startup.hpp"
 #include "platform/app_paths.hpp"
 #include "standalone/run.hpp"
+#include "standalone/window_part.hpp"
 
 namespace standalone {
 
+/// Runs `start`, the shell's start-up; false, with the reason on stderr, when it failed.
+bool started_up(void (*start)());
+
+/// main of a program that holds everything itself.
 template <Tool T>
 int main_of(int argc, char** argv)
 {
-    try {
-        common::start_up();
-    } catch (const std::exception& e) {
-        std::cerr << "معرفتش أجهز فولدر البيانات: " << e.what() << "\n";
+    if (!started_up(common::start_up))
         return 1;
-    }
     return run<T>(platform::command_line_args(argc, argv));
+}
+
+/// main of a program with a window-less run: that run happens in the program itself,
+/// which needs none of the window's libraries; every other mode runs in the window part
+/// "{id}-window", whose own main is main_of<T>.
+template <HasHeadless T>
+int main_with_window_part(int argc, char** argv)
+{
+    const std::vector<std::string> args = platform::command_line_args(argc, argv);
+    if (choose_mode<T>(args) != Mode::Headless)
+        return run_window_part(std::string(T::id) + "-window", argc, argv);
+    if (!started_up(common::start_up_without_window))
+        return 1;
+    return T::headless(std::vector<std::string>(args.begin() + 1, args.end()));
 }
 
 }  // namespace standalone
