@@ -1,6 +1,11 @@
 #include "tools_files/pdf_split.hpp"
 
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFOutlineDocumentHelper.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+
 #include <filesystem>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -110,6 +115,53 @@ TEST_F(SplitPdf, OnePageCarriesOnlyWhatItUses)
     expect_sound(dir / "one-linked.pdf", 1);
     EXPECT_LT(std::filesystem::file_size(dir / "one-linked.pdf"), std::filesystem::file_size(dir / "one-plain.pdf") + 300);
     EXPECT_EQ(platform::run_captured("pdftotext", {dir / "one-linked.pdf", "-"}).out.find("Page 2"), std::string::npos);
+}
+
+// The bookmarks of `file` as text: "title>page" with the page counted in the file, an
+// open item's children in [], a closed item's in {}.
+std::string bookmarks_of(const std::string& file)
+{
+    QPDF pdf;
+    pdf.processFile(file.c_str());
+    std::vector<QPDFObjGen> pages;
+    for (QPDFPageObjectHelper page : QPDFPageDocumentHelper(pdf).getAllPages())
+        pages.push_back(page.getObjectHandle().getObjGen());
+    QPDFOutlineDocumentHelper outlines(pdf);
+    std::function<std::string(std::vector<QPDFOutlineObjectHelper>)> text = [&](auto items) {
+        std::string out;
+        for (QPDFOutlineObjectHelper item : items) {
+            const auto at = std::find(pages.begin(), pages.end(), item.getDestPage().getObjGen());
+            out += (out.empty() ? "" : " ") + item.getTitle() + ">" + std::to_string(at - pages.begin() + 1);
+            if (!item.getKids().empty()) {
+                const bool open = item.getCount() > 0;
+                out += (open ? "[" : "{") + text(item.getKids()) + (open ? "]" : "}");
+            }
+        }
+        return out;
+    };
+    return text(outlines.getTopLevelOutlines());
+}
+
+TEST_F(SplitPdf, BookmarksIntoKeptPagesStay)
+{
+    const std::string source = dir / "كتاب.pdf";
+    test::make_pdf(source, {.pages = 6, .links = false, .shared_image = false, .user_password = "", .bookmarks = true});
+    ASSERT_EQ(bookmarks_of(source), "فصل 1>1[صفحة 1>1 صفحة 2>2 صفحة 3>3] فصل 2>4{صفحة 4>4 صفحة 5>5 صفحة 6>6}");
+
+    // A chapter whose own page is left out leads to its first kept page.
+    tools_files::write_pages(source, parse_ranges("5-6, 2", 6), dir / "some.pdf");
+    expect_sound(dir / "some.pdf", 3);
+    EXPECT_EQ(bookmarks_of(dir / "some.pdf"), "فصل 1>3[صفحة 2>3] فصل 2>1{صفحة 5>1 صفحة 6>2}");
+
+    EXPECT_EQ(tools_files::write_each_page(source, tools_files::each_page_folder(source)), 6);
+    const std::string fourth = tools_files::each_page_folder(source) + "/" + tools_files::page_file_name(4);
+    expect_sound(fourth, 1);
+    EXPECT_EQ(bookmarks_of(fourth), "فصل 2>1{صفحة 4>1}");
+    // The closed chapter counts its hidden child as a negative number, as readers expect.
+    QPDF one;
+    one.processFile(fourth.c_str());
+    EXPECT_EQ(one.getRoot().getKey("/Outlines").getKey("/Count").getIntValue(), 1);
+    EXPECT_EQ(one.getRoot().getKey("/Outlines").getKey("/First").getKey("/Count").getIntValue(), -1);
 }
 
 TEST_F(SplitPdf, ZeroPagesEncryptedAndDamagedFiles)

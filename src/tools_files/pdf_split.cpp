@@ -8,10 +8,12 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 
 #include "platform/utf8_path.hpp"
+#include "tools_files/pdf_bookmarks.hpp"
 #include "tools_files/page_ranges.hpp"
 
 namespace tools_files {
@@ -64,14 +66,22 @@ void trim_for(const std::vector<QPDFPageObjectHelper>& pages, const std::vector<
     }
 }
 
-void write(const std::vector<QPDFPageObjectHelper>& pages, const std::vector<int>& selection,
-           const std::string& output)
+void write(const std::vector<QPDFPageObjectHelper>& pages, const std::vector<Bookmark>& bookmarks,
+           const std::vector<int>& selection, const std::string& output)
 {
     QPDF out;
     out.emptyPDF();
     QPDFPageDocumentHelper added(out);
     for (int index : selection)
         added.addPage(pages[static_cast<size_t>(index)], false);
+    if (!bookmarks.empty()) {
+        const std::vector<QPDFPageObjectHelper> copies = added.getAllPages();
+        std::map<QPDFObjGen, QPDFObjectHandle> copy_of;
+        for (size_t i = 0; i < selection.size(); ++i)
+            copy_of.emplace(pages[static_cast<size_t>(selection[i])].getObjectHandle().getObjGen(),
+                            copies[i].getObjectHandle());
+        write_bookmarks(out, bookmarks, copy_of);
+    }
     QPDFWriter writer(out, output.c_str());
     writer.setStreamDataMode(qpdf_s_compress);
     writer.write();
@@ -93,7 +103,7 @@ void write_pages(const std::string& source, const std::vector<int>& selection, c
         std::unique_ptr<QPDF> pdf = open_pdf(source);
         const std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(*pdf).getAllPages();
         trim_for(pages, selection);
-        write(pages, selection, output);
+        write(pages, read_bookmarks(*pdf), selection, output);
         return 0;
     });
 }
@@ -103,11 +113,12 @@ int write_each_page(const std::string& source, const std::string& folder)
     return pdf_guarded([&] {
         std::unique_ptr<QPDF> pdf = open_pdf(source);
         const std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(*pdf).getAllPages();
+        const std::vector<Bookmark> bookmarks = read_bookmarks(*pdf);
         std::filesystem::create_directories(platform::fs_path(folder));
         for (int i = 0; i < static_cast<int>(pages.size()); ++i) {
             trim_for(pages, {i});
             const std::filesystem::path file = platform::fs_path(folder) / platform::fs_path(page_file_name(i + 1));
-            write(pages, {i}, platform::utf8_string(file));
+            write(pages, bookmarks, {i}, platform::utf8_string(file));
         }
         return static_cast<int>(pages.size());
     });

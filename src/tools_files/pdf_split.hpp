@@ -12,7 +12,8 @@ namespace tools_files {
 int pdf_page_count(const std::string& path);
 
 /// Writes the zero-based `pages` of `source`, in that order, to `output` (replaced).
-/// Each new file holds only what its pages use: links to pages left out are dropped.
+/// Each new file holds only what its pages use: links to pages left out are dropped,
+/// bookmarks that lead into its pages stay.
 /// Throws PdfError.
 void write_pages(const std::string& source, const std::vector<int>& pages, const std::string& output);
 

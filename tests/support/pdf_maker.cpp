@@ -6,11 +6,70 @@
 
 #include <turbojpeg.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 namespace test {
+
+namespace {
+
+QPDFObjectHandle outline_item(QPDF& pdf, const std::string& title, QPDFObjectHandle parent)
+{
+    QPDFObjectHandle item = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+    item.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(title));
+    item.replaceKey("/Parent", parent);
+    return item;
+}
+
+// Links `items` as the children of `parent` with the given /Count.
+void chain(QPDFObjectHandle parent, std::vector<QPDFObjectHandle> items, int count)
+{
+    for (size_t i = 0; i + 1 < items.size(); ++i) {
+        items[i].replaceKey("/Next", items[i + 1]);
+        items[i + 1].replaceKey("/Prev", items[i]);
+    }
+    parent.replaceKey("/First", items.front());
+    parent.replaceKey("/Last", items.back());
+    parent.replaceKey("/Count", QPDFObjectHandle::newInteger(count));
+}
+
+void add_bookmarks(QPDF& pdf, const std::vector<QPDFObjectHandle>& pages)
+{
+    QPDFObjectHandle outlines = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Outlines >>"));
+    QPDFObjectHandle names = QPDFObjectHandle::newArray();
+    std::vector<QPDFObjectHandle> chapters;
+    int shown = 0;
+    for (size_t first = 0; first < pages.size(); first += 3) {
+        const size_t number = first / 3 + 1;
+        QPDFObjectHandle chapter = outline_item(pdf, "فصل " + std::to_string(number), outlines);
+        chapter.replaceKey("/Dest", QPDFObjectHandle::parse("[null /XYZ 0 792 0]"));
+        chapter.getKey("/Dest").setArrayItem(0, pages[first]);
+        std::vector<QPDFObjectHandle> kids;
+        for (size_t i = first; i < std::min(first + 3, pages.size()); ++i) {
+            const std::string name = "p" + std::to_string(i + 1);
+            QPDFObjectHandle kid = outline_item(pdf, "صفحة " + std::to_string(i + 1), chapter);
+            kid.replaceKey("/A", QPDFObjectHandle::parse("<< /S /GoTo /D (" + name + ") >>"));
+            kids.push_back(kid);
+            names.appendItem(QPDFObjectHandle::newString(name));
+            names.appendItem(QPDFObjectHandle::parse("[null /Fit]"));
+            names.getArrayItem(names.getArrayNItems() - 1).setArrayItem(0, pages[i]);
+        }
+        const bool open = number % 2 == 1;
+        chain(chapter, kids, open ? static_cast<int>(kids.size()) : -static_cast<int>(kids.size()));
+        shown += 1 + (open ? static_cast<int>(kids.size()) : 0);
+        chapters.push_back(chapter);
+    }
+    chain(outlines, chapters, shown);
+    pdf.getRoot().replaceKey("/Outlines", outlines);
+    QPDFObjectHandle dests = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+    dests.replaceKey("/Names", names);
+    pdf.getRoot().replaceKey("/Names", QPDFObjectHandle::newDictionary());
+    pdf.getRoot().getKey("/Names").replaceKey("/Dests", dests);
+}
+
+}  // namespace
 
 void make_pdf(const std::string& path, const PdfSpec& spec)
 {
@@ -59,6 +118,8 @@ void make_pdf(const std::string& path, const PdfSpec& spec)
         }
         helper.getAllPages()[0].getObjectHandle().replaceKey("/Annots", annots);
     }
+    if (spec.bookmarks)
+        add_bookmarks(pdf, pages);
     QPDFWriter writer(pdf, path.c_str());
     if (!spec.user_password.empty())
         writer.setR6EncryptionParameters(spec.user_password.c_str(), "owner", true, true, true, true, true, true,

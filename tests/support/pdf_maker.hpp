@@ -10,6 +10,9 @@ struct PdfSpec {
     bool links = false;        ///< page 1 links to every other page
     bool shared_image = false; ///< one image, used by every page
     std::string user_password; ///< encrypted when not empty
+    /// A chapter bookmark "فصل k" for every three pages, leading to its first page; under
+    /// it "صفحة n" for each of its pages, through named destinations. Even chapters closed.
+    bool bookmarks = false;
 };
 
 /// How a test image is stored.
