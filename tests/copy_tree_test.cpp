@@ -267,6 +267,36 @@ TEST_F(CopyTree, TargetFolderThatCannotBeCreatedEndsTheCopy)
     EXPECT_THROW(copy_tree(src, dir / "blocked"), std::system_error);
 }
 
+// Big enough that both threads take whole subtrees and each other's look-ups.
+TEST_F(CopyTree, WideTreeSharedByTwoThreadsCountsEveryFileOnce)
+{
+    auto name = [](int a, int b, int f) {
+        return "قسم " + std::to_string(a) + "/جزء " + std::to_string(b) + "/ملف " + std::to_string(f);
+    };
+    for (int a = 0; a < 8; ++a)
+        for (int b = 0; b < 3; ++b)
+            for (int f = 0; f < 20; ++f)
+                make(name(a, b, f), name(a, b, f));
+    expect_counts(run(), 480, 0, 0);
+    EXPECT_EQ(test::tree_contents(root), test::tree_contents(src));
+    expect_counts(run(), 0, 480, 0);
+
+    for (int a = 3; a < 8; ++a)
+        make(name(a, 2, 19), "changed", 1800000000);
+    expect_counts(run(), 5, 475, 0);
+    EXPECT_EQ(read_file(root + "/" + name(7, 2, 19)), "changed");
+
+    // A folder that cannot be made deep inside ends the run, on whichever thread it is met.
+    std::filesystem::remove_all(root + "/قسم 7/جزء 1");
+    write_file(root + "/قسم 7/جزء 1", "a file where the folder belongs");
+    try {
+        run();
+        ADD_FAILURE() << "the run went on";
+    } catch (const std::system_error& e) {
+        EXPECT_NE(std::string(e.what()).find("قسم 7/جزء 1"), std::string::npos) << e.what();
+    }
+}
+
 TEST_F(CopyTree, PathsLongerThanThePathLimitAreCopied)
 {
     // 40 levels of 200-byte names: about 8 KB of path, twice PATH_MAX.

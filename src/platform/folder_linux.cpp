@@ -7,8 +7,9 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -138,17 +139,22 @@ std::error_code copy_content(int in, int out, off_t size)
 }
 
 // The process's file-creation mask, read without changing it (a thread-safe look).
+mode_t read_creation_mask()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("Umask:", 0) == 0)
+            return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+    return 022;
+}
+
+// Read again whenever a copy's root is made, so each run sees the mask of its own time.
+std::atomic<mode_t> current_creation_mask = read_creation_mask();
+
 mode_t creation_mask()
 {
-    static const mode_t mask = [] {
-        std::ifstream status("/proc/self/status");
-        std::string line;
-        while (std::getline(status, line))
-            if (line.rfind("Umask:", 0) == 0)
-                return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
-        return static_cast<mode_t>(022);
-    }();
-    return mask;
+    return current_creation_mask.load(std::memory_order_relaxed);
 }
 
 // The copy may be written by its owner exactly when the source may be: created as 0666
@@ -190,6 +196,7 @@ std::optional<Folder> Folder::open(const std::string& path)
 Folder Folder::create(const std::string& path)
 {
     allow_deep_walks();
+    current_creation_mask = read_creation_mask();
     std::filesystem::create_directories(fs_path(path));
     int fd = ::open(path.c_str(), FOLDER_FLAGS);
     if (fd < 0)

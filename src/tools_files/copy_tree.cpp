@@ -1,12 +1,14 @@
 #include "tools_files/copy_tree.hpp"
 
+#include <latch>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "platform/folder.hpp"
 #include "tools_files/backup_paths.hpp"
 #include "tools_files/copy_rules.hpp"
-#include "tools_files/side_worker.hpp"
+#include "tools_files/work_share.hpp"
 
 namespace tools_files {
 namespace {
@@ -14,7 +16,7 @@ namespace {
 using platform::FileInfo;
 using platform::Folder;
 
-// Below this many files a folder's look-ups are quicker than handing them to another thread.
+// Below this many files a folder's look-ups are quicker than handing half to the other thread.
 constexpr size_t FILES_WORTH_A_SECOND_THREAD = 16;
 
 struct Lookup {
@@ -22,17 +24,31 @@ struct Lookup {
     FileInfo info;
 };
 
-// One run's walk: folders top down, each folder's files before its subfolders, with one
-// open handle per level on each side and no list of the tree beyond the current folders.
+// A folder still to be walked, with its copy's folder, handed from one thread to the other.
+struct Subtree {
+    Folder from;
+    platform::Listing listing;
+    Folder to;
+    std::vector<std::string> trail;  // the names from the target root down to `to`
+};
+
+// One thread's part of a run's walk: folders top down, each folder's files before its
+// subfolders, with one open handle per level on each side and no list of the tree beyond
+// the current folders. Two of them share the tree through a WorkShare.
 class Walk {
 public:
-    Walk(CopyResult& result, platform::FolderIdentity target_root)
-        : result_(result), target_root_(target_root)
+    using Share = WorkShare<Walk>;
+
+    Walk(Share& share, platform::FolderIdentity target_root, const std::string& target_path)
+        : share_(share), target_root_(target_root)
     {
+        result_.target_root = target_path;
     }
 
     void visit(const Folder& from, const platform::Listing& listing, const Folder& to)
     {
+        if (share_.stopped())
+            return;
         const bool two_second_times = to.two_second_times();
         const std::vector<std::string>& names = listing.files;
         std::vector<Lookup> sources(names.size());
@@ -51,37 +67,48 @@ public:
             std::optional<platform::Listing> sub_listing = sub->list();
             if (!sub_listing)
                 continue;
-            trail_.push_back(&name);
-            visit(*sub, *sub_listing, create_target(to, name));
+            trail_.push_back(name);
+            auto subtree = std::make_shared<Subtree>(
+                Subtree{std::move(*sub), std::move(*sub_listing), create_target(to, name), trail_});
+            if (!share_.hand_over([subtree](Walk& other) { other.visit(*subtree); }))
+                visit(subtree->from, subtree->listing, subtree->to);
             trail_.pop_back();
         }
     }
 
+    /// What this thread did, to be added to the other's.
+    const CopyResult& result() const { return result_; }
+
 private:
-    // Sources through links, copies as they are. Each side's look-ups are one system call
-    // per file and nearly all of an unchanged run's time, so the copies' side runs on a
-    // second core meanwhile.
+    void visit(const Subtree& subtree)
+    {
+        trail_ = subtree.trail;
+        visit(subtree.from, subtree.listing, subtree.to);
+        trail_.clear();
+    }
+
+    // Sources through links, copies as they are: one system call per file on each side,
+    // nearly all of an unchanged run's time, so the other thread takes the copies' side
+    // when it has nothing else to do.
     void look_up(const Folder& from, const Folder& to, const std::vector<std::string>& names,
                  std::vector<Lookup>& sources, std::vector<Lookup>& copies)
     {
-        auto look_up_sources = [&] {
-            for (size_t i = 0; i < names.size(); ++i)
-                sources[i].error = from.info(names[i], true, sources[i].info);
-        };
         auto look_up_copies = [&] {
             for (size_t i = 0; i < names.size(); ++i)
                 copies[i].error = to.info(names[i], false, copies[i].info);
         };
-        if (names.size() < FILES_WORTH_A_SECOND_THREAD) {
-            look_up_sources();
+        std::latch copies_done(1);
+        const bool shared = names.size() >= FILES_WORTH_A_SECOND_THREAD &&
+                            share_.hand_over([&](Walk&) {
+                                look_up_copies();
+                                copies_done.count_down();
+                            });
+        for (size_t i = 0; i < names.size(); ++i)
+            sources[i].error = from.info(names[i], true, sources[i].info);
+        if (shared)
+            copies_done.wait();  // the look-ups throw nothing, so this always comes
+        else
             look_up_copies();
-            return;
-        }
-        if (!side_)
-            side_.emplace();
-        side_->post(look_up_copies);
-        look_up_sources();  // throws nothing, so the side job never outlives its vectors
-        side_->wait();
     }
 
     Folder create_target(const Folder& parent, const std::string& name) const
@@ -90,8 +117,8 @@ private:
             return parent.create_sub(name);
         } catch (const std::system_error& e) {
             std::string path = result_.target_root;
-            for (const std::string* part : trail_)
-                path = join_path(path, *part, platform::native_path_style);
+            for (const std::string& part : trail_)
+                path = join_path(path, part, platform::native_path_style);
             throw std::system_error(e.code(), path);
         }
     }
@@ -125,10 +152,10 @@ private:
         result_.size += size;
     }
 
-    CopyResult& result_;
+    Share& share_;
     platform::FolderIdentity target_root_;
-    std::vector<const std::string*> trail_;
-    std::optional<SideWorker> side_;
+    CopyResult result_;
+    std::vector<std::string> trail_;
 };
 
 }  // namespace
@@ -144,8 +171,16 @@ CopyResult copy_tree(const std::string& src, const std::string& dst)
     if (!listing)
         return result;
     Folder target = Folder::create(result.target_root);
-    Walk walk(result, target.identity());
-    walk.visit(*source, *listing, target);
+    Walk::Share share;
+    Walk mine(share, target.identity(), result.target_root);
+    Walk other(share, target.identity(), result.target_root);
+    share.run([&](Walk& walk) { walk.visit(*source, *listing, target); }, mine, other);
+    for (const Walk* walk : {&mine, &other}) {
+        result.copied += walk->result().copied;
+        result.skipped += walk->result().skipped;
+        result.failed += walk->result().failed;
+        result.size += walk->result().size;
+    }
     return result;
 }
 

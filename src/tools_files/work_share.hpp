@@ -1,0 +1,88 @@
+#pragma once
+// Two threads sharing one job that splits as it goes (a walk of a tree): whenever one has
+// nothing to do, the other hands it the next piece it reaches, so both cores stay busy
+// without any list of pieces kept ahead.
+
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace tools_files {
+
+/// `Worker` is each thread's own state; a piece runs on the state of the thread that takes it.
+template <class Worker>
+class WorkShare {
+public:
+    using Piece = std::function<void(Worker&)>;
+
+    /// Runs `first` and every piece handed over meanwhile on the calling thread with
+    /// `mine` and on a second thread with `other`, until no piece is left. The first
+    /// exception a piece throws stops the rest (`stopped()` turns true) and is rethrown here.
+    void run(Piece first, Worker& mine, Worker& other)
+    {
+        pending_ = std::move(first);
+        {
+            std::jthread second([&] { take_pieces(other); });
+            take_pieces(mine);
+        }
+        if (error_)
+            std::rethrow_exception(error_);
+    }
+
+    /// Hands `piece` to the other thread when it has nothing to do; false when it is busy
+    /// (the caller then does the piece itself).
+    bool hand_over(Piece piece)
+    {
+        std::lock_guard lock(mutex_);
+        if (idle_ == 0 || pending_ || stopped_)
+            return false;
+        pending_ = std::move(piece);
+        changed_.notify_all();
+        return true;
+    }
+
+    /// True once a piece has failed: the others should end soon.
+    bool stopped() const { return stopped_; }
+
+private:
+    static constexpr int THREADS = 2;
+
+    void take_pieces(Worker& worker)
+    {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            ++idle_;
+            changed_.notify_all();
+            changed_.wait(lock, [this] { return pending_ || idle_ == THREADS; });
+            if (!pending_)
+                return;  // both idle and nothing handed over: the whole job is done
+            Piece piece = std::move(*pending_);
+            pending_.reset();
+            --idle_;
+            lock.unlock();
+            try {
+                piece(worker);
+            } catch (...) {
+                lock.lock();
+                if (!error_)
+                    error_ = std::current_exception();
+                lock.unlock();
+                stopped_ = true;
+            }
+            lock.lock();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::optional<Piece> pending_;
+    int idle_ = 0;
+    std::atomic<bool> stopped_ = false;
+    std::exception_ptr error_;
+};
+
+}  // namespace tools_files
