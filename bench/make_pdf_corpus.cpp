@@ -1,5 +1,6 @@
 // Writes the PDF benchmark's corpus into the folder given: photos, scans, a palette
-// picture, CMYK, identical logos on many pages and a long text report.
+// picture, CMYK, a picture with a soft mask, identical logos on many pages and a long
+// text report. Each picture fills an A4 page as far as its aspect allows.
 
 #include <filesystem>
 #include <iostream>
@@ -21,6 +22,7 @@ int main(int argc, char** argv)
     test::make_image_pdf(dir + "/scan-bilevel.pdf", ImageKind::OneBit, 2480, 3508, 3, true);
     test::make_image_pdf(dir + "/palette.pdf", ImageKind::Indexed, 2000, 1500, 2, true);
     test::make_image_pdf(dir + "/cmyk.pdf", ImageKind::CmykJpeg, 2400, 1600, 2, true);
+    test::make_image_pdf(dir + "/transparency.pdf", ImageKind::RgbSoftMask, 2400, 1600, 2, true);
     test::make_image_pdf(dir + "/logos.pdf", ImageKind::RgbFlate, 400, 300, 60, true);
     test::make_pdf(dir + "/report.pdf", {.pages = 120, .links = true, .shared_image = true, .user_password = ""});
     return 0;

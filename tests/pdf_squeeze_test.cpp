@@ -12,6 +12,7 @@
 #include "support/files.hpp"
 #include "support/pdf_maker.hpp"
 #include "tools_files/page_squeeze.hpp"
+#include "tools_files/pdf_image.hpp"
 #include "tools_files/pdf_split.hpp"
 
 namespace {
@@ -87,19 +88,44 @@ TEST_F(Squeeze, LevelsShrinkOnlyWhatIsTooLarge)
     expect_sound(second.output);
 }
 
-TEST_F(Squeeze, EveryKindOfImageComesOutSound)
+TEST_F(Squeeze, EveryKindOfImageIsReadAndComesOutSound)
 {
-    const std::pair<ImageKind, const char*> kinds[] = {
-        {ImageKind::RgbFlate, "/DeviceRGB"}, {ImageKind::GreyFlate, "/DeviceGray"}, {ImageKind::Jpeg, "/DeviceRGB"},
-        {ImageKind::CmykJpeg, "/DeviceRGB"}, {ImageKind::Indexed, "/DeviceRGB"},   {ImageKind::Rgb16, "/DeviceRGB"},
+    struct Case {
+        ImageKind kind;
+        const char* mode;   // of the picture read from the page
+        const char* space;  // of the image written; empty when it stays as it was
     };
-    for (const auto& [kind, space] : kinds) {
-        const std::string src = dir / ("kind" + std::to_string(static_cast<int>(kind)) + ".pdf");
-        test::make_image_pdf(src, kind, 1800, 1200);
+    const Case cases[] = {
+        {ImageKind::RgbFlate, "RGB", "/DeviceRGB"},
+        {ImageKind::GreyFlate, "L", "/DeviceGray"},
+        {ImageKind::Jpeg, "RGB", "/DeviceRGB"},
+        {ImageKind::CmykJpeg, "CMYK", "/DeviceRGB"},
+        {ImageKind::Rgb16, "RGB", "/DeviceRGB"},
+        {ImageKind::RgbSoftMask, "RGB", "/DeviceRGB"},
+        // Sixteen colours in Flate are smaller than any JPEG of them: the image stays.
+        {ImageKind::Indexed, "P", ""},
+    };
+    for (const auto& c : cases) {
+        const std::string src = dir / ("kind" + std::to_string(static_cast<int>(c.kind)) + ".pdf");
+        test::make_image_pdf(src, c.kind, 1800, 1200);
+        {
+            QPDF pdf;
+            pdf.processFile(src.c_str());
+            QPDFObjectHandle image = QPDFPageDocumentHelper(pdf).getAllPages().at(0).getImages().at("/Im1");
+            const std::optional<tools_files::Picture> picture = tools_files::read_image(image, 1600);
+            ASSERT_TRUE(picture) << src;
+            EXPECT_EQ(picture->mode(), c.mode) << src;
+            EXPECT_EQ(picture->width(), 1800) << src;
+            EXPECT_EQ(picture->to_rgb().samples().size(), 1800u * 1200u * 3u) << src;
+        }
         const tools_files::SqueezeResult r = tools_files::squeeze(src, 65, 1600);
         const ImageFacts facts = first_image(r.output);
-        EXPECT_EQ(facts.width, 1600) << src;
-        EXPECT_EQ(facts.colour_space, space) << src;
+        if (*c.space) {
+            EXPECT_EQ(facts.width, 1600) << src;
+            EXPECT_EQ(facts.colour_space, c.space) << src;
+        } else {
+            EXPECT_EQ(facts.width, 1800) << src;
+        }
         expect_sound(r.output);
     }
 }
@@ -112,6 +138,33 @@ TEST_F(Squeeze, ASmallBilevelScanStaysAsItWas)
     const ImageFacts facts = first_image(r.output);
     EXPECT_EQ(facts.colour_space, "/DeviceGray") << "a JPEG would be larger and blurrier";
     EXPECT_NE(facts.filter, "/DCTDecode");
+    expect_sound(r.output);
+}
+
+TEST_F(Squeeze, ALargeBilevelScanStaysWhenItsJpegWouldBeLarger)
+{
+    const std::string src = dir / "scan.pdf";
+    test::make_image_pdf(src, ImageKind::OneBit, 2480, 3508);
+    const tools_files::SqueezeResult r = tools_files::squeeze(src, 65, 1600);
+    const ImageFacts facts = first_image(r.output);
+    EXPECT_EQ(facts.height, 3508) << "shrinking into a larger JPEG defeats the purpose";
+    EXPECT_NE(facts.filter, "/DCTDecode");
+    expect_sound(r.output);
+}
+
+TEST_F(Squeeze, ASoftMaskStaysWithItsImage)
+{
+    const std::string src = dir / "transparent.pdf";
+    test::make_image_pdf(src, ImageKind::RgbSoftMask, 1800, 1200);
+    const tools_files::SqueezeResult r = tools_files::squeeze(src, 65, 1600);
+    QPDF pdf;
+    pdf.processFile(r.output.c_str());
+    QPDFObjectHandle image = QPDFPageDocumentHelper(pdf).getAllPages().at(0).getImages().at("/Im1");
+    EXPECT_EQ(image.getDict().getKey("/Filter").unparse(), "/DCTDecode");
+    EXPECT_EQ(image.getDict().getKey("/Width").getIntValue(), 1600);
+    QPDFObjectHandle mask = image.getDict().getKey("/SMask");
+    ASSERT_TRUE(mask.isStream());
+    EXPECT_EQ(mask.getDict().getKey("/Width").getIntValue(), 1800) << "the mask is left as it is";
     expect_sound(r.output);
 }
 

@@ -122,10 +122,11 @@ SqueezeResult squeeze(const std::string& src, int quality, int max_side)
                         return;
                     if (picture->mode() != "RGB" && picture->mode() != "L")
                         *picture = picture->to_rgb();
-                    const bool shrunk = picture->shrink_to_fit(max_side, max_side);
+                    picture->shrink_to_fit(max_side, max_side);
                     const std::string jpeg = picture->jpeg(quality);
-                    // Not smaller and not shrunk: a re-encoding would only cost quality.
-                    if (!shrunk && jpeg.size() >= image.getRawStreamData()->getSize())
+                    // Not smaller: the new stream would only cost quality, and a bilevel
+                    // scan as a JPEG grows many times over even when shrunk.
+                    if (jpeg.size() >= image.getRawStreamData()->getSize())
                         return;
                     replace_image(image, *picture, jpeg);
                 } catch (const std::exception&) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -208,6 +209,12 @@ QPDFObjectHandle image_stream(QPDF& pdf, ImageKind kind, int width, int height)
         dict += " /ColorSpace /DeviceGray /BitsPerComponent 1";
         break;
     }
+    case ImageKind::RgbSoftMask: {
+        const auto p = photo(width, height, 3);
+        data.assign(p.begin(), p.end());
+        dict += " /ColorSpace /DeviceRGB /BitsPerComponent 8";
+        break;
+    }
     case ImageKind::Rgb16: {
         const auto p = photo(width, height, 3);
         for (unsigned char v : p) {
@@ -227,7 +234,30 @@ QPDFObjectHandle image_stream(QPDF& pdf, ImageKind kind, int width, int height)
         for (const std::string& key : QPDFObjectHandle::parse(dict + " >>").getKeys())
             image.getDict().replaceKey(key, QPDFObjectHandle::parse(dict + " >>").getKey(key));
     }
+    if (kind == ImageKind::RgbSoftMask) {
+        // Opaque in the middle, fading out towards the left and right edges.
+        std::string alpha(static_cast<size_t>(width) * height, '\0');
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                alpha[static_cast<size_t>(y) * width + x] =
+                    static_cast<char>(255 - std::abs(2 * x - width) * 255 / width);
+        QPDFObjectHandle mask = QPDFObjectHandle::newStream(&pdf, alpha);
+        mask.replaceDict(QPDFObjectHandle::parse("<< /Type /XObject /Subtype /Image /Width " + std::to_string(width) +
+                                                 " /Height " + std::to_string(height) +
+                                                 " /ColorSpace /DeviceGray /BitsPerComponent 8 >>"));
+        image.getDict().replaceKey("/SMask", mask);
+    }
     return image;
+}
+
+// The drawing command of an image as large as an A4 page with margins allows.
+std::string draw_on_a4(int width, int height)
+{
+    const double room_w = 535, room_h = 782;
+    const double scale = std::min(room_w / width, room_h / height);
+    const double w = width * scale, h = height * scale;
+    return "q " + std::to_string(w) + " 0 0 " + std::to_string(h) + " " + std::to_string((595 - w) / 2) + " " +
+           std::to_string((842 - h) / 2) + " cm /Im1 Do Q\n";
 }
 
 }  // namespace
@@ -240,8 +270,8 @@ void make_image_pdf(const std::string& path, ImageKind kind, int width, int heig
     QPDFObjectHandle shared = image_stream(pdf, kind, width, height);
     for (int i = 0; i < pages; ++i) {
         QPDFObjectHandle image = copies_per_page ? image_stream(pdf, kind, width, height) : shared;
-        QPDFObjectHandle page = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] >>"));
-        page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, "q 500 0 0 300 50 400 cm /Im1 Do Q\n"));
+        QPDFObjectHandle page = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 595 842] >>"));
+        page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, draw_on_a4(width, height)));
         QPDFObjectHandle resources = QPDFObjectHandle::parse("<< /XObject << >> >>");
         resources.getKey("/XObject").replaceKey("/Im1", image);
         page.replaceKey("/Resources", resources);

@@ -16,10 +16,11 @@ struct PdfSpec {
 };
 
 /// How a test image is stored.
-enum class ImageKind { RgbFlate, GreyFlate, Jpeg, CmykJpeg, Indexed, OneBit, Rgb16 };
+enum class ImageKind { RgbFlate, GreyFlate, Jpeg, CmykJpeg, Indexed, OneBit, Rgb16, RgbSoftMask };
 
-/// Writes a PDF of `pages` pages that each draw the same image (stored once per page,
-/// identical copies) of `width` × `height` in `kind`.
+/// Writes a PDF of `pages` A4 pages that each draw the same image (stored once per page,
+/// identical copies) of `width` × `height` in `kind`, as large as the page allows with
+/// its aspect kept. RgbSoftMask is RGB with a grey soft mask of the same size.
 void make_image_pdf(const std::string& path, ImageKind kind, int width, int height, int pages = 1,
                     bool copies_per_page = false);
 
