@@ -7,7 +7,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include <qpdf/Buffer.hh>
+#include "tools_files/pdf_stream.hpp"
 
 namespace tools_files {
 namespace {
@@ -15,11 +15,6 @@ namespace {
 struct TjDeleter {
     void operator()(void* handle) const { tjDestroy(handle); }
 };
-
-std::string bytes_of(const std::shared_ptr<Buffer>& buffer)
-{
-    return std::string(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
-}
 
 // The colour space's name and number of components; an Indexed space also gives its
 // base, its highest index and its lookup table.
@@ -87,7 +82,7 @@ ColourSpace colour_space(QPDFObjectHandle space)
         cs.base_components = base.components;
         cs.high = static_cast<int>(space.getArrayItem(2).getIntValueAsInt());
         QPDFObjectHandle lookup = space.getArrayItem(3);
-        cs.lookup = lookup.isStream() ? bytes_of(lookup.getStreamData(qpdf_dl_generalized))
+        cs.lookup = lookup.isStream() ? stream_data(lookup, qpdf_dl_generalized, 768)
                                       : lookup.isString() ? lookup.getStringValue() : "";
         return cs;
     }
@@ -212,11 +207,9 @@ std::optional<Picture> read_image(QPDFObjectHandle image, int max_side)
     const ColourSpace cs = colour_space(dict.getKey("/ColorSpace"));
     const bool jpeg = !filters.empty() && (filters.back() == "/DCTDecode" || filters.back() == "/DCT");
     if (jpeg) {
-        std::string data = filters.size() == 1 ? bytes_of(image.getRawStreamData())
-                                               : bytes_of(image.getStreamData(qpdf_dl_specialized));
         if (filters.size() > 1)
             return std::nullopt;  // a JPEG inside other filters: rare, left alone
-        return decode_jpeg(data, max_side, decode_array(dict, std::max(cs.components, 1)));
+        return decode_jpeg(raw_stream_data(image), max_side, decode_array(dict, std::max(cs.components, 1)));
     }
     if (cs.family.empty() || width <= 0 || height <= 0)
         return std::nullopt;
@@ -225,7 +218,8 @@ std::optional<Picture> read_image(QPDFObjectHandle image, int max_side)
                          : 8;
     if (bits != 1 && bits != 2 && bits != 4 && bits != 8 && bits != 16)
         return std::nullopt;
-    const std::string data = bytes_of(image.getStreamData(qpdf_dl_generalized));
+    const std::size_t row_bytes = (static_cast<std::size_t>(width) * std::max(cs.components, 1) * bits + 7) / 8;
+    const std::string data = stream_data(image, qpdf_dl_generalized, row_bytes * static_cast<std::size_t>(height));
     const bool indexed = cs.family == "Indexed";
     std::vector<std::uint8_t> samples =
         unpack(data, width, height, cs.components, bits, decode_array(dict, cs.components), indexed);

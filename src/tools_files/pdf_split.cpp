@@ -14,18 +14,11 @@
 
 #include "platform/utf8_path.hpp"
 #include "tools_files/pdf_bookmarks.hpp"
+#include "tools_files/pdf_open.hpp"
 #include "tools_files/page_ranges.hpp"
 
 namespace tools_files {
 namespace {
-
-std::unique_ptr<QPDF> open_pdf(const std::string& path)
-{
-    auto pdf = std::make_unique<QPDF>();
-    pdf->setSuppressWarnings(true);
-    pdf->processFile(path.c_str());
-    return pdf;
-}
 
 // The page a link annotation leads to, or a null handle.
 QPDFObjectHandle link_target(QPDFObjectHandle annotation)
@@ -92,18 +85,18 @@ void write(const std::vector<QPDFPageObjectHelper>& pages, const std::vector<Boo
 int pdf_page_count(const std::string& path)
 {
     return pdf_guarded([&] {
-        std::unique_ptr<QPDF> pdf = open_pdf(path);
-        return static_cast<int>(QPDFPageDocumentHelper(*pdf).getAllPages().size());
+        std::unique_ptr<OpenPdf> open = open_pdf(path);
+        return static_cast<int>(QPDFPageDocumentHelper(open->pdf).getAllPages().size());
     });
 }
 
 void write_pages(const std::string& source, const std::vector<int>& selection, const std::string& output)
 {
     pdf_guarded([&] {
-        std::unique_ptr<QPDF> pdf = open_pdf(source);
-        const std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(*pdf).getAllPages();
+        std::unique_ptr<OpenPdf> open = open_pdf(source);
+        const std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(open->pdf).getAllPages();
         trim_for(pages, selection);
-        write(pages, read_bookmarks(*pdf), selection, output);
+        write(pages, read_bookmarks(open->pdf), selection, output);
         return 0;
     });
 }
@@ -111,9 +104,9 @@ void write_pages(const std::string& source, const std::vector<int>& selection, c
 int write_each_page(const std::string& source, const std::string& folder)
 {
     return pdf_guarded([&] {
-        std::unique_ptr<QPDF> pdf = open_pdf(source);
-        const std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(*pdf).getAllPages();
-        const std::vector<Bookmark> bookmarks = read_bookmarks(*pdf);
+        std::unique_ptr<OpenPdf> open = open_pdf(source);
+        const std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(open->pdf).getAllPages();
+        const std::vector<Bookmark> bookmarks = read_bookmarks(open->pdf);
         std::filesystem::create_directories(platform::fs_path(folder));
         for (int i = 0; i < static_cast<int>(pages.size()); ++i) {
             trim_for(pages, {i});

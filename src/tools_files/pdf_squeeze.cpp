@@ -5,6 +5,7 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -12,7 +13,9 @@
 #include "platform/utf8_path.hpp"
 #include "tools_files/page_ranges.hpp"
 #include "tools_files/pdf_image.hpp"
+#include "tools_files/pdf_open.hpp"
 #include "tools_files/pdf_split.hpp"
+#include "tools_files/pdf_stream.hpp"
 
 namespace tools_files {
 namespace {
@@ -32,13 +35,31 @@ bool mergeable(QPDFObjectHandle object)
                                type.getName() == "/Catalog" || type.getName() == "/Annot"));
 }
 
-std::string identity_of(QPDFObjectHandle object)
+// Two objects with the same text are the same object; streams must have the same data as
+// well, which is read only for streams whose dictionaries (and so lengths) are equal.
+std::string text_of(QPDFObjectHandle object)
 {
-    if (!object.isStream())
-        return object.unparse();
-    std::shared_ptr<Buffer> raw = object.getRawStreamData();
-    return object.getDict().unparse() + "\nstream\n" +
-           std::string(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize());
+    return object.isStream() ? object.getDict().unparse() + "\nstream" : object.unparse();
+}
+
+// Adds to `merged` every object of `same_text` that another one of them can stand for.
+void find_copies(const std::vector<QPDFObjectHandle>& same_text, std::map<QPDFObjGen, QPDFObjectHandle>& merged)
+{
+    if (QPDFObjectHandle first = same_text.front(); !first.isStream()) {
+        for (size_t i = 1; i < same_text.size(); ++i)
+            merged.emplace(same_text[i].getObjGen(), first);
+        return;
+    }
+    // The data of each distinct stream so far; the others are compared with it as they are read.
+    std::vector<std::pair<QPDFObjectHandle, std::string>> distinct;
+    for (QPDFObjectHandle object : same_text) {
+        auto same = std::find_if(distinct.begin(), distinct.end(),
+                                 [&](const auto& kept) { return raw_stream_equals(object, kept.second); });
+        if (same == distinct.end())
+            distinct.emplace_back(object, raw_stream_data(object));
+        else
+            merged.emplace(object.getObjGen(), same->first);
+    }
 }
 
 // Points every reference inside `object` (a direct part of it) at the merged object.
@@ -82,15 +103,14 @@ int merge_identical_objects(QPDF& pdf)
 {
     int total = 0;
     for (;;) {
-        std::map<std::string, QPDFObjectHandle> first_of;
+        std::map<std::string, std::vector<QPDFObjectHandle>> by_text;
+        for (QPDFObjectHandle object : pdf.getAllObjects())
+            if (mergeable(object))
+                by_text[text_of(object)].push_back(object);
         std::map<QPDFObjGen, QPDFObjectHandle> merged;
-        for (QPDFObjectHandle object : pdf.getAllObjects()) {
-            if (!mergeable(object))
-                continue;
-            auto [it, fresh] = first_of.emplace(identity_of(object), object);
-            if (!fresh)
-                merged.emplace(object.getObjGen(), it->second);
-        }
+        for (const auto& [text, same_text] : by_text)
+            if (same_text.size() > 1)
+                find_copies(same_text, merged);
         if (merged.empty())
             return total;
         for (QPDFObjectHandle object : pdf.getAllObjects())
@@ -106,9 +126,8 @@ int merge_identical_objects(QPDF& pdf)
 SqueezeResult squeeze(const std::string& src, int quality, int max_side)
 {
     return pdf_guarded([&] {
-        QPDF pdf;
-        pdf.setSuppressWarnings(true);
-        pdf.processFile(src.c_str());
+        std::unique_ptr<OpenPdf> open = open_pdf(src);
+        QPDF& pdf = open->pdf;
         // Before the images: a logo stored 600 times is then encoded once.
         merge_identical_objects(pdf);
         std::set<QPDFObjGen> done;
@@ -126,7 +145,7 @@ SqueezeResult squeeze(const std::string& src, int quality, int max_side)
                     const std::string jpeg = picture->jpeg(quality);
                     // Not smaller: the new stream would only cost quality, and a bilevel
                     // scan as a JPEG grows many times over even when shrunk.
-                    if (jpeg.size() >= image.getRawStreamData()->getSize())
+                    if (jpeg.size() >= raw_stream_size(image))
                         return;
                     replace_image(image, *picture, jpeg);
                 } catch (const std::exception&) {

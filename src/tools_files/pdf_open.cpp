@@ -1,0 +1,37 @@
+#include "tools_files/pdf_open.hpp"
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/utf8_path.hpp"
+
+namespace tools_files {
+namespace {
+
+// Larger files are read from disk as qpdf needs them, so memory stays modest.
+constexpr std::uintmax_t MOST_IN_MEMORY = 64 * 1024 * 1024;
+
+}  // namespace
+
+std::unique_ptr<OpenPdf> open_pdf(const std::string& path)
+{
+    auto open = std::make_unique<OpenPdf>();
+    open->pdf.setSuppressWarnings(true);
+    const std::filesystem::path file = platform::fs_path(path);
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    std::ifstream in(file, std::ios::binary);
+    // Anything unusual is left to qpdf's own reading, which says what went wrong.
+    if (!ec && size <= MOST_IN_MEMORY && in) {
+        open->bytes.resize(static_cast<std::size_t>(size));
+        if (in.read(open->bytes.data(), static_cast<std::streamsize>(size)) && in.gcount() == static_cast<std::streamsize>(size)) {
+            open->pdf.processMemoryFile(path.c_str(), open->bytes.data(), open->bytes.size());
+            return open;
+        }
+        open->bytes.clear();
+    }
+    open->pdf.processFile(path.c_str());
+    return open;
+}
+
+}  // namespace tools_files

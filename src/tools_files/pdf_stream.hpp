@@ -1,0 +1,27 @@
+#pragma once
+// Reading a PDF stream's data in one piece of memory of the right size: qpdf's own
+// buffers grow step by step, and for a photo of tens of megabytes the copying and fresh
+// pages of every step cost more than the decoding.
+
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tools_files {
+
+/// The data as stored, still encoded.
+std::string raw_stream_data(QPDFObjectHandle stream);
+
+/// The data decoded at `level`; `expected` bytes are made room for at once. Throws
+/// std::runtime_error when the stream's filters cannot be decoded at that level.
+std::string stream_data(QPDFObjectHandle stream, qpdf_stream_decode_level_e level, std::size_t expected);
+
+/// The size of the stored data, counted without keeping it.
+std::uint64_t raw_stream_size(QPDFObjectHandle stream);
+
+/// True when the stored data is exactly `data`, compared as it is read.
+bool raw_stream_equals(QPDFObjectHandle stream, std::string_view data);
+
+}  // namespace tools_files
