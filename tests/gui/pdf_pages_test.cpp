@@ -113,20 +113,19 @@ TEST_F(PdfPage, CompressionFlowInTheWindow)
     EXPECT_NE(result.find(dir / "صور الرحلة - مضغوط.pdf"), std::string::npos);
     screenshot("compression_page.png");
 
-    // Already as small as it gets: the copy is deleted.
+    // Already as small as it gets: a bare PDF without a cross-reference table, which any
+    // proper rewrite makes larger. The copy is deleted.
     const std::string tiny = dir / "tiny.pdf";
-    test::make_pdf(tiny, {.pages = 1, .links = false, .shared_image = false, .user_password = ""});
-    page.src->set(dir / "tiny - مضغوط.pdf");
+    test::write_file(tiny, "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n"
+                           "2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n"
+                           "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 10 10]>>endobj\n"
+                           "trailer<</Root 1 0 R>>\n%%EOF\n");
     page.src->set(tiny);
     page.run();
     for (int i = 0; i < 50 && page.btn->cget("-state") == "disabled"; ++i)
         test::pump(*root, 100ms);
-    const std::string second = page.out->get("1.0", "end-1c");
-    if (second == "الملف ده مضغوط أصلًا، مقدرناش نصغّره أكتر.") {
-        EXPECT_FALSE(test::exists(dir / "tiny - مضغوط.pdf"));
-    } else {
-        EXPECT_EQ(second.rfind("خلصنا ✔", 0), 0u) << second;
-    }
+    EXPECT_EQ(page.out->get("1.0", "end-1c"), "الملف ده مضغوط أصلًا، مقدرناش نصغّره أكتر.");
+    EXPECT_FALSE(test::exists(dir / "tiny - مضغوط.pdf"));
 }
 
 }  // namespace
