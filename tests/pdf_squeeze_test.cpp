@@ -130,26 +130,19 @@ TEST_F(Squeeze, EveryKindOfImageIsReadAndComesOutSound)
     }
 }
 
-TEST_F(Squeeze, ASmallBilevelScanStaysAsItWas)
+// As a JPEG a bilevel scan is larger and blurrier, at its own size and shrunk alike.
+TEST_F(Squeeze, BilevelScansStayAsTheyWere)
 {
-    const std::string src = dir / "scan.pdf";
-    test::make_image_pdf(src, ImageKind::OneBit, 800, 600);
-    const tools_files::SqueezeResult r = tools_files::squeeze(src, 65, 1600);
-    const ImageFacts facts = first_image(r.output);
-    EXPECT_EQ(facts.colour_space, "/DeviceGray") << "a JPEG would be larger and blurrier";
-    EXPECT_NE(facts.filter, "/DCTDecode");
-    expect_sound(r.output);
-}
-
-TEST_F(Squeeze, ALargeBilevelScanStaysWhenItsJpegWouldBeLarger)
-{
-    const std::string src = dir / "scan.pdf";
-    test::make_image_pdf(src, ImageKind::OneBit, 2480, 3508);
-    const tools_files::SqueezeResult r = tools_files::squeeze(src, 65, 1600);
-    const ImageFacts facts = first_image(r.output);
-    EXPECT_EQ(facts.height, 3508) << "shrinking into a larger JPEG defeats the purpose";
-    EXPECT_NE(facts.filter, "/DCTDecode");
-    expect_sound(r.output);
+    for (const auto& [width, height] : {std::pair{800, 600}, std::pair{2480, 3508}}) {
+        const std::string src = dir / ("scan" + std::to_string(height) + ".pdf");
+        test::make_image_pdf(src, ImageKind::OneBit, width, height);
+        const tools_files::SqueezeResult r = tools_files::squeeze(src, 65, 1600);
+        const ImageFacts facts = first_image(r.output);
+        EXPECT_EQ(facts.height, height);
+        EXPECT_EQ(facts.colour_space, "/DeviceGray");
+        EXPECT_NE(facts.filter, "/DCTDecode");
+        expect_sound(r.output);
+    }
 }
 
 TEST_F(Squeeze, ASoftMaskStaysWithItsImage)
