@@ -23,10 +23,11 @@ protected:
 
     // No DISPLAY: the scheduled run must never need a screen.
     test::ProcessResult run(const std::vector<std::string>& args, const std::string& program = FOLDER_SHELTER_EXE,
-                            const std::string& more_env = "LANG=C.UTF-8")
+                            const std::vector<std::string>& more_env = {})
     {
-        return test::run_process(program, args,
-                                 {"APPDATA=" + home.path(), "HOME=" + home.path(), "PATH=/usr/bin:/bin", more_env});
+        std::vector<std::string> env = {"APPDATA=" + home.path(), "HOME=" + home.path(), "PATH=/usr/bin:/bin"};
+        env.insert(env.end(), more_env.begin(), more_env.end());
+        return test::run_process(program, args, env);
     }
 
     std::string log() const { return read_file(home / "Quillnest/data/backup_log.txt"); }
@@ -80,7 +81,7 @@ TEST_F(Headless, TargetThatCannotBeCreatedFailsWithoutLogLine)
 // The daily run starts fast because the program maps none of the window's libraries.
 TEST_F(Headless, DailyRunLoadsNoWindowLibrary)
 {
-    test::ProcessResult r = run({"--backup", src, dst}, FOLDER_SHELTER_EXE, "LD_DEBUG=files");
+    test::ProcessResult r = run({"--backup", src, dst}, FOLDER_SHELTER_EXE, {"LD_DEBUG=files"});
     ASSERT_EQ(r.status, 0);
     ASSERT_NE(r.err.find("libc.so"), std::string::npos) << "the loader reported nothing";
     for (const char* library : {"libtk", "libtcl", "libX11", "libcurl", "libgio", "libqpdf", "libturbojpeg"})

@@ -20,11 +20,11 @@ std::unique_ptr<OpenPdf> open_pdf(const std::string& path)
     const std::filesystem::path file = platform::fs_path(path);
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(file, ec);
-    std::ifstream in(file, std::ios::binary);
     // Anything unusual is left to qpdf's own reading, which says what went wrong.
-    if (!ec && size <= MOST_IN_MEMORY && in) {
+    if (!ec && size <= MOST_IN_MEMORY) {
+        std::ifstream in(file, std::ios::binary);
         open->bytes.resize(static_cast<std::size_t>(size));
-        if (in.read(open->bytes.data(), static_cast<std::streamsize>(size)) && in.gcount() == static_cast<std::streamsize>(size)) {
+        if (in.read(open->bytes.data(), static_cast<std::streamsize>(size))) {
             open->pdf.processMemoryFile(path.c_str(), open->bytes.data(), open->bytes.size());
             return open;
         }

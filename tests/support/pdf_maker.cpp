@@ -164,7 +164,8 @@ QPDFObjectHandle image_stream(QPDF& pdf, ImageKind kind, int width, int height)
     std::string data;
     bool raw_jpeg = false;
     switch (kind) {
-    case ImageKind::RgbFlate: {
+    case ImageKind::RgbFlate:
+    case ImageKind::RgbSoftMask: {  // its mask is added below
         const auto p = photo(width, height, 3);
         data.assign(p.begin(), p.end());
         dict += " /ColorSpace /DeviceRGB /BitsPerComponent 8";
@@ -207,12 +208,6 @@ QPDFObjectHandle image_stream(QPDF& pdf, ImageKind kind, int width, int height)
                 if ((x / 8 + y / 8) % 2)
                     data[static_cast<size_t>(y) * row + x / 8] |= static_cast<char>(0x80 >> (x % 8));
         dict += " /ColorSpace /DeviceGray /BitsPerComponent 1";
-        break;
-    }
-    case ImageKind::RgbSoftMask: {
-        const auto p = photo(width, height, 3);
-        data.assign(p.begin(), p.end());
-        dict += " /ColorSpace /DeviceRGB /BitsPerComponent 8";
         break;
     }
     case ImageKind::Rgb16: {
