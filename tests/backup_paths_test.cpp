@@ -1,4 +1,4 @@
-#include "tools_files/backup_paths.hpp"
+#include "tools_files/backup/backup_paths.hpp"
 
 #include <gtest/gtest.h>
 

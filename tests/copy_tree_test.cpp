@@ -1,4 +1,4 @@
-#include "tools_files/copy_tree.hpp"
+#include "tools_files/backup/copy_tree.hpp"
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "support/files.hpp"
-#include "tools_files/copy_rules.hpp"
+#include "tools_files/backup/copy_rules.hpp"
 
 namespace {
 

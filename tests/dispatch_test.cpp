@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "standalone/run.hpp"
-#include "tools_files/folder_shelter.hpp"
+#include "tools_files/backup/folder_shelter.hpp"
 
 namespace {
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "theme/translate.hpp"
-
 namespace common {
 
 /// The start-up's part that needs no window: the built-in settings, the rights lines and
@@ -11,10 +9,6 @@ void start_up_without_window();
 
 /// Prepares the brand shell once per process, before any mode runs: the theme's hooks
 /// first, then everything of start_up_without_window.
-inline void start_up()
-{
-    theme::install();  // before any widget exists, so every widget passes the theme's hooks
-    start_up_without_window();
-}
+void start_up();
 
 }  // namespace common

@@ -1,7 +1,7 @@
 // The backup tool's own program: the daily run happens here, the window in its part.
 
 #include "standalone/entry.hpp"
-#include "tools_files/folder_shelter.hpp"
+#include "tools_files/backup/folder_shelter.hpp"
 
 int main(int argc, char** argv)
 {

@@ -1,7 +1,7 @@
 // The backup tool's window part, loaded by its program for every run but the daily one.
 
-#include "standalone/entry.hpp"
-#include "tools_files/folder_shelter.hpp"
+#include "standalone/window_entry.hpp"
+#include "tools_files/backup/folder_shelter.hpp"
 
 WINDOW_PART_MAIN
 {

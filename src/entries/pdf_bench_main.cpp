@@ -8,9 +8,9 @@
 #include <string>
 
 #include "platform/utf8_path.hpp"
-#include "tools_files/page_ranges.hpp"
-#include "tools_files/pdf_split.hpp"
-#include "tools_files/pdf_squeeze.hpp"
+#include "tools_files/pdf/page_ranges.hpp"
+#include "tools_files/pdf/split.hpp"
+#include "tools_files/pdf/squeeze.hpp"
 
 int main(int argc, char** argv)
 {

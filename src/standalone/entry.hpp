@@ -1,27 +1,19 @@
 #pragma once
-// What the programs of the family do in main: start the shell, then run the tool.
+// main of a program with a window-less run. Its daily run reads none of the widget layer;
+// main_of, for the window, is in window_entry.hpp.
 
 #include <string>
 #include <vector>
 
 #include "common/shell_startup.hpp"
 #include "platform/app_paths.hpp"
-#include "standalone/run.hpp"
+#include "standalone/mode.hpp"
 #include "standalone/window_part.hpp"
 
 namespace standalone {
 
 /// Runs `start`, the shell's start-up; false, with the reason on stderr, when it failed.
 bool started_up(void (*start)());
-
-/// main of a program that holds everything itself.
-template <Tool T>
-int main_of(int argc, char** argv)
-{
-    if (!started_up(common::start_up))
-        return 1;
-    return run<T>(platform::command_line_args(argc, argv));
-}
 
 /// main of a program with a window-less run: that run happens in the program itself,
 /// which needs none of the window's libraries; every other mode runs in the window part

@@ -1,34 +1,13 @@
 #pragma once
-// The command-line dispatch: one mode per process, picked by the first argument alone.
+// Runs the mode that the first argument picks; the window modes need the widget layer.
 
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "standalone/tool.hpp"
+#include "standalone/mode.hpp"
 #include "standalone/tool_window.hpp"
 
 namespace standalone {
-
-enum class Mode { Background, Headless, Window };
-
-/// The mode that `args` (the arguments after the program's path) select for tool T.
-/// The switches match exactly: no other letter case, no other spelling.
-template <Tool T>
-Mode choose_mode(const std::vector<std::string>& args)
-{
-    if (args.empty())
-        return Mode::Window;
-    if constexpr (HasBackground<T>) {
-        if (args[0] == "--background")
-            return Mode::Background;
-    }
-    if constexpr (HasHeadless<T>) {
-        if (args[0] == "--backup")
-            return Mode::Headless;
-    }
-    return Mode::Window;
-}
 
 /// Runs the mode that `args` select for tool T and gives the process's exit status.
 template <Tool T>

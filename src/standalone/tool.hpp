@@ -7,7 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "tk/widget.hpp"
+namespace tk {
+class Widget;
+}
 
 namespace standalone {
 

@@ -10,8 +10,8 @@
 #include "support/pdf_maker.hpp"
 #include "tk/display_text.hpp"
 #include "tk/message_box.hpp"
-#include "tools_files/page_cutter.hpp"
-#include "tools_files/page_squeeze.hpp"
+#include "tools_files/pdf/page_cutter.hpp"
+#include "tools_files/pdf/page_squeeze.hpp"
 
 namespace {
 

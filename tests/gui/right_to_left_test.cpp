@@ -11,7 +11,8 @@
 #include "support/files.hpp"
 #include "tk/display_text.hpp"
 #include "tk/message_box.hpp"
-#include "tools_files/folder_shelter.hpp"
+#include "helpers/form.hpp"
+#include "tools_files/backup/folder_shelter.hpp"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "platform/process.hpp"
 #include "platform/scheduler.hpp"
 #include "support/files.hpp"
-#include "tools_files/schedule_rules.hpp"
+#include "tools_files/backup/schedule_rules.hpp"
 
 namespace {
 

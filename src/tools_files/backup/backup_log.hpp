@@ -4,7 +4,7 @@
 #include <ctime>
 #include <string>
 
-#include "tools_files/copy_tree.hpp"
+#include "tools_files/backup/copy_tree.hpp"
 
 namespace tools_files {
 

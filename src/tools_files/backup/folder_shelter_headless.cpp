@@ -1,10 +1,10 @@
-#include "tools_files/folder_shelter.hpp"
+#include "tools_files/backup/folder_shelter.hpp"
 
 #include <ctime>
 #include <iostream>
 
 #include "platform/local_time.hpp"
-#include "tools_files/backup_log.hpp"
+#include "tools_files/backup/backup_log.hpp"
 
 namespace tools_files {
 

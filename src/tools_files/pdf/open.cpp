@@ -1,4 +1,4 @@
-#include "tools_files/pdf_open.hpp"
+#include "tools_files/pdf/open.hpp"
 
 #include <filesystem>
 #include <fstream>

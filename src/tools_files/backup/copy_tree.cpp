@@ -1,4 +1,4 @@
-#include "tools_files/copy_tree.hpp"
+#include "tools_files/backup/copy_tree.hpp"
 
 #include <latch>
 #include <memory>
@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "platform/folder.hpp"
-#include "tools_files/backup_paths.hpp"
-#include "tools_files/copy_rules.hpp"
-#include "tools_files/work_share.hpp"
+#include "tools_files/backup/backup_paths.hpp"
+#include "tools_files/backup/copy_rules.hpp"
+#include "tools_files/backup/work_share.hpp"
 
 namespace tools_files {
 namespace {

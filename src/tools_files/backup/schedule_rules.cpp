@@ -1,9 +1,9 @@
-#include "tools_files/schedule_rules.hpp"
+#include "tools_files/backup/schedule_rules.hpp"
 
 #include <cstdio>
 
-#include "tools_files/backup_paths.hpp"
-#include "tools_files/folder_shelter.hpp"
+#include "tools_files/backup/backup_paths.hpp"
+#include "tools_files/backup/folder_shelter.hpp"
 
 namespace tools_files {
 namespace {

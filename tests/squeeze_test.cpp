@@ -1,4 +1,4 @@
-#include "tools_files/pdf_squeeze.hpp"
+#include "tools_files/pdf/squeeze.hpp"
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -11,9 +11,9 @@
 #include "platform/process.hpp"
 #include "support/files.hpp"
 #include "support/pdf_maker.hpp"
-#include "tools_files/page_squeeze.hpp"
-#include "tools_files/pdf_image.hpp"
-#include "tools_files/pdf_split.hpp"
+#include "tools_files/pdf/page_squeeze.hpp"
+#include "tools_files/pdf/image.hpp"
+#include "tools_files/pdf/split.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools_files/backup_log.hpp"
+#include "tools_files/backup/backup_log.hpp"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,12 +1,12 @@
-#include "tools_files/page_cutter.hpp"
+#include "tools_files/pdf/page_cutter.hpp"
 
 #include <filesystem>
 #include <memory>
 
 #include "helpers/system.hpp"
 #include "platform/utf8_path.hpp"
-#include "tools_files/page_ranges.hpp"
-#include "tools_files/pdf_split.hpp"
+#include "tools_files/pdf/page_ranges.hpp"
+#include "tools_files/pdf/split.hpp"
 
 namespace tools_files {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tools_files/pdf_errors.hpp"
+#include "tools_files/pdf/errors.hpp"
 
 namespace tools_files {
 

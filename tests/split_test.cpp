@@ -1,4 +1,4 @@
-#include "tools_files/pdf_split.hpp"
+#include "tools_files/pdf/split.hpp"
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFOutlineDocumentHelper.hh>
@@ -12,7 +12,7 @@
 #include "platform/process.hpp"
 #include "support/files.hpp"
 #include "support/pdf_maker.hpp"
-#include "tools_files/page_ranges.hpp"
+#include "tools_files/pdf/page_ranges.hpp"
 
 namespace {
 

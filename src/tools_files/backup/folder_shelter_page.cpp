@@ -6,6 +6,7 @@
 
 #include "common/unicode_text.hpp"
 #include "helpers/data_files.hpp"
+#include "helpers/form.hpp"
 #include "helpers/numbers.hpp"
 #include "helpers/run_bg.hpp"
 #include "helpers/system.hpp"
@@ -13,8 +14,8 @@
 #include "platform/local_time.hpp"
 #include "platform/scheduler.hpp"
 #include "platform/utf8_path.hpp"
-#include "tools_files/folder_shelter.hpp"
-#include "tools_files/schedule_rules.hpp"
+#include "tools_files/backup/folder_shelter.hpp"
+#include "tools_files/backup/schedule_rules.hpp"
 
 namespace tools_files {
 namespace {

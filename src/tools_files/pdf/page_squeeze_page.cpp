@@ -1,4 +1,4 @@
-#include "tools_files/page_squeeze.hpp"
+#include "tools_files/pdf/page_squeeze.hpp"
 
 #include <cmath>
 #include <cstdio>
@@ -8,7 +8,7 @@
 #include "helpers/run_bg.hpp"
 #include "helpers/system.hpp"
 #include "platform/utf8_path.hpp"
-#include "tools_files/page_cutter.hpp"
+#include "tools_files/pdf/page_cutter.hpp"
 
 namespace tools_files {
 

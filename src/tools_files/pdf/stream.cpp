@@ -1,4 +1,4 @@
-#include "tools_files/pdf_stream.hpp"
+#include "tools_files/pdf/stream.hpp"
 
 #include <qpdf/Pipeline.hh>
 

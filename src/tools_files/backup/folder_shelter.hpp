@@ -5,11 +5,18 @@
 #include <string_view>
 #include <vector>
 
-#include "helpers/form.hpp"
-#include "tk/variable.hpp"
-#include "tk/widget.hpp"
+#include "tools_files/backup/copy_tree.hpp"
 #include "tools_files/category.hpp"
-#include "tools_files/copy_tree.hpp"
+
+// The page's widgets; only the page's own file needs their definitions.
+namespace tk {
+class Widget;
+class StringVar;
+class Text;
+}  // namespace tk
+namespace helpers {
+class KeyedTreeview;
+}
 
 namespace tools_files {
 

@@ -1,4 +1,4 @@
-#include "tools_files/copy_rules.hpp"
+#include "tools_files/backup/copy_rules.hpp"
 
 #include <cstdint>
 #include <cstdio>

@@ -5,7 +5,7 @@
 
 #include <qpdf/QPDFObjectHandle.hh>
 
-#include "tools_files/picture.hpp"
+#include "tools_files/pdf/picture.hpp"
 
 namespace tools_files {
 

@@ -1,4 +1,4 @@
-#include "tools_files/pdf_bookmarks.hpp"
+#include "tools_files/pdf/bookmarks.hpp"
 
 #include <qpdf/QPDFOutlineDocumentHelper.hh>
 

@@ -1,4 +1,4 @@
-#include "tools_files/picture.hpp"
+#include "tools_files/pdf/picture.hpp"
 
 #include <turbojpeg.h>
 

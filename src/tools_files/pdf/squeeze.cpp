@@ -1,4 +1,4 @@
-#include "tools_files/pdf_squeeze.hpp"
+#include "tools_files/pdf/squeeze.hpp"
 
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -11,11 +11,11 @@
 #include <set>
 
 #include "platform/utf8_path.hpp"
-#include "tools_files/page_ranges.hpp"
-#include "tools_files/pdf_image.hpp"
-#include "tools_files/pdf_open.hpp"
-#include "tools_files/pdf_split.hpp"
-#include "tools_files/pdf_stream.hpp"
+#include "tools_files/pdf/page_ranges.hpp"
+#include "tools_files/pdf/image.hpp"
+#include "tools_files/pdf/open.hpp"
+#include "tools_files/pdf/split.hpp"
+#include "tools_files/pdf/stream.hpp"
 
 namespace tools_files {
 namespace {

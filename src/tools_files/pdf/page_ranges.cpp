@@ -1,4 +1,4 @@
-#include "tools_files/page_ranges.hpp"
+#include "tools_files/pdf/page_ranges.hpp"
 
 #include <algorithm>
 #include <filesystem>

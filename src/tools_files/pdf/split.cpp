@@ -1,4 +1,4 @@
-#include "tools_files/pdf_split.hpp"
+#include "tools_files/pdf/split.hpp"
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
@@ -13,9 +13,9 @@
 #include <set>
 
 #include "platform/utf8_path.hpp"
-#include "tools_files/pdf_bookmarks.hpp"
-#include "tools_files/pdf_open.hpp"
-#include "tools_files/page_ranges.hpp"
+#include "tools_files/pdf/bookmarks.hpp"
+#include "tools_files/pdf/open.hpp"
+#include "tools_files/pdf/page_ranges.hpp"
 
 namespace tools_files {
 namespace {

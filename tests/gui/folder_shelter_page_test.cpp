@@ -15,7 +15,8 @@
 #include "gui/tk_fixture.hpp"
 #include "support/files.hpp"
 #include "tk/message_box.hpp"
-#include "tools_files/folder_shelter.hpp"
+#include "helpers/form.hpp"
+#include "tools_files/backup/folder_shelter.hpp"
 
 namespace {
 

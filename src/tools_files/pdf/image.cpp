@@ -1,4 +1,4 @@
-#include "tools_files/pdf_image.hpp"
+#include "tools_files/pdf/image.hpp"
 
 #include <turbojpeg.h>
 
@@ -7,7 +7,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "tools_files/pdf_stream.hpp"
+#include "tools_files/pdf/stream.hpp"
 
 namespace tools_files {
 namespace {

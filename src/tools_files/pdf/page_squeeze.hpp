@@ -9,7 +9,7 @@
 #include "helpers/form.hpp"
 #include "tk/variable.hpp"
 #include "tools_files/category.hpp"
-#include "tools_files/pdf_squeeze.hpp"
+#include "tools_files/pdf/squeeze.hpp"
 
 namespace tools_files {
 
