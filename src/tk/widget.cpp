@@ -222,12 +222,21 @@ void Widget::after(int ms, std::function<void()> fn)
     auto own_name = std::make_shared<std::string>();
     std::weak_ptr<bool> alive = alive_;
     *own_name = command([this, alive, own_name, fn = std::move(fn)](const std::vector<std::string>&) {
-        std::shared_ptr<bool> still = alive.lock();
-        if (!still || !*still || !tk_alive_)
+        if (std::shared_ptr<bool> still = alive.lock(); !still || !*still || !tk_alive_)
             return std::string();
+        // Released even when `fn` throws: the command boundary reports the error, and
+        // the timer must not stay behind.
+        struct Release {
+            Widget* widget;
+            std::weak_ptr<bool> alive;
+            std::shared_ptr<std::string> name;
+            ~Release()
+            {
+                if (std::shared_ptr<bool> still = alive.lock(); still && *still)
+                    widget->release_command(*name);
+            }
+        } release{this, alive, own_name};
         fn();
-        if (still = alive.lock(); still && *still)
-            release_command(*own_name);
         return std::string();
     });
     interp_.call({"after", ms, *own_name});

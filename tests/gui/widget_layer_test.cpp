@@ -53,11 +53,15 @@ TEST_F(TkTest, TimersRunOnceAndNotForGoneWidgets)
     label.after(1, [&] { ++ran; });
     tk::Label& doomed = root->add<tk::Label>();
     doomed.after(1, [&] { ran += 100; });
+    label.after(1, [&] {
+        ran += 10;
+        throw std::runtime_error("a timer that fails");
+    });
     doomed.destroy();
     eval("after 30 {set ::waited 1}; vwait ::waited");
     root->update();
-    EXPECT_EQ(ran, 1);
-    EXPECT_EQ(eval("llength [info commands ::qn_cb*]"), "0") << "a timer's command goes once it ran";
+    EXPECT_EQ(ran, 11);
+    EXPECT_EQ(eval("llength [info commands ::qn_cb*]"), "0") << "a timer's command goes once it ran, thrown or not";
 }
 
 TEST_F(TkTest, BindingsReceiveTheEvent)
