@@ -44,6 +44,11 @@ for file in usr/bin/FolderShelter usr/bin/PageCutter usr/bin/PageSqueeze \
             usr/share/icons/hicolor/48x48/apps/example.brelvane.Quillnest.png; do
     [ -f "$root/$file" ] || fail "$file is not installed"
 done
+# The scalable icon is the same drawing as the pixel ones: only edge pixels may differ.
+icons=$root/usr/share/icons/hicolor
+rsvg-convert -w 512 -h 512 "$icons/scalable/apps/example.brelvane.Quillnest.svg" -o "$work/svg.png"
+differing=$(compare -metric AE -fuzz 30% "$icons/512x512/apps/example.brelvane.Quillnest.png" "$work/svg.png" null: 2>&1 || true)
+[ "${differing%%.*}" -lt 2600 ] || fail "the SVG icon differs from the 512 px one in $differing pixels"
 for program in "$root"/usr/bin/* "$root"/usr/lib/quillnest/*.so; do
     ! readelf -d "$program" | grep -Eq 'RPATH|RUNPATH' || fail "$program carries a library path"
 done
