@@ -2,11 +2,13 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <thread>
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include "common/unicode_text.hpp"
 #include "support/files.hpp"
@@ -97,8 +99,12 @@ TEST(ParsePage, LinesTagsAndDonateWords)
          "https://e.example"},
         {"abbr and img are not inline", "<p>a<abbr>b</abbr> | https://a.example</p>", {}, ""},
         {"capital tags end lines", "<p><B>x</B>y | https://a.example</p>", {{"y", "https://a.example"}}, ""},
-        // Word characters after a tag name are ASCII only: <aé> counts as an a tag and goes.
-        {"non-ascii after a tag name", "<p>x<aé>y | https://a.example</p>", {{"xy", "https://a.example"}}, ""},
+        // A letter or digit of any script after a tag name makes it another tag, which ends a line.
+        {"accented letter after a tag name", "<p>x<ié>y | https://a.example</p>", {{"y", "https://a.example"}}, ""},
+        {"arabic letter after a tag name", "<p>x<bلا>y | https://a.example</p>", {{"y", "https://a.example"}}, ""},
+        {"arabic digit after a tag name", "<p>x<b٣>y | https://a.example</p>", {{"y", "https://a.example"}}, ""},
+        {"other characters end a tag name", "<p>x<b class=\"k\">y<i—>z | https://a.example</p>",
+         {{"xyz", "https://a.example"}}, ""},
         {"ascii letter after a tag name", "<p>x<ab>y | https://a.example</p>", {{"y", "https://a.example"}}, ""},
         {"mark and code", "<p><mark>x</mark><code>y</code> | https://a.example</p>", {{"xy", "https://a.example"}}, ""},
         {"line separators", "a | https://a.example\u2028b | https://b.example\rc | https://c.example",
@@ -109,6 +115,25 @@ TEST(ParsePage, LinesTagsAndDonateWords)
         EXPECT_EQ(page.links, c.links) << c.what;
         EXPECT_EQ(page.donate_url, c.donate) << c.what;
     }
+}
+
+// The page as WordPress sends it after its typography filter: dashes, quotes, "x" and "..."
+// replaced inside the URLs too. The URLs read back as typed; the names stay as sent.
+TEST(ParsePage, UndoesTheTypographyInsideUrls)
+{
+    const json reply = json::parse(fixture("links-page-texturized.response.json"));
+    const common::PageLinks page = common::_parse_page(reply[0]["content"]["rendered"].get<std::string>());
+    EXPECT_EQ(page.links, (Links{
+                              {"الصفحة الرئيسية", "https://example.org/home--page"},
+                              {"المقاسات", "https://shop.example/sizes/640x480/"},
+                              {"مدونة “سارة”", "https://blog.example/it's-here"},
+                              {"الأرشيف", "https://archive.example/2024/..."},
+                              {"الدليل", "https://guide.example/part---two"},
+                              {"بحث", "https://search.example/?q=\"backup\""},
+                              {"عنوان دولي", "https://xn--mgbh0fb.example/a--b"},
+                              {"الكود", "https://code.example/a--b's"},
+                          }));
+    EXPECT_EQ(page.donate_url, "https://pay.example/give--now?amount=5&x=1");
 }
 
 TEST(LinksCache, TextIsExact)
@@ -222,6 +247,54 @@ TEST_F(Refresh, FailuresLeaveTheCacheAlone)
         EXPECT_FALSE(refresh(answer.delay + std::chrono::milliseconds(600))) << what;
         EXPECT_EQ(test::read_file(common::_CACHE()), before) << what;
     }
+}
+
+// With plain permalinks WordPress answers /wp-json/ with its home page or a redirect to it;
+// the ?rest_route= form answers with every permalink setting.
+TEST_F(Refresh, FallsBackToRestRouteWhenWpJsonGivesNoJson)
+{
+    const std::string rest_route = "/?rest_route=/wp/v2/pages";
+    peer.answer("/", {200, fixture("home-page.html")});
+    peer.answer(rest_route, {200, fixture("links-page-texturized.response.json")});
+    const std::vector<std::pair<const char*, test::Answer>> first_answers = {
+        {"redirect to the home page", {301, "", {}, peer.site() + "/"}},
+        {"the home page itself", {200, fixture("home-page.html")}},
+        {"not found, no body", {404, ""}},
+    };
+    for (const auto& [what, first] : first_answers) {
+        std::filesystem::remove(common::_CACHE());
+        peer.answer(page, first);
+        ASSERT_TRUE(refresh()) << what;
+        EXPECT_EQ(common::current_links().links.front(), (common::Link{"الصفحة الرئيسية", "https://example.org/home--page"}))
+            << what;
+        EXPECT_EQ(peer.last_query(), "_fields=content&rest_route=/wp/v2/pages&slug=app-links") << what;
+        EXPECT_EQ(peer.last_user_agent(), "Brelvane/1.1") << what;
+    }
+    EXPECT_EQ(peer.hits(rest_route), 3);
+
+    // A JSON answer at /wp-json/ is the site's own: no second request, and an error stays one.
+    peer.answer(page, {404, R"({"code": "rest_no_route", "data": {"status": 404}})"});
+    std::filesystem::remove(common::_CACHE());
+    EXPECT_FALSE(refresh(std::chrono::milliseconds(1500)));
+    EXPECT_EQ(peer.hits(rest_route), 3);
+}
+
+TEST_F(Refresh, RedirectsStayOnHttps)
+{
+    httplib::Server plain;
+    plain.Get(".*", [&](const httplib::Request&, httplib::Response& response) {
+        response.set_content(fixture("links-page.response.json"), "application/json");
+    });
+    const int port = plain.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { plain.listen_after_bind(); });
+    const std::string downgrade = "http://127.0.0.1:" + std::to_string(port) + "/";
+    peer.answer(page, {301, "", {}, downgrade});
+    peer.answer("/?rest_route=/wp/v2/pages", {302, "", {}, downgrade});
+    EXPECT_FALSE(refresh(std::chrono::milliseconds(1500)));
+    EXPECT_FALSE(std::filesystem::exists(common::_CACHE()));
+    EXPECT_EQ(peer.hits("/?rest_route=/wp/v2/pages"), 1);
+    plain.stop();
+    serving.join();
 }
 
 TEST_F(Refresh, DonateOnlyPageKeepsTheBuiltInLinks)

@@ -100,6 +100,33 @@ TEST_F(CheckUpdate, RealSiteAnswerAndNotes)
     EXPECT_EQ(common::check_update("FolderShelter", "1.1")->notes, std::string(400, 'n'));
 }
 
+TEST_F(CheckUpdate, PlainPermalinksAnswerAtRestRoute)
+{
+    peer.answer(version, {302, "", {}, peer.site() + "/"});
+    peer.answer("/", {200, test::read_file(std::string(FIXTURES_DIR) + "/wordpress/home-page.html")});
+    peer.answer("/?rest_route=/brelvane/v1/version",
+                {200, test::read_file(std::string(FIXTURES_DIR) + "/wordpress/version.response.json")});
+    const std::optional<common::UpdateInfo> update = common::check_update("FolderShelter", "1.1");
+    ASSERT_TRUE(update);
+    EXPECT_EQ(update->version, "1.2");
+    EXPECT_EQ(peer.last_query(), "product=FolderShelter&rest_route=/brelvane/v1/version&v=1.1");
+    EXPECT_EQ(peer.last_user_agent(), "Brelvane-App");
+
+    // A JSON answer at /wp-json/, even an error, is final.
+    peer.answer(version, {503, R"({"ok": false})"});
+    EXPECT_EQ(common::_api("GET", "/version", {}, std::chrono::seconds(2)), (nlohmann::json{{"ok", false}}));
+    EXPECT_EQ(peer.hits("/?rest_route=/brelvane/v1/version"), 1);
+}
+
+TEST_F(CheckUpdate, BothFormsShareTheTimeOut)
+{
+    // Each answer alone comes in time; the second, after the first, does not.
+    peer.answer(version, {200, "<html>", std::chrono::milliseconds(600)});
+    peer.answer("/?rest_route=/brelvane/v1/version", {200, R"({"ok": true})", std::chrono::milliseconds(600)});
+    EXPECT_EQ(common::_api("GET", "/version", {}, std::chrono::milliseconds(1000)),
+              (nlohmann::json{{"ok", false}, {"offline", true}}));
+}
+
 TEST_F(CheckUpdate, ApiFailureResults)
 {
     peer.answer(version, {500, "<html>"});
@@ -128,6 +155,7 @@ TEST(CheckUpdateUntrusted, CertificateIsChecked)
     unsetenv("QUILLNEST_CA_FILE");  // the system's authorities do not know the test's certificate
     EXPECT_FALSE(common::check_update("FolderShelter", "1.1"));
     EXPECT_EQ(peer.hits("/wp-json/brelvane/v1/version"), 0);
+    EXPECT_EQ(peer.hits("/?rest_route=/brelvane/v1/version"), 0);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Draws the brand artwork into resources/: the mark (an accent tile with a cut-out "B"),
-# the logo (mark and name) at 100 %, 150 % and 200 % scaling, and app.ico.
-# Needs ImageMagick and fonts-noto-core; run it again after changing the brand.
+# the logo (mark and name) at 100 %, 150 % and 200 % scaling, and app.ico; and the
+# programs' icon for Linux desktops into packaging/linux/icons/ (the hicolor theme), in
+# every usual size and as SVG.
+# Needs ImageMagick, fonts-noto-core and python3-fonttools; run it again after changing the brand.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ACCENT='#FFD12E'
@@ -30,7 +32,15 @@ for size in 34 51 68; do
         -background none -gravity center +smush $((size / 4)) -strip "PNG32:$out/logo_$size.png"
 done
 
+for size in 16 22 24 32 48 64 128 256 512; do
+    apps=packaging/linux/icons/hicolor/${size}x${size}/apps
+    mkdir -p "$apps"
+    mark "$size" "$apps/example.brelvane.Quillnest.png"
+done
+mkdir -p packaging/linux/icons/hicolor/scalable/apps
+/usr/bin/python3 tools/draw_mark_svg.py "$FONT" "$ACCENT" packaging/linux/icons/hicolor/scalable/apps/example.brelvane.Quillnest.svg
+
 mark 256 /tmp/mark_256.png
 convert /tmp/mark_256.png -define icon:auto-resize=256,128,64,48,32,24,16 resources/app.ico
 rm -f /tmp/mark_256.png
-identify "$out"/*.png resources/app.ico
+identify "$out"/*.png resources/app.ico packaging/linux/icons/hicolor/*/apps/*.png

@@ -1,5 +1,8 @@
 #include "common/links.hpp"
 
+#include <algorithm>
+#include <iterator>
+
 #include "common/brand.hpp"
 #include "common/html_references.hpp"
 #include "common/resources.hpp"
@@ -46,11 +49,12 @@ size_t tag_end(const std::string& html, size_t at)
     return close == std::string::npos ? close : close + 1;
 }
 
-bool is_word_character(char c)
+// Whether the text at `at` goes on with a letter, digit or underscore of any script, so that
+// a name such as "aé" or "bل" is another tag's, not an inline element's.
+bool word_goes_on(const std::string& html, size_t at)
 {
-    // ASCII only: the tag names this reader removes are ASCII, and a name that goes on with
-    // other letters is no tag of theirs; such a tag then ends a line like any other.
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    const std::u32string next = to_u32(std::string_view(html).substr(at, 4));
+    return !next.empty() && is_word_character(next.front());
 }
 
 // The end of the inline element's tag that starts at `at` ("</?(a|span|...)\b[^>]*>"), or npos.
@@ -61,7 +65,7 @@ size_t inline_tag_end(const std::string& html, size_t at)
     for (std::string_view name : INLINE) {
         const size_t after = name_at + name.size();
         if (html.compare(name_at, name.size(), name) == 0 &&
-            (after >= html.size() || !is_word_character(html[after])))
+            !word_goes_on(html, after))
             return tag_end(html, after);
     }
     return std::string::npos;
@@ -108,6 +112,36 @@ std::string first_word(const std::string& text)
     while (end < wide.size() && !is_white_space(wide[end]))
         ++end;
     return to_utf8(std::u32string_view(wide).substr(0, end));
+}
+
+// WordPress's typography filter, undone: what it writes in place of plain-text characters.
+// None of these may stand unencoded in a URL, so inside one each can only be the filter's.
+struct Typography {
+    char32_t typeset;
+    std::string_view typed;
+};
+constexpr Typography TYPOGRAPHY[] = {
+    {U'\u2013', "--"},   // en dash
+    {U'\u2014', "---"},  // em dash
+    {U'\u2026', "..."},  // ellipsis
+    {U'\u00D7', "x"},    // multiplication sign, as in 640x480
+    {U'\u2018', "'"},    // curly single quotes and apostrophe
+    {U'\u2019', "'"},
+    {U'\u2032', "'"},    // prime, after a digit
+    {U'\u201C', "\""},  // curly double quotes, also made of `` and ''
+    {U'\u201D', "\""},
+    {U'\u2033', "\""},  // double prime, after a digit
+};
+
+std::string undo_typography(const std::string& url)
+{
+    std::string out;
+    for (char32_t c : to_u32(url)) {
+        const auto* row = std::find_if(std::begin(TYPOGRAPHY), std::end(TYPOGRAPHY),
+                                       [c](const Typography& t) { return t.typeset == c; });
+        out += row == std::end(TYPOGRAPHY) ? to_utf8(std::u32string(1, c)) : std::string(row->typed);
+    }
+    return out;
 }
 
 bool names_donation(const std::string& name)
@@ -198,7 +232,7 @@ PageLinks _parse_page(const std::string& html)
         if (bar == std::string::npos)
             continue;
         const std::string name = trim(line.substr(0, bar));
-        const std::string url = first_word(trim(line.substr(bar + 1)));
+        const std::string url = undo_typography(first_word(trim(line.substr(bar + 1))));
         if (!url.starts_with("https://"))
             continue;
         if (names_donation(name))

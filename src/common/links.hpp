@@ -47,7 +47,8 @@ struct PageLinks {
     std::string donate_url;
 };
 /// Reads the links page's HTML: one "name | url" per line; a donate word in the name
-/// gives the donate URL instead of a link.
+/// gives the donate URL instead of a link. The dashes, quotes, "×" and "…" that
+/// WordPress's typography puts into a URL are read back as typed; names stay as sent.
 PageLinks _parse_page(const std::string& html);
 
 /// The cache file's exact text for `page`.
@@ -57,7 +58,8 @@ std::string cache_text(const PageLinks& page);
 std::string LINKS_PAGE_API();
 
 /// Starts the background refresh of the links cache and returns at once; `done`, when
-/// given, runs on the refresh's thread after the cache was written.
+/// given, runs on the refresh's thread after the cache was written. A site whose
+/// /wp-json/ address gives no JSON (plain permalinks) is read at its ?rest_route= address.
 void refresh_links_online(std::function<void()> done = nullptr);
 
 }  // namespace common

@@ -5,8 +5,8 @@
 #include <thread>
 
 #include "common/brand.hpp"
-#include "common/https.hpp"
 #include "common/links.hpp"
+#include "common/site_api.hpp"
 #include "platform/utf8_path.hpp"
 
 namespace common {
@@ -31,7 +31,7 @@ void refresh_links_online(std::function<void()> done)
     // Detached: the refresh never keeps the process alive, and it holds no widget.
     std::thread([url, path, agent, done = std::move(done)] {
         try {
-            const HttpReply reply = https_get(url, agent, PAGE_TIMEOUT);
+            const HttpReply reply = site_api_get(url, agent, PAGE_TIMEOUT);
             if (!reply.connected || reply.status < 200 || reply.status > 299)
                 return;
             const json pages = json::parse(reply.body);

@@ -1,12 +1,35 @@
 #include "common/unicode_text.hpp"
 
+#include <algorithm>
+#include <iterator>
+
 namespace common {
+namespace {
+
+struct CodeRange {
+    char32_t first, last;
+};
+
+constexpr CodeRange NON_ASCII_WORD_CHARACTERS[] = {
+#include "common/word_characters_table.inc"
+};
+
+}  // namespace
 
 bool is_white_space(char32_t c)
 {
     return (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x20) || c == 0x85 || c == 0xA0 ||
            c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
            c == 0x205F || c == 0x3000;
+}
+
+bool is_word_character(char32_t c)
+{
+    if (c < 0x80)
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    const auto* range = std::upper_bound(std::begin(NON_ASCII_WORD_CHARACTERS), std::end(NON_ASCII_WORD_CHARACTERS), c,
+                                         [](char32_t code, const CodeRange& r) { return code < r.first; });
+    return range != std::begin(NON_ASCII_WORD_CHARACTERS) && c <= std::prev(range)->last;
 }
 
 std::u32string to_u32(std::string_view utf8)

@@ -10,6 +10,9 @@ namespace common {
 /// U+0009..U+000D, U+001C..U+001F, U+0020, U+0085, U+00A0, U+1680, U+2000..U+200A,
 /// U+2028, U+2029, U+202F, U+205F and U+3000.
 bool is_white_space(char32_t c);
+/// A letter, digit or underscore of any script: what a regular expression's \w matches,
+/// so a tag name followed by "é" or "ل" goes on like one followed by "e".
+bool is_word_character(char32_t c);
 
 std::u32string to_u32(std::string_view utf8);
 std::string to_utf8(std::u32string_view text);

@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "common/brand.hpp"
-#include "common/https.hpp"
 #include "common/open_url.hpp"
+#include "common/site_api.hpp"
 #include "common/unicode_text.hpp"
 #include "helpers/data_files.hpp"
 #include "tk/message_box.hpp"
@@ -133,7 +133,7 @@ json _api(const std::string& method, const std::string& path, const Query& query
     std::string encoded;
     for (const auto& [name, value] : query)
         encoded += (encoded.empty() ? "" : "&") + percent_encode(name, true) + "=" + percent_encode(value, true);
-    const HttpReply reply = https_get(API() + path + "?" + encoded, "Brelvane-App", timeout);
+    const HttpReply reply = site_api_get(API() + path + "?" + encoded, "Brelvane-App", timeout);
     if (!reply.connected)
         return failure(true);
     std::optional<json> value = parse_json(reply.body);

@@ -18,7 +18,8 @@ std::string API();
 
 using Query = std::vector<std::pair<std::string, std::string>>;
 
-/// GETs API + `path` with `query` (form-encoded, in order): the reply's JSON, also for an
+/// GETs API + `path` with `query` (form-encoded, in order), or the same route in its
+/// ?rest_route= form when the first gives no JSON: the reply's JSON, also for an
 /// error status with a JSON body; otherwise {"ok": false}, with "offline": true when no
 /// answer came (no connection, time-out, secure-connection failure, a bad success body).
 nlohmann::json _api(const std::string& method, const std::string& path, const Query& query,

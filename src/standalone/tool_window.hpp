@@ -20,13 +20,18 @@ struct ToolInfo {
     std::function<std::shared_ptr<void>(tk::Widget& parent)> build_page;
 };
 
+/// Tool T for the window; a tool that opens files starts its page with `file` when given.
 template <Tool T>
-ToolInfo tool_info()
+ToolInfo tool_info(std::string file = {})
 {
     return {std::string(product_id<T>()), std::string(T::name), std::string(T::category),
-            [](tk::Widget& parent) -> std::shared_ptr<void> {
+            [file](tk::Widget& parent) -> std::shared_ptr<void> {
                 auto tool = std::make_shared<T>();
                 tool->build(parent);
+                if constexpr (OpensFile<T>) {
+                    if (!file.empty())
+                        tool->open_file(file);
+                }
                 return tool;
             }};
 }

@@ -4,6 +4,7 @@
 #include <tk.h>
 
 #include <atomic>
+#include <filesystem>
 #include <mutex>
 
 #include "platform/app_paths.hpp"
@@ -77,6 +78,11 @@ Interp::Interp()
 {
     find_executable_once();
     interp_ = Tcl_CreateInterp();
+    // Tk names the windows (WM_CLASS "FolderShelter", "Foldershelter") after argv0: the
+    // program's own name lets a desktop match them to the program's desktop entry, where a
+    // bare "tk" would match every Tk program.
+    const std::string program = std::filesystem::path(platform::executable_path()).stem().string();
+    Tcl_SetVar2(interp_, "argv0", nullptr, program.c_str(), TCL_GLOBAL_ONLY);
     if (Tcl_Init(interp_) != TCL_OK || Tk_Init(interp_) != TCL_OK) {
         std::string message = Tcl_GetStringResult(interp_);
         Tcl_DeleteInterp(interp_);

@@ -22,7 +22,9 @@
 #include "tk/display_text.hpp"
 #include "tk/message_box.hpp"
 #include "helpers/form.hpp"
+#include "support/pdf_maker.hpp"
 #include "tools_files/backup/folder_shelter.hpp"
+#include "tools_files/pdf/page_cutter.hpp"
 
 namespace {
 
@@ -262,6 +264,25 @@ TEST_F(WindowTest, ClosingWithRequestsInFlight)
     window.reset();
     std::this_thread::sleep_for(2000ms);  // the workers finish against nothing
     SUCCEED();
+}
+
+// "Open with" in a file manager starts a PDF tool with the file as its first argument.
+TEST_F(WindowTest, PdfToolStartsWithTheFileItIsGiven)
+{
+    const std::string pdf = home / "عقد.pdf";
+    test::make_pdf(pdf, {.pages = 4, .links = false, .shared_image = false, .user_password = ""});
+    const std::pair<std::string, bool> cases[] = {
+        {pdf, true},
+        {home / "missing.pdf", false},
+        {home.path(), false},
+        {"--backup", false},
+    };
+    for (const auto& [argument, chosen] : cases) {
+        window = std::make_unique<standalone::ToolWindow>(standalone::tool_info<tools_files::PageCutter>(argument));
+        pump(100ms);
+        EXPECT_EQ(find_text(*window, "الملف فيه 4 صفحة") != nullptr, chosen) << argument;
+        window.reset();
+    }
 }
 
 }  // namespace

@@ -30,6 +30,12 @@ TEST_F(TkTest, ExceptionsAndTclErrorsStopAtTheBoundary)
     EXPECT_EQ(eval("winfo children ."), button.path()) << "no error dialog appeared";
 }
 
+TEST_F(TkTest, WindowsAreNamedAfterTheProgram)
+{
+    // What a desktop matches against a desktop entry's StartupWMClass.
+    EXPECT_EQ(eval("winfo class ."), "Quillnest_gui_tests");
+}
+
 TEST_F(TkTest, DestroyedWidgetsReleaseTheirCallbacks)
 {
     tk::Frame& frame = root->add<tk::Frame>();

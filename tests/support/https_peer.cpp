@@ -35,12 +35,15 @@ HttpsPeer::HttpsPeer()
         Answer a;
         {
             std::lock_guard lock(mutex_);
-            ++hits_[request.path];
+            const std::string route = request.has_param("rest_route")
+                                          ? "/?rest_route=" + request.get_param_value("rest_route")
+                                          : request.path;
+            ++hits_[route];
             user_agent_ = request.get_header_value("User-Agent");
             query_.clear();
             for (const auto& [name, value] : request.params)
                 query_ += (query_.empty() ? "" : "&") + name + "=" + value;
-            auto it = answers_.find(request.path);
+            auto it = answers_.find(route);
             if (it == answers_.end()) {
                 response.status = 404;
                 return;
@@ -49,6 +52,8 @@ HttpsPeer::HttpsPeer()
         }
         std::this_thread::sleep_for(a.delay);
         response.status = a.status;
+        if (!a.location.empty())
+            response.set_header("Location", a.location);
         response.set_content(a.body, "application/json; charset=UTF-8");
     });
     const int port = server_->bind_to_any_port("127.0.0.1");

@@ -19,6 +19,7 @@ struct Answer {
     int status = 200;
     std::string body;
     std::chrono::milliseconds delay{0};
+    std::string location{};  ///< set: a redirect there, with `status`
 };
 
 class HttpsPeer {
@@ -27,9 +28,11 @@ public:
     HttpsPeer();
     ~HttpsPeer();
 
-    /// What GET `path` answers from now on; unknown paths give 404.
+    /// What GET `path` answers from now on; unknown paths give 404. A request with a
+    /// rest_route parameter is looked up as "/?rest_route=ROUTE", as WordPress routes it.
     void answer(const std::string& path, Answer answer);
-    /// How often `path` was asked, and the last request's User-Agent and query.
+    /// How often `path` (or "/?rest_route=ROUTE") was asked, and the last request's
+    /// User-Agent and query.
     int hits(const std::string& path);
     std::string last_user_agent();
     std::string last_query();

@@ -24,6 +24,8 @@ struct PageCutter {
     static constexpr std::string_view category = CAT;
 
     void build(tk::Widget& p);
+    /// Starts the page with `path` chosen when it names a file.
+    void open_file(const std::string& path);
     /// Shows the chosen file's page count, or nothing.
     void info();
     /// Writes the chosen pages, or one file per page.

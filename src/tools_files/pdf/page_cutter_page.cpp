@@ -45,6 +45,12 @@ void PageCutter::build(tk::Widget& p)
     out = &helpers::result_box(p, 6);
 }
 
+void PageCutter::open_file(const std::string& path)
+{
+    if (names_a_file(path))
+        src->set(path);
+}
+
 void PageCutter::info()
 {
     std::string text;

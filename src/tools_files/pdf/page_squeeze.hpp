@@ -27,6 +27,8 @@ struct PageSqueeze {
     static const std::vector<Level> LEVELS;
 
     void build(tk::Widget& p);
+    /// Starts the page with `path` chosen when it names a file.
+    void open_file(const std::string& path);
     /// Starts the compression of the chosen file at the chosen level.
     void run();
     /// Makes the smaller copy; runs on the worker thread.

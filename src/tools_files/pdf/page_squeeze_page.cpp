@@ -55,6 +55,12 @@ void PageSqueeze::build(tk::Widget& p)
     out = &helpers::result_box(p, 6);
 }
 
+void PageSqueeze::open_file(const std::string& path)
+{
+    if (names_a_file(path))
+        src->set(path);
+}
+
 void PageSqueeze::run()
 {
     const std::string path = src->get();
