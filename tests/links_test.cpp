@@ -155,7 +155,7 @@ protected:
         test::write_file(home / "links.json", text);
         common::load_settings(home / "links.json");
     }
-    void cache(const std::string& text) { test::write_file(common::_CACHE(), text); }
+    void cache(const std::string& text) { test::write_file(common::CACHE(), text); }
 
     test::TempDir home;
     test::ScopedEnv appdata{"APPDATA", home.path().c_str()};
@@ -221,7 +221,7 @@ TEST_F(Refresh, WritesTheCacheFromTheRealPage)
 {
     peer.answer(page, {200, fixture("links-page.response.json")});
     ASSERT_TRUE(refresh());
-    const std::string written = test::read_file(common::_CACHE());
+    const std::string written = test::read_file(common::CACHE());
     EXPECT_EQ(written, common::cache_text(common::_parse_page(
                            json::parse(fixture("links-page.response.json"))[0]["content"]["rendered"])));
     EXPECT_EQ(peer.last_user_agent(), "Brelvane/1.1");
@@ -232,7 +232,7 @@ TEST_F(Refresh, WritesTheCacheFromTheRealPage)
 TEST_F(Refresh, FailuresLeaveTheCacheAlone)
 {
     cache("{\"links\": [[\"old\", \"https://old.example\"]], \"donate_url\": \"\"}");
-    const std::string before = test::read_file(common::_CACHE());
+    const std::string before = test::read_file(common::CACHE());
     const std::vector<std::pair<const char*, test::Answer>> answers = {
         {"neither links nor donate", {200, R"([{"content": {"rendered": "<p>no links here</p>"}}])"}},
         {"error status", {500, fixture("links-page.response.json")}},
@@ -245,7 +245,7 @@ TEST_F(Refresh, FailuresLeaveTheCacheAlone)
     for (const auto& [what, answer] : answers) {
         peer.answer(page, answer);
         EXPECT_FALSE(refresh(answer.delay + std::chrono::milliseconds(600))) << what;
-        EXPECT_EQ(test::read_file(common::_CACHE()), before) << what;
+        EXPECT_EQ(test::read_file(common::CACHE()), before) << what;
     }
 }
 
@@ -262,7 +262,7 @@ TEST_F(Refresh, FallsBackToRestRouteWhenWpJsonGivesNoJson)
         {"not found, no body", {404, ""}},
     };
     for (const auto& [what, first] : first_answers) {
-        std::filesystem::remove(common::_CACHE());
+        std::filesystem::remove(common::CACHE());
         peer.answer(page, first);
         ASSERT_TRUE(refresh()) << what;
         EXPECT_EQ(common::current_links().links.front(), (common::Link{"الصفحة الرئيسية", "https://example.org/home--page"}))
@@ -274,7 +274,7 @@ TEST_F(Refresh, FallsBackToRestRouteWhenWpJsonGivesNoJson)
 
     // A JSON answer at /wp-json/ is the site's own: no second request, and an error stays one.
     peer.answer(page, {404, R"({"code": "rest_no_route", "data": {"status": 404}})"});
-    std::filesystem::remove(common::_CACHE());
+    std::filesystem::remove(common::CACHE());
     EXPECT_FALSE(refresh(std::chrono::milliseconds(1500)));
     EXPECT_EQ(peer.hits(rest_route), 3);
 }
@@ -291,7 +291,7 @@ TEST_F(Refresh, RedirectsStayOnHttps)
     peer.answer(page, {301, "", {}, downgrade});
     peer.answer("/?rest_route=/wp/v2/pages", {302, "", {}, downgrade});
     EXPECT_FALSE(refresh(std::chrono::milliseconds(1500)));
-    EXPECT_FALSE(std::filesystem::exists(common::_CACHE()));
+    EXPECT_FALSE(std::filesystem::exists(common::CACHE()));
     EXPECT_EQ(peer.hits("/?rest_route=/wp/v2/pages"), 1);
     plain.stop();
     serving.join();
@@ -302,7 +302,7 @@ TEST_F(Refresh, DonateOnlyPageKeepsTheBuiltInLinks)
     settings(R"({"links": [["الموقع", "https://site.example"]]})");
     peer.answer(page, {200, R"([{"content": {"rendered": "<p>تبرع | https://give.example</p>"}}])"});
     ASSERT_TRUE(refresh());
-    EXPECT_EQ(test::read_file(common::_CACHE()), "{\"links\": [], \"donate_url\": \"https://give.example\"}");
+    EXPECT_EQ(test::read_file(common::CACHE()), "{\"links\": [], \"donate_url\": \"https://give.example\"}");
     const common::CurrentLinks now = common::current_links();
     EXPECT_EQ(now.links, (Links{{"الموقع", "https://site.example"}}));
     EXPECT_EQ(now.donate_url, "https://give.example");

@@ -150,7 +150,7 @@ bool names_donation(const std::string& name)
     for (char& c : lowered)
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
-    for (const std::string& word : _DONATE_WORDS)
+    for (const std::string& word : DONATE_WORDS)
         if (lowered.find(word) != std::string::npos)
             return true;
     return false;
@@ -158,7 +158,7 @@ bool names_donation(const std::string& name)
 
 }  // namespace
 
-const std::vector<std::string> _DONATE_WORDS = {"ادعمنا", "دونيشن", "تبرع", "donate"};
+const std::vector<std::string> DONATE_WORDS = {"ادعمنا", "دونيشن", "تبرع", "donate"};
 
 const json& SETTINGS()
 {
@@ -181,7 +181,7 @@ void fix_cache_path()
     cache_path() = platform::utf8_string(platform::fs_path(helpers::_data_dir()) / "links_cache.json");
 }
 
-const std::string& _CACHE()
+const std::string& CACHE()
 {
     return cache_path();
 }
@@ -211,7 +211,7 @@ CurrentLinks current_links()
     CurrentLinks now;
     now.links = _safe(built_in.value("links", json()));
     now.donate_url = text_member(built_in, "donate_url");
-    if (const json cache = helpers::read_json_file(_CACHE(), nullptr); cache.is_object()) {
+    if (const json cache = helpers::read_json_file(CACHE(), nullptr); cache.is_object()) {
         if (Links cached = _safe(cache.value("links", json())); !cached.empty())
             now.links = std::move(cached);
         if (std::string donate = text_member(cache, "donate_url"); donate.starts_with("https://"))

@@ -16,7 +16,7 @@ using Link = std::pair<std::string, std::string>;
 using Links = std::vector<Link>;
 
 /// The words whose presence in a line's name marks the donate line.
-extern const std::vector<std::string> _DONATE_WORDS;
+extern const std::vector<std::string> DONATE_WORDS;
 inline constexpr const char* DEFAULT_DONATE_LABEL = "ادعمنا 💛";
 
 /// The built-in settings from links.json (read by load_settings), or the fallback
@@ -29,7 +29,7 @@ void load_settings(const std::string& file);
 /// Fixes the links cache's path in the data root (creating the root); start-up calls it.
 void fix_cache_path();
 /// The links cache's path.
-const std::string& _CACHE();
+const std::string& CACHE();
 
 /// https links only, names trimmed, non-empty and cut to 24 characters, at most 10.
 Links _safe(const nlohmann::json& links);

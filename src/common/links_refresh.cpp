@@ -26,7 +26,7 @@ std::string LINKS_PAGE_API()
 void refresh_links_online(std::function<void()> done)
 {
     const std::string url = LINKS_PAGE_API();
-    const std::string path = _CACHE();
+    const std::string path = CACHE();
     const std::string agent = std::string(BRAND_EN) + "/" + std::string(VERSION);
     // Detached: the refresh never keeps the process alive, and it holds no widget.
     std::thread([url, path, agent, done = std::move(done)] {

@@ -160,7 +160,7 @@ TEST_F(WindowTest, LogoAndDonateOpenTheirPages)
     donate->call({"invoke"});
     EXPECT_EQ(opened_urls, std::vector<std::string>{"https://brelvane.example/donate"});
 
-    test::write_file(common::_CACHE(), R"({"links": [], "donate_url": "https://newer.example/give"})");
+    test::write_file(common::CACHE(), R"({"links": [], "donate_url": "https://newer.example/give"})");
     donate->call({"invoke"});
     EXPECT_EQ(opened_urls.back(), "https://newer.example/give") << "the donate URL of the moment of the click";
 }
