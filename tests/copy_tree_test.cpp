@@ -495,10 +495,10 @@ TEST_F(CopyTree, CopyKeepsThePermissionsLessTheMask)
 TEST_F(CopyTree, SparseFilesStaySparse)
 {
     constexpr off_t SIZE = 16 << 20;
-    const std::string data = "data in the middle";
-    for (const char* name : {"hole at the end", "hole at the start"}) {
+    const std::string data = "data among the holes";
+    const std::pair<const char*, off_t> files[] = {{"hole at the end", 4096}, {"hole at the start", SIZE - 4096}};
+    for (const auto& [name, at] : files) {
         int fd = open((src + "/" + name).c_str(), O_WRONLY | O_CREAT, 0644);
-        const off_t at = std::string(name) == "hole at the end" ? 4096 : SIZE - 4096;
         ASSERT_EQ(pwrite(fd, data.data(), data.size(), at), static_cast<ssize_t>(data.size()));
         ASSERT_EQ(ftruncate(fd, SIZE), 0);
         close(fd);
@@ -506,11 +506,18 @@ TEST_F(CopyTree, SparseFilesStaySparse)
     if (stat_of(src + "/hole at the end").st_blocks * 512 >= SIZE)
         GTEST_SKIP() << "the temporary folder's file system keeps no holes";
     expect_counts(run(), 2, 0, 0);
-    for (const char* name : {"hole at the end", "hole at the start"}) {
+    for (const auto& [name, at] : files) {
         const struct stat copy = stat_of(root + "/" + name);
         EXPECT_EQ(copy.st_size, SIZE);
         EXPECT_LT(copy.st_blocks * 512, 1 << 20) << name;
-        EXPECT_EQ(read_file(root + "/" + name), read_file(src + "/" + name)) << name;
+        // The data where it was, and zeros in a hole.
+        std::string read_back(data.size(), '?'), zeros(64, '?');
+        int fd = open((root + "/" + name).c_str(), O_RDONLY);
+        EXPECT_EQ(pread(fd, read_back.data(), read_back.size(), at), static_cast<ssize_t>(data.size()));
+        EXPECT_EQ(pread(fd, zeros.data(), zeros.size(), SIZE / 2), 64);
+        close(fd);
+        EXPECT_EQ(read_back, data) << name;
+        EXPECT_EQ(zeros, std::string(64, '\0')) << name;
     }
 }
 
@@ -524,11 +531,24 @@ protected:
             GTEST_SKIP() << "no mount namespace of its own here";
     }
 
-    bool mount_at(const std::string& where, const char* type, const std::string& what = "none")
+    // Nothing mounted here outlives the test, so removing its folder never reaches into them.
+    void TearDown() override
+    {
+        for (auto it = mounted.rbegin(); it != mounted.rend(); ++it)
+            umount2(it->c_str(), MNT_DETACH);
+    }
+
+    bool mount_at(const std::string& where, const char* type, const std::string& what = "none",
+                  unsigned long flags = 0)
     {
         std::filesystem::create_directories(where);
-        return mount(what.c_str(), where.c_str(), type, 0, nullptr) == 0;
+        if (mount(what.c_str(), where.c_str(), type, flags, nullptr) != 0)
+            return false;
+        mounted.push_back(where);
+        return true;
     }
+
+    std::vector<std::string> mounted;
 };
 
 // Backing up a whole disk: the walk never enters the system's own file systems, nor
@@ -543,8 +563,7 @@ TEST_F(CopyTreeAcrossMounts, NeverEntersPseudoFileSystemsOrTheDestinationsDisk)
     make("a.txt", "a");
     ASSERT_TRUE(mount_at(src + "/proc", "proc"));
     ASSERT_TRUE(mount_at(src + "/sys", "sysfs"));
-    std::filesystem::create_directories(src + "/media/usb");
-    ASSERT_EQ(mount(usb.c_str(), (src + "/media/usb").c_str(), nullptr, MS_BIND, nullptr), 0);
+    ASSERT_TRUE(mount_at(src + "/media/usb", nullptr, usb, MS_BIND));
     ASSERT_TRUE(mount_at(src + "/home", "tmpfs"));
     write_file(src + "/home/notes.txt", "n");
 

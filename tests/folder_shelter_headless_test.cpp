@@ -87,6 +87,7 @@ TEST_F(Headless, TargetThatCannotBeCreatedFailsWithoutLogLine)
 // backup: the first is counted as failed in the log, the second reported once the copy is done.
 TEST_F(Headless, OneFolderInTheWayOrAnUnusableDataFolderStillCopies)
 {
+    std::filesystem::create_directories(src + "/album");
     test::write_file(src + "/album/photo.jpg", "p");
     std::filesystem::create_directories(dst + "/ملفات مهمة");
     test::write_file(dst + "/ملفات مهمة/album", "a file where the folder belongs");
