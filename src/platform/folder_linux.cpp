@@ -493,7 +493,6 @@ bool ends_the_copy(const std::error_code& error)
     case ENOTCONN:
     case ESTALE:
     case ENOMEDIUM:
-    case EBADF:
         return true;
     default:
         return false;
