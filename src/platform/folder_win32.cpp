@@ -167,8 +167,14 @@ std::error_code copy_allocated_ranges(HANDLE in, HANDLE out, std::uint64_t size)
         DWORD got = 0;
         const BOOL all = DeviceIoControl(in, FSCTL_QUERY_ALLOCATED_RANGES, &query, sizeof query, ranges.data(),
                                          static_cast<DWORD>(ranges.size() * sizeof ranges[0]), &got, nullptr);
-        if (!all && GetLastError() != ERROR_MORE_DATA)
-            return last_error();
+        if (!all && GetLastError() != ERROR_MORE_DATA) {
+            if (query.FileOffset.QuadPart != 0)
+                return last_error();
+            // The source's disk cannot tell its ranges: all of it is copied, holes as zeros.
+            if (!seek(in, 0) || !seek(out, 0))
+                return last_error();
+            return copy_to_end(in, out, UINT64_MAX);
+        }
         const size_t count = got / sizeof ranges[0];
         for (size_t i = 0; i < count; ++i) {
             if (!seek(in, ranges[i].FileOffset.QuadPart) || !seek(out, ranges[i].FileOffset.QuadPart))
