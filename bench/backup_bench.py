@@ -6,7 +6,11 @@ plus a few large files, then times (median of several runs):
   * the first full copy:   FolderShelter --backup  vs  cp -r --preserve=timestamps
   * a run over an unchanged tree:  FolderShelter --backup  vs  rsync -rt
 and reads the peak memory of both FolderShelter runs for a small and a large tree.
+Then the shapes of memory on an unchanged run: all files in one folder (against
+rsync -rt, at two sizes: it should stay flat) and a chain of nested folders (at two
+depths: it should grow at most linearly, a little per level).
 Usage: python3 bench/backup_bench.py [--files N] [--repeat R] [--large-mb M]
+       [--flat N1,N2] [--depth D1,D2]
 """
 
 import argparse
@@ -90,6 +94,73 @@ def measure(base, src, repeat):
             {k: statistics.median(v) for k, v in noop.items()}, peaks)
 
 
+def flat_folder(base, files):
+    src = os.path.join(base, "كل الملفات في فولدر واحد")
+    os.makedirs(src)
+    for k in range(files):
+        with open(os.path.join(src, f"ملف {k}.txt"), "wb"):
+            pass
+    return src
+
+
+def chain(base, depth):
+    """Folders nested `depth` deep, one small file in each; deeper than any path limit,
+    so they are made one level at a time from an open handle."""
+    src = os.path.join(base, "سلسلة")
+    os.makedirs(src)
+    fd = os.open(src, os.O_RDONLY | os.O_DIRECTORY)
+    for _ in range(depth):
+        os.mkdir("d", dir_fd=fd)
+        with open(os.open("f", os.O_WRONLY | os.O_CREAT, 0o644, dir_fd=fd), "wb") as f:
+            f.write(b"x")
+        inner = os.open("d", os.O_RDONLY | os.O_DIRECTORY, dir_fd=fd)
+        os.close(fd)
+        fd = inner
+    os.close(fd)
+    return src
+
+
+def unchanged_peak(argv, base):
+    """Peak memory (KB) of the second of two runs: the first makes the copy."""
+    env = dict(os.environ, APPDATA=os.path.join(base, "appdata"))
+    subprocess.run(argv, check=False, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return timed(argv, env)[1]
+
+
+def memory_shapes(flat_sizes, depths):
+    base = tempfile.mkdtemp(prefix="backup-bench-", dir=os.path.join(ROOT, "build"))
+    try:
+        flat = {}
+        for files in flat_sizes:
+            src = flat_folder(os.path.join(base, f"flat-{files}"), files)
+            dst = os.path.join(base, f"flat-{files}-dst")
+            os.makedirs(dst)
+            flat[files] = (unchanged_peak([PROGRAM, "--backup", src, dst], base),
+                           unchanged_peak(["rsync", "-rt", src, dst + "/"], base))
+            shutil.rmtree(os.path.join(base, f"flat-{files}"))
+            shutil.rmtree(dst)
+        deep = {}
+        for depth in depths:
+            src = chain(os.path.join(base, f"chain-{depth}"), depth)
+            dst = os.path.join(base, f"chain-{depth}-dst")
+            os.makedirs(dst)
+            deep[depth] = unchanged_peak([PROGRAM, "--backup", src, dst], base)
+    finally:
+        subprocess.run(["rm", "-rf", base], check=False)
+    small, large = flat_sizes
+    print(f"peak memory, unchanged run, one folder of files (KB):")
+    print(f"{'':16}{small:>12}{large:>12}{'growth':>10}")
+    for column, name in enumerate(("FolderShelter", "rsync")):
+        print(f"{name:16}{flat[small][column]:>12}{flat[large][column]:>12}"
+              f"{flat[large][column] / flat[small][column]:>9.2f}x")
+    print(f"one folder of {large} files: FolderShelter / rsync = {flat[large][0] / flat[large][1]:.2f}x "
+          f"(goal: flat in the number of files, growth <= 1.2x)")
+    shallow, deepest = depths
+    per_level = (deep[deepest] - deep[shallow]) / (deepest - shallow)
+    print(f"peak memory, unchanged run, chain of folders: {deep[shallow]} KB at {shallow} levels, "
+          f"{deep[deepest]} KB at {deepest} levels ({per_level:.2f} KB per level; goal: linear, a few KB per level)")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--files", type=int, default=60000)
@@ -97,6 +168,8 @@ def main():
     parser.add_argument("--repeat", type=int, default=3)
     parser.add_argument("--large-count", type=int, default=3)
     parser.add_argument("--large-mb", type=int, default=64)
+    parser.add_argument("--flat", default="30000,300000")
+    parser.add_argument("--depth", default="1000,8000")
     args = parser.parse_args()
     if not os.access(PROGRAM, os.X_OK):
         sys.exit(f"build first: {PROGRAM} is missing")
@@ -123,6 +196,7 @@ def main():
         print(f"peak memory, {kind:5}: {small_peaks[kind]} KB at {args.small_files} files, "
               f"{peaks[kind]} KB at {args.files} files "
               f"(ratio {peaks[kind] / small_peaks[kind]:.2f})")
+    memory_shapes([int(n) for n in args.flat.split(",")], [int(n) for n in args.depth.split(",")])
 
 
 if __name__ == "__main__":

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/unicode_text.hpp"
 #include "support/files.hpp"
 
 namespace {
@@ -18,6 +19,30 @@ TEST(BackupLog, LineIsExact)
     tools_files::CopyResult result{12, 3405, 1, 999, "ignored"};
     EXPECT_EQ(tools_files::log_line(ended, "D:/الصور/", "E:\\", result),
               "2026-01-05 07:03  D:/الصور/ -> E:\\  نسخ 12، متغيرش 3405، فشل 1\r\n");
+}
+
+// One run, one line of valid UTF-8, whatever bytes the paths hold.
+TEST(BackupLog, PathsAreEscapedOntoOneLineOfValidUtf8)
+{
+    struct Case {
+        std::string path, logged;
+    };
+    const Case cases[] = {
+        {"D:\\الصور\\2024", "D:\\الصور\\2024"},
+        {"/home/sara/a\nb", "/home/sara/a\\x0Ab"},
+        {"cr\rtab\tdel\x7F", "cr\\x0Dtab\\x09del\\x7F"},
+        {"latin1 caf\xe9!", "latin1 caf\\xE9!"},
+        {"cut \xd8", "cut \\xD8"},
+        {"overlong \xc0\xaf, surrogate \xed\xa0\x80", "overlong \\xC0\\xAF, surrogate \\xED\\xA0\\x80"},
+        {"next line \xc2\x85, separator \xe2\x80\xa8", "next line \\xC2\\x85, separator \\xE2\\x80\\xA8"},
+        {"emoji \xf0\x9f\x93\x81 kept", "emoji \xf0\x9f\x93\x81 kept"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(tools_files::loggable(c.path), c.logged) << c.logged;
+        const std::string line = tools_files::log_line(std::tm{}, c.path, c.path, tools_files::CopyResult{});
+        EXPECT_TRUE(common::is_valid_utf8(line)) << c.logged;
+        EXPECT_EQ(line.find_first_of("\r\n"), line.size() - 2) << c.logged;
+    }
 }
 
 TEST(BackupLog, AppendsAndCreatesWhatIsMissing)

@@ -31,34 +31,13 @@ TEST(IsUnchanged, ComparesSizeAndWholeSeconds)
         {info(10, 100), info(11, 100), false, false, "other size"},
         {info(10, 100), info(11, 500), false, false, "other size, copy newer"},
         {info(10, 101), info(10, 100), true, true, "FAT rounded an odd second down"},
-        {info(10, 102), info(10, 100), true, true, "FAT: two seconds older"},
-        {info(10, 103), info(10, 100), true, false, "FAT: three seconds older is a change"},
+        {info(10, 101, 999999999), info(10, 100), true, true, "FAT: rounded down from the end of a second"},
+        {info(10, 102), info(10, 100), true, false, "FAT: two seconds older is a change"},
         {info(10, 101), info(9, 100), true, false, "FAT: other size"},
         {info(10, -5, 500), info(10, -5), false, true, "before 1970"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(tools_files::is_unchanged(c.source, c.copy, c.fat), c.unchanged) << c.what;
-}
-
-TEST(TempNameFor, HiddenStableAndWithinTheNameLimit)
-{
-    using tools_files::temp_name_for;
-    EXPECT_EQ(temp_name_for("photo.jpg"), temp_name_for("photo.jpg"));
-    EXPECT_EQ(temp_name_for("photo.jpg").front(), '.');
-    EXPECT_NE(temp_name_for("photo.jpg"), "photo.jpg");
-
-    std::string arabic_long;
-    while (arabic_long.size() < 250)
-        arabic_long += "ص";  // two bytes each
-    const std::string a = temp_name_for(arabic_long);
-    const std::string b = temp_name_for(arabic_long.substr(0, 240) + "xyzxyzxyz");
-    EXPECT_LE(a.size(), 255u);
-    EXPECT_LE(b.size(), 255u);
-    EXPECT_NE(a, b);
-    // Cut at a letter boundary: the kept start is still whole UTF-8 letters.
-    const size_t cut = a.find('~');
-    ASSERT_NE(cut, std::string::npos);
-    EXPECT_EQ((cut - 1) % 2, 0u);
 }
 
 }  // namespace

@@ -1,19 +1,25 @@
 #include "tools_files/backup/copy_tree.hpp"
 
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <functional>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "support/files.hpp"
-#include "tools_files/backup/copy_rules.hpp"
 
 namespace {
 
@@ -256,15 +262,36 @@ TEST_F(CopyTree, DestinationInsideTheSourceIsNeverCopiedIntoItself)
     EXPECT_FALSE(exists(src + "/الصور/الصور"));
 }
 
-TEST_F(CopyTree, TargetFolderThatCannotBeCreatedEndsTheCopy)
+TEST_F(CopyTree, OnlyACopyRootThatCannotBeCreatedEndsTheCopy)
 {
     make("a.txt", "a");
-    make("sub/b.txt", "b");
-    std::filesystem::create_directories(root);
-    write_file(root + "/sub", "a file where the folder belongs");
-    EXPECT_THROW(run(), std::system_error);
     write_file(dir / "blocked", "");
     EXPECT_THROW(copy_tree(src, dir / "blocked"), std::system_error);
+}
+
+// What stands in the way of one file or folder of the copy costs that part only, and is
+// never replaced: each case counts as failed, and the rest of the run goes on.
+TEST_F(CopyTree, WhatStandsInTheWayFailsThatPartOnly)
+{
+    make("a.txt", "a");
+    make("z/after.txt", "z");
+    make("album/1.jpg", "1");
+    make("album/inner/2.jpg", "2");
+    std::filesystem::create_directories(root + "/was-a-folder/kept");
+    write_file(root + "/album", "a file where the folder belongs");
+    // A source file as big as the folder in the copy, and older: size and time alone
+    // would call it unchanged.
+    const auto folder_size = static_cast<size_t>(stat_of(root + "/was-a-folder").st_size);
+    make("was-a-folder", std::string(folder_size, 'f'), 1600000000);
+
+    for (int run_no = 0; run_no < 2; ++run_no) {
+        CopyResult r = run();
+        EXPECT_EQ(r.failed, 3u) << "run " << run_no;  // album's two files and the file where a folder is
+        EXPECT_EQ(r.copied + r.skipped, 2u);
+    }
+    EXPECT_EQ(read_file(root + "/album"), "a file where the folder belongs");
+    EXPECT_TRUE(std::filesystem::is_directory(root + "/was-a-folder/kept"));
+    EXPECT_EQ(read_file(root + "/z/after.txt"), "z");
 }
 
 // Big enough that both threads take whole subtrees and each other's look-ups.
@@ -286,15 +313,10 @@ TEST_F(CopyTree, WideTreeSharedByTwoThreadsCountsEveryFileOnce)
     expect_counts(run(), 5, 475, 0);
     EXPECT_EQ(read_file(root + "/" + name(7, 2, 19)), "changed");
 
-    // A folder that cannot be made deep inside ends the run, on whichever thread it is met.
+    // A folder that cannot be made deep inside costs its own files, on whichever thread it is met.
     std::filesystem::remove_all(root + "/قسم 7/جزء 1");
     write_file(root + "/قسم 7/جزء 1", "a file where the folder belongs");
-    try {
-        run();
-        ADD_FAILURE() << "the run went on";
-    } catch (const std::system_error& e) {
-        EXPECT_NE(std::string(e.what()).find("قسم 7/جزء 1"), std::string::npos) << e.what();
-    }
+    expect_counts(run(), 0, 460, 20);
 }
 
 TEST_F(CopyTree, PathsLongerThanThePathLimitAreCopied)
@@ -359,18 +381,197 @@ TEST_F(CopyTree, FailedReplacementKeepsThePreviousCopy)
     EXPECT_EQ(read_file(root + "/album.zip").size(), 512u * 1024);
 }
 
-TEST_F(CopyTree, LeftoverFromAnInterruptedReplacementIsOverwritten)
+// A file of the user is never taken for a temporary of the copy, and no temporary stays.
+TEST_F(CopyTree, FilesNamedLikeTemporariesAreOrdinaryFiles)
 {
     make("doc.txt", "v1");
-    run();
-    write_file(src + "/doc.txt", "version two");
-    const std::string leftover = root + "/" + tools_files::temp_name_for("doc.txt");
-    write_file(leftover, "torn");
-    chmod(leftover.c_str(), 0444);
+    make(".doc.txt.shelter-part", "a file of the user");
+    expect_counts(run(), 2, 0, 0);
+    write_file(root + "/.doc.txt.1.shelter-part", "only in the copy");
+    for (const char* content : {"version two", "version three, longer"}) {
+        write_file(src + "/doc.txt", content);
+        expect_counts(run(), 1, 1, 0);
+        EXPECT_EQ(read_file(root + "/doc.txt"), content);
+    }
+    EXPECT_EQ(read_file(root + "/.doc.txt.shelter-part"), "a file of the user");
+    EXPECT_EQ(read_file(root + "/.doc.txt.1.shelter-part"), "only in the copy");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root), {}), 3);
+}
 
-    expect_counts(run(), 1, 0, 0);
-    EXPECT_EQ(read_file(root + "/doc.txt"), "version two");
-    EXPECT_FALSE(exists(leftover));
+// Appends numbered records to `path` while `run_once` runs again and again for a while;
+// how many records were written.
+long append_while(const std::string& path, const std::function<void()>& run_once)
+{
+    std::atomic<bool> stop = false;
+    std::atomic<long> written = 0;
+    std::thread writer([&] {
+        int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        for (long i = 0; !stop; ++i) {
+            const std::string record = "record " + std::to_string(i) + "\n";
+            if (write(fd, record.data(), record.size()) == static_cast<ssize_t>(record.size()))
+                ++written;
+        }
+        close(fd);
+    });
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1200);
+    while (std::chrono::steady_clock::now() < until)
+        run_once();
+    stop = true;
+    writer.join();
+    return written;
+}
+
+long records_in(const std::string& path)
+{
+    const std::string text = read_file(path);
+    return std::count(text.begin(), text.end(), '\n');
+}
+
+// A program appends to a file of the source while backups run. Whether the copy's root
+// is the source folder itself (the destination is its parent) or the copy of the file is
+// the same file on disk (a hard link), nothing is ever written onto it: every record survives.
+TEST_F(CopyTree, LiveFileIsNeverCopiedOntoItself)
+{
+    make("sub/b.txt", "b");
+    const std::string journal = src + "/journal.log";
+    write_file(journal, "");
+    EXPECT_TRUE(tools_files::copy_root_is_source(src, dir.path()));
+    EXPECT_FALSE(tools_files::copy_root_is_source(src, dst));
+
+    const long written = append_while(journal, [&] {
+        CopyResult r = copy_tree(src, dir.path());
+        EXPECT_EQ(r.target_root, src);
+        expect_counts(r, 0, 2, 0);
+    });
+    EXPECT_EQ(records_in(journal), written);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(src), {}), 2) << "nothing added";
+
+    run();
+    std::filesystem::remove(root + "/journal.log");
+    std::filesystem::create_hard_link(journal, root + "/journal.log");
+    const long more = append_while(journal, [&] { EXPECT_EQ(run().failed, 0u); });
+    EXPECT_EQ(records_in(journal), written + more);
+    EXPECT_EQ(stat_of(root + "/journal.log").st_ino, stat_of(journal).st_ino) << "the copy was written over";
+}
+
+struct ModeCase {
+    mode_t file, folder, copied_file, copied_folder;
+};
+
+// The copy keeps the source's permission bits less the creation mask, as cp does: a
+// private file stays private. The owner may write the copy exactly when the source,
+// and always has full access to the copy's folders.
+TEST_F(CopyTree, CopyKeepsThePermissionsLessTheMask)
+{
+    const ModeCase cases[] = {
+        {0600, 0700, 0600, 0700},
+        {0640, 0750, 0640, 0750},
+        {0755, 0755, 0755, 0755},
+        {0666, 0777, 0644, 0755},
+        {0444, 0555, 0444, 0755},
+        {0400, 0500, 0400, 0700},
+    };
+    const mode_t saved = umask(022);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const std::string folder = "folder " + std::to_string(i);
+        make(folder + "/file", "content");
+        chmod((src + "/" + folder + "/file").c_str(), cases[i].file);
+        chmod((src + "/" + folder).c_str(), cases[i].folder);
+    }
+    chmod(src.c_str(), 0700);
+    CopyResult r = run();
+    umask(saved);
+    expect_counts(r, std::size(cases), 0, 0);
+    EXPECT_EQ(stat_of(root).st_mode & 07777, 0700u);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const std::string folder = root + "/folder " + std::to_string(i);
+        EXPECT_EQ(stat_of(folder + "/file").st_mode & 07777, cases[i].copied_file) << i;
+        EXPECT_EQ(stat_of(folder).st_mode & 07777, cases[i].copied_folder) << i;
+        chmod((src + "/folder " + std::to_string(i)).c_str(), 0755);
+    }
+}
+
+// A sparse file stays sparse: only its data is read and written, holes at the end included.
+TEST_F(CopyTree, SparseFilesStaySparse)
+{
+    constexpr off_t SIZE = 16 << 20;
+    const std::string data = "data among the holes";
+    const std::pair<const char*, off_t> files[] = {{"hole at the end", 4096}, {"hole at the start", SIZE - 4096}};
+    for (const auto& [name, at] : files) {
+        int fd = open((src + "/" + name).c_str(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_EQ(pwrite(fd, data.data(), data.size(), at), static_cast<ssize_t>(data.size()));
+        ASSERT_EQ(ftruncate(fd, SIZE), 0);
+        close(fd);
+    }
+    if (stat_of(src + "/hole at the end").st_blocks * 512 >= SIZE)
+        GTEST_SKIP() << "the temporary folder's file system keeps no holes";
+    expect_counts(run(), 2, 0, 0);
+    for (const auto& [name, at] : files) {
+        const struct stat copy = stat_of(root + "/" + name);
+        EXPECT_EQ(copy.st_size, SIZE);
+        EXPECT_LT(copy.st_blocks * 512, 1 << 20) << name;
+        // The data where it was, and zeros in a hole.
+        std::string read_back(data.size(), '?'), zeros(64, '?');
+        int fd = open((root + "/" + name).c_str(), O_RDONLY);
+        EXPECT_EQ(pread(fd, read_back.data(), read_back.size(), at), static_cast<ssize_t>(data.size()));
+        EXPECT_EQ(pread(fd, zeros.data(), zeros.size(), SIZE / 2), 64);
+        close(fd);
+        EXPECT_EQ(read_back, data) << name;
+        EXPECT_EQ(zeros, std::string(64, '\0')) << name;
+    }
+}
+
+// A mount namespace of this test's own process: file systems mounted inside the source.
+class CopyTreeAcrossMounts : public CopyTree {
+protected:
+    void SetUp() override
+    {
+        CopyTree::SetUp();
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            GTEST_SKIP() << "no mount namespace of its own here";
+    }
+
+    // Nothing mounted here outlives the test, so removing its folder never reaches into them.
+    void TearDown() override
+    {
+        for (auto it = mounted.rbegin(); it != mounted.rend(); ++it)
+            umount2(it->c_str(), MNT_DETACH);
+    }
+
+    bool mount_at(const std::string& where, const char* type, const std::string& what = "none",
+                  unsigned long flags = 0)
+    {
+        std::filesystem::create_directories(where);
+        if (mount(what.c_str(), where.c_str(), type, flags, nullptr) != 0)
+            return false;
+        mounted.push_back(where);
+        return true;
+    }
+
+    std::vector<std::string> mounted;
+};
+
+// Backing up a whole disk: the walk never enters the system's own file systems, nor
+// the destination's disk (which would copy the copy), but does enter another real one.
+TEST_F(CopyTreeAcrossMounts, NeverEntersPseudoFileSystemsOrTheDestinationsDisk)
+{
+    const std::string usb = dir / "usb-disk";
+    ASSERT_TRUE(mount_at(usb, "tmpfs"));
+    dst = usb + "/backups";
+    std::filesystem::create_directories(dst);
+    root = dst + "/الصور";
+    make("a.txt", "a");
+    ASSERT_TRUE(mount_at(src + "/proc", "proc"));
+    ASSERT_TRUE(mount_at(src + "/sys", "sysfs"));
+    ASSERT_TRUE(mount_at(src + "/media/usb", nullptr, usb, MS_BIND));
+    ASSERT_TRUE(mount_at(src + "/home", "tmpfs"));
+    write_file(src + "/home/notes.txt", "n");
+
+    CopyResult r = run();
+    expect_counts(r, 2, 0, 0);
+    EXPECT_EQ(read_file(root + "/home/notes.txt"), "n");
+    EXPECT_FALSE(exists(root + "/proc/self"));
+    EXPECT_TRUE(std::filesystem::is_empty(root + "/media")) << "no folder of the destination's disk";
 }
 
 }  // namespace

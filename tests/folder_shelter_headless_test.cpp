@@ -1,5 +1,6 @@
 // The program itself, started the way the daily task starts it.
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 
@@ -26,7 +27,11 @@ protected:
                             const std::vector<std::string>& more_env = {})
     {
         std::vector<std::string> env = {"APPDATA=" + home.path(), "HOME=" + home.path(), "PATH=/usr/bin:/bin"};
-        env.insert(env.end(), more_env.begin(), more_env.end());
+        for (const std::string& more : more_env) {  // replaces a variable of the same name
+            const std::string name = more.substr(0, more.find('=') + 1);
+            std::erase_if(env, [&](const std::string& e) { return e.rfind(name, 0) == 0; });
+            env.push_back(more);
+        }
         return test::run_process(program, args, env);
     }
 
@@ -76,6 +81,28 @@ TEST_F(Headless, TargetThatCannotBeCreatedFailsWithoutLogLine)
     EXPECT_EQ(r.status, 1);
     EXPECT_FALSE(r.err.empty());
     EXPECT_FALSE(has_log());
+}
+
+// Neither something in the way inside the copy nor an unusable data folder stops the
+// backup: the first is counted as failed in the log, the second reported once the copy is done.
+TEST_F(Headless, OneFolderInTheWayOrAnUnusableDataFolderStillCopies)
+{
+    std::filesystem::create_directories(src + "/album");
+    test::write_file(src + "/album/photo.jpg", "p");
+    std::filesystem::create_directories(dst + "/ملفات مهمة");
+    test::write_file(dst + "/ملفات مهمة/album", "a file where the folder belongs");
+    for (int day = 0; day < 2; ++day)
+        ASSERT_EQ(run({"--backup", src, dst}).status, 0);
+    const std::string lines = log();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 2);
+    EXPECT_NE(lines.find("نسخ 0، متغيرش 2، فشل 1\r\n"), std::string::npos) << lines;
+
+    test::write_file(src + "/new.txt", "n");
+    test::write_file(work / "not-a-folder", "");
+    test::ProcessResult r = run({"--backup", src, dst}, FOLDER_SHELTER_EXE, {"APPDATA=" + work / "not-a-folder"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("السجل"), std::string::npos) << r.err;
+    EXPECT_EQ(read_file(dst + "/ملفات مهمة/new.txt"), "n");
 }
 
 // The daily run starts fast because the program maps none of the window's libraries.

@@ -161,6 +161,17 @@ TEST(RunOut, BytesAndOrder)
     EXPECT_THROW(helpers::run_out(std::vector<std::string>{"/no/such/program"}), std::system_error);
 }
 
+// The limit holds whether the command keeps its outputs open or closes them and goes on.
+TEST(RunOut, TimeLimitHoldsWhenTheOutputsAreClosed)
+{
+    for (const char* command : {"sleep 6", "exec >&- 2>&-; sleep 6"}) {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_THROW(helpers::run_out(command, 1s), std::runtime_error) << command;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 4s) << command;
+    }
+    EXPECT_EQ(helpers::run_out("exec >&-; printf late >&2; sleep 0.2; exit 3", 5s), "late");
+}
+
 TEST(Recycle, ToTheTrashOfTheHome)
 {
     test::TempDir home;
@@ -221,6 +232,36 @@ TEST(Elevation, WithoutTheSystemsToolsNothingStarts)
     test::ScopedEnv path("PATH", empty.path().c_str());
     EXPECT_FALSE(helpers::run_as_admin("/bin/true", ""));
     EXPECT_FALSE(helpers::admin_cmd("echo hi"));
+}
+
+// A stand-in pkexec that grants or refuses, and a terminal that runs what it is given.
+class StandInElevation : public ::testing::Test {
+protected:
+    StandInElevation()
+    {
+        make_program(bin / "xterm", "shift\nexec \"$@\"\n");  // drops -e
+    }
+    void answer(bool grant)
+    {
+        // pkexec's own status for a prompt dismissed by the user is 126.
+        make_program(bin / "pkexec", grant ? "exec \"$@\"\n" : "exit 126\n");
+    }
+    test::TempDir bin;
+    test::TempDir work;
+    test::ScopedEnv path{"PATH", (bin.path() + ":/usr/bin:/bin").c_str()};
+};
+
+TEST_F(StandInElevation, RefusedAtThePromptIsReportedAndNothingRuns)
+{
+    const std::string mark = work / "ran";
+    for (bool grant : {false, true}) {
+        answer(grant);
+        EXPECT_EQ(helpers::run_as_admin("/bin/sh", "-c 'echo program >> \"" + mark + "\"'"), grant);
+        EXPECT_EQ(helpers::admin_cmd("echo console >> '" + mark + "'", false), grant);
+        EXPECT_EQ(wait_for_file(mark).empty(), !grant);
+    }
+    EXPECT_NE(wait_for_file(mark).find("program"), std::string::npos);
+    EXPECT_NE(wait_for_file(mark).find("console"), std::string::npos);
 }
 
 TEST(Arabic, ShapedAndInDisplayOrder)

@@ -1,5 +1,14 @@
+#include <fcntl.h>
 #include <gio/gio.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include <filesystem>
 #include <memory>
@@ -10,6 +19,8 @@
 #include "platform/desktop.hpp"
 #include "platform/process.hpp"
 #include "platform/utf8_path.hpp"
+
+extern char** environ;
 
 namespace platform {
 namespace {
@@ -74,6 +85,104 @@ std::vector<std::string> terminal_prefix()
     return {};
 }
 
+// Starts `words` as a process of its own session, its standard output to `out_fd`
+// (or nowhere); its pid, or -1.
+pid_t spawn_in_own_session(const std::vector<std::string>& words, int out_fd)
+{
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (out_fd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, out_fd, STDOUT_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> argv;
+    for (const std::string& w : words)
+        argv.push_back(const_cast<char*>(w.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    return spawned == 0 ? pid : -1;
+}
+
+void reap_later(pid_t pid)
+{
+    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+}
+
+// Reads `fd` until "granted" (true), another word or its end (false), or `deadline`.
+// With a `launcher`, its failing before an answer counts as refused; it is reaped here.
+bool read_answer(int fd, std::chrono::steady_clock::time_point deadline, pid_t launcher = -1)
+{
+    std::string answer;
+    bool launcher_running = launcher > 0;
+    for (;;) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline)
+            break;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
+        pollfd p{fd, POLLIN, 0};
+        const int ready = poll(&p, 1, static_cast<int>(std::min<long long>(left, 200)));
+        if (ready > 0 && (p.revents & POLLIN)) {
+            char buffer[64];
+            const ssize_t got = read(fd, buffer, sizeof buffer);
+            if (got > 0) {
+                answer.append(buffer, static_cast<size_t>(got));
+                if (answer.size() >= 7)
+                    break;
+                continue;
+            }
+        }
+        if (ready > 0 && (p.revents & POLLHUP))
+            break;  // every writer is gone, with no more to say
+        if (launcher_running) {
+            int status = 0;
+            if (waitpid(launcher, &status, WNOHANG) == launcher) {
+                launcher_running = false;
+                if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+                    break;
+            }
+        }
+    }
+    if (launcher_running)
+        reap_later(launcher);
+    return answer.rfind("granted", 0) == 0;
+}
+
+// A FIFO in a private folder of its own, removed with it.
+class TempFifo {
+public:
+    TempFifo()
+    {
+        std::string folder = (std::filesystem::temp_directory_path() / "quillnest-XXXXXX").string();
+        if (!mkdtemp(folder.data()))
+            return;
+        folder_ = folder;
+        if (mkfifo(path().c_str(), 0600) != 0)
+            folder_.clear();
+    }
+    ~TempFifo()
+    {
+        if (!folder_.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder_, ignored);
+        }
+    }
+    TempFifo(const TempFifo&) = delete;
+    TempFifo& operator=(const TempFifo&) = delete;
+    bool ok() const { return !folder_.empty(); }
+    std::string path() const { return folder_ + "/answer"; }
+
+private:
+    std::string folder_;
+};
+
 }  // namespace
 
 void native_open_in_browser(const std::string& url)
@@ -118,19 +227,26 @@ bool run_elevated(const std::string& program, const std::string& parameters)
     // of words, split as a command line would be.
     gint argc = 0;
     gchar** argv = nullptr;
-    std::vector<std::string> args{program};
+    std::vector<std::string> args{"pkexec", "/bin/sh", "-c", "printf granted; exec \"$0\" \"$@\" </dev/null >/dev/null 2>&1",
+                                  program};
     if (!parameters.empty()) {
         if (!g_shell_parse_argv(parameters.c_str(), &argc, &argv, nullptr))
             return false;
         args.insert(args.end(), argv, argv + argc);
         g_strfreev(argv);
     }
-    try {
-        start_detached("pkexec", args);
-        return true;
-    } catch (const std::system_error&) {
+    // The elevated shell says "granted" just before it becomes the program: pkexec ends
+    // without a word when the prompt is refused or the program cannot be started.
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
         return false;
-    }
+    const pid_t pid = spawn_in_own_session(args, fds[1]);
+    close(fds[1]);
+    const bool granted = pid > 0 && read_answer(fds[0], std::chrono::steady_clock::time_point::max());
+    close(fds[0]);
+    if (pid > 0)
+        reap_later(pid);
+    return granted;
 }
 
 bool run_elevated_console(const std::string& command, bool keep_open)
@@ -138,16 +254,28 @@ bool run_elevated_console(const std::string& command, bool keep_open)
     std::vector<std::string> terminal = terminal_prefix();
     if (terminal.empty())
         return false;
-    std::string script = command + "; echo; echo '===== خلص - تقدر تقفل الشباك ده ====='";
-    if (keep_open)  // the window waits for Enter rather than leaving a root shell behind
-        script += "; read _";
-    terminal.insert(terminal.end(), {"pkexec", "/bin/sh", "-c", script});
-    try {
-        start_detached(terminal[0], std::vector<std::string>(terminal.begin() + 1, terminal.end()));
-        return true;
-    } catch (const std::system_error&) {
+    TempFifo answer;
+    if (!answer.ok())
         return false;
-    }
+    // The terminal's shell asks pkexec; the elevated shell writes "granted" to the FIFO
+    // before the command, the user's shell "refused" when pkexec fails or the window is
+    // closed at the prompt. Opened read-write, the FIFO never blocks a writer.
+    static const std::string outer =
+        "trap 'printf refused 1<>\"$2\"; exit 1' HUP TERM; pkexec /bin/sh -c \"$1\" sh \"$2\" \"$3\" \"$4\" || "
+        "printf refused 1<>\"$2\"";
+    static const std::string inner =
+        "printf granted 1<>\"$1\"; eval \"$2\"; echo; echo '===== خلص - تقدر تقفل الشباك ده ====='; "
+        "if [ \"$3\" = keep ]; then read _; fi";  // waits for Enter rather than leaving a root shell behind
+    terminal.insert(terminal.end(), {"/bin/sh", "-c", outer, "sh", inner, answer.path(), command, keep_open ? "keep" : "close"});
+    const int fd = open(answer.path().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const pid_t pid = spawn_in_own_session(terminal, -1);
+    // A terminal that hands its window to a server ends at once, so its window closing
+    // cannot be seen from here: past this long, an unanswered prompt counts as refused.
+    const bool granted = pid > 0 && read_answer(fd, std::chrono::steady_clock::now() + std::chrono::minutes(10), pid);
+    close(fd);
+    return granted;
 }
 
 bool toolkit_needs_display_order()

@@ -4,6 +4,7 @@
 // file costs one look-up per side and no path is ever too long to copy.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -28,12 +29,13 @@ struct FileInfo {
 
 /// Tells two open folders apart; equal when both are the same folder on disk.
 struct FolderIdentity {
-    std::uint64_t device = 0;
+    std::uint64_t device = 0;  ///< the file system (volume) that holds the folder
     std::uint64_t inode = 0;
     bool operator==(const FolderIdentity&) const = default;
 };
 
-/// A folder's entries in listing order: folders (links to folders among them) and everything else.
+/// Some of a folder's entries in listing order: folders (links to folders among them)
+/// and everything else.
 struct Listing {
     std::vector<std::string> folders;
     std::vector<std::string> files;
@@ -44,19 +46,22 @@ class Folder {
 public:
     /// Opens an existing folder, following a link; nothing when missing or not openable.
     static std::optional<Folder> open(const std::string& path);
-    /// Creates the folder with any missing parents and opens it; throws std::system_error.
-    static Folder create(const std::string& path);
+    /// Creates the folder with any missing parents and opens it; a folder it creates
+    /// gets the permissions of `like`. Throws std::system_error.
+    static Folder create(const std::string& path, const Folder& like);
 
     /// Opens the subfolder `name`, never through a link; nothing on failure.
     std::optional<Folder> open_sub(const std::string& name) const;
-    /// Creates the subfolder `name` when missing and opens it; throws std::system_error.
-    Folder create_sub(const std::string& name) const;
+    /// Creates the subfolder `name` when missing, with the permissions of `like` (its
+    /// owner always keeps full access), and opens it; throws std::system_error.
+    Folder create_sub(const std::string& name, const Folder& like) const;
 
-    /// Reads the folder's listing; nothing when it cannot be read.
-    std::optional<Listing> list() const;
     FolderIdentity identity() const;
-    /// True when the file system keeps modification times in 2-second steps (FAT).
+    /// True when the file system keeps modification times in 2-second steps, rounded
+    /// down (FAT and exFAT, also through FUSE).
     bool two_second_times() const;
+    /// True on a file system that holds no files of the user (/proc, /sys, /dev...).
+    bool on_pseudo_file_system() const;
 
     /// Information of entry `name`; `follow` looks through a link to what it names.
     /// A missing entry gives std::errc::no_such_file_or_directory.
@@ -76,17 +81,47 @@ private:
     explicit Folder(int fd) : fd_(fd) {}
     int fd_ = -1;
 #endif
+    friend class FolderReader;
     friend std::error_code copy_file(const Folder&, const std::string&, const Folder&,
-                                     const std::string&, const std::string&, std::uint64_t&);
+                                     const std::string&, bool, std::uint64_t&);
 };
 
+/// Reads one folder's entries in listing order, a batch at a time, so that a folder of
+/// any size costs the same memory. Needs the folder to stay open while it reads.
+class FolderReader {
+public:
+    explicit FolderReader(const Folder& folder);
+    /// Replaces `batch` with the next entries; false at the end, or when the listing
+    /// cannot be read (then `failed()` is true).
+    bool next(Listing& batch);
+    bool failed() const { return failed_; }
+
+    FolderReader(FolderReader&& other) noexcept;
+    FolderReader& operator=(FolderReader&& other) noexcept;
+    ~FolderReader();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+    bool failed_ = false;
+};
+
+/// True when a target folder that could not be created means that nothing can be
+/// written to the destination at all (a read-only or vanished disk), rather than that
+/// something stands in the way of this one folder.
+bool ends_the_copy(const std::error_code& error);
+
 /// Copies the content of `from`/`name` into `to`/`target`, then its access and
-/// modification times and its read-only state. With a non-empty `temp`, the content is
-/// written to `to`/`temp` first and renamed over `target` once complete, so an existing
-/// copy is only ever replaced by a whole one. A source that is not a regular file is
-/// refused before anything is read. `size` receives the source's size as it stood
-/// before reading.
+/// modification times and its permissions (less the creation mask; the owner may write
+/// the copy exactly when the source). The content is written to an unnamed or freshly
+/// named temporary that never takes the name of an existing file, and takes `target`'s
+/// name only once whole: with `replace`, over the existing copy; without, only when no
+/// file of that name has appeared meanwhile. Holes of a sparse source stay holes.
+/// A source that is not a regular file is refused before anything is read.
+/// std::errc::file_exists tells that nothing was written because `to`/`target` is the
+/// very file being read, or appeared meanwhile. `size` receives the source's size as it
+/// stood before reading.
 std::error_code copy_file(const Folder& from, const std::string& name, const Folder& to,
-                          const std::string& target, const std::string& temp, std::uint64_t& size);
+                          const std::string& target, bool replace, std::uint64_t& size);
 
 }  // namespace platform

@@ -2,7 +2,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/resource.h>
+#include <sys/sysmacros.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -12,16 +14,21 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <mutex>
 #include <vector>
 
+#include "platform/mount_table.hpp"
+#include "platform/temp_name.hpp"
 #include "platform/utf8_path.hpp"
 
 namespace platform {
 namespace {
 
-// statfs's f_type for FAT file systems (vfat, msdos).
-constexpr long FAT_MAGIC = 0x4d44;
+// statfs's f_type for exFAT and for any FUSE file system (whose kind the mount table tells).
+constexpr long EXFAT_MAGIC = 0x2011BAB0;
+constexpr long FUSE_MAGIC = 0x65735546;
 
 class UniqueFd {
 public:
@@ -92,19 +99,20 @@ bool is_folder_entry(int dir, const char* name, unsigned char type)
     }
 }
 
-// Copies the `size` bytes the source had when it was looked at; a file that grows
-// meanwhile keeps its old time in the copy, so the next run copies it again.
-std::error_code copy_content(int in, int out, off_t size)
+// Copies `length` bytes at `offset` to the same place in `out`; `got` tells how many
+// there were (fewer when the source shrank meanwhile).
+std::error_code copy_range(int in, int out, off_t offset, off_t length, off_t& got)
 {
-    off_t left = size;
-    while (left > 0) {
-        ssize_t n = copy_file_range(in, nullptr, out, nullptr, static_cast<size_t>(left), 0);
+    got = 0;
+    while (got < length) {
+        loff_t from = offset + got, to = from;
+        ssize_t n = copy_file_range(in, &from, out, &to, static_cast<size_t>(length - got), 0);
         if (n > 0) {
-            left -= n;
+            got += n;
             continue;
         }
         if (n == 0)
-            return {};  // shrank meanwhile: the sizes differ, and the next run copies it again
+            return {};
         if (errno == EINTR)
             continue;
         if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
@@ -112,21 +120,20 @@ std::error_code copy_content(int in, int out, off_t size)
             break;  // not offered between these two files: copy through a buffer
         return last_error();
     }
-    if (left == 0)
-        return {};
-    std::vector<char> buffer(size_t{1} << 20);
-    while (left > 0) {
-        ssize_t got = read(in, buffer.data(), static_cast<size_t>(std::min<off_t>(left, static_cast<off_t>(buffer.size()))));
-        if (got == 0)
+    std::vector<char> buffer;
+    while (got < length) {
+        buffer.resize(size_t{1} << 20);
+        ssize_t n = pread(in, buffer.data(), static_cast<size_t>(std::min<off_t>(length - got, static_cast<off_t>(buffer.size()))),
+                          offset + got);
+        if (n == 0)
             return {};
-        if (got < 0) {
+        if (n < 0) {
             if (errno == EINTR)
                 continue;
             return last_error();
         }
-        left -= got;
-        for (ssize_t done = 0; done < got;) {
-            ssize_t put = write(out, buffer.data() + done, static_cast<size_t>(got - done));
+        for (ssize_t done = 0; done < n;) {
+            ssize_t put = pwrite(out, buffer.data() + done, static_cast<size_t>(n - done), offset + got + done);
             if (put < 0) {
                 if (errno == EINTR)
                     continue;
@@ -134,7 +141,46 @@ std::error_code copy_content(int in, int out, off_t size)
             }
             done += put;
         }
+        got += n;
     }
+    return {};
+}
+
+// Copies the `size` bytes the source had when it was looked at, its data regions only,
+// so the holes of a sparse file stay holes. A file that grows meanwhile keeps its old
+// time in the copy, and one that shrinks gives a shorter copy: either way the next run
+// sees another size and copies it again.
+std::error_code copy_content(int in, int out, off_t size)
+{
+    off_t end = size;
+    for (off_t at = 0; at < end;) {
+        off_t data = lseek(in, at, SEEK_DATA);
+        if (data < 0 && errno == ENXIO)
+            break;  // only a hole from here on
+        off_t hole = end;
+        if (data < 0) {
+            data = at;  // no way to ask for holes here: all of it is data
+        } else {
+            hole = lseek(in, data, SEEK_HOLE);
+            if (hole < 0 || hole > end)
+                hole = end;
+        }
+        if (data >= end)
+            break;
+        off_t got = 0;
+        if (auto ec = copy_range(in, out, data, hole - data, got))
+            return ec;
+        if (got < hole - data) {
+            end = data + got;
+            break;
+        }
+        at = hole;
+    }
+    const off_t now = lseek(in, 0, SEEK_END);
+    if (now >= 0 && now < end)
+        end = now;
+    if (ftruncate(out, end) != 0)  // the length, with any hole at the end
+        return last_error();
     return {};
 }
 
@@ -157,29 +203,139 @@ mode_t creation_mask()
     return current_creation_mask.load(std::memory_order_relaxed);
 }
 
-// The copy may be written by its owner exactly when the source may be: created as 0666
-// less the mask, it needs a change only when the two disagree.
-std::error_code mirror_read_only(int fd, const struct stat& source)
+// The source's permission bits less the mask, as cp gives them; the owner may write the
+// copy exactly when the source (the read-only rule), whatever the mask says.
+mode_t file_mode_for(mode_t source)
 {
-    const mode_t created = 0666 & ~creation_mask();
-    const mode_t wanted = (source.st_mode & S_IWUSR) ? (created | S_IWUSR) : (created & ~mode_t{0222});
-    if (wanted != created && fchmod(fd, wanted) != 0)
-        return last_error();
-    return {};
+    const mode_t mode = source & 0777 & ~creation_mask();
+    return (source & S_IWUSR) ? (mode | S_IWUSR) : (mode & ~mode_t{0222});
+}
+
+// A folder of the copy keeps its source's bits less the mask, but its owner always has
+// full access, so later runs can still add to it.
+mode_t folder_mode_for(int source_folder)
+{
+    struct stat st{};
+    const mode_t source = fstat(source_folder, &st) == 0 ? st.st_mode : 0700;
+    return (source & 0777 & ~creation_mask()) | S_IRWXU;
+}
+
+// Makes folder `name` in `dir` private first and gives it its mode once it is there;
+// false with errno set when it could not be made (EEXIST: it is there already).
+bool make_folder(int dir, const char* name, mode_t mode)
+{
+    if (mkdirat(dir, name, 0700) != 0)
+        return false;
+    int fd = openat(dir, name, FOLDER_FLAGS | O_NOFOLLOW);
+    if (fd >= 0) {
+        fchmod(fd, mode);
+        ::close(fd);
+    }
+    return true;
 }
 
 std::error_code write_copy(int in, const struct stat& source, int out, bool durable)
 {
     if (auto ec = copy_content(in, out, source.st_size))
         return ec;
-    if (auto ec = mirror_read_only(out, source))
-        return ec;
+    if (fchmod(out, file_mode_for(source.st_mode)) != 0)
+        return last_error();
     const timespec times[2] = {source.st_atim, source.st_mtim};
     if (futimens(out, times) != 0)
         return last_error();
     if (durable && fsync(out) != 0)
         return last_error();
     return {};
+}
+
+// The device and inode of `dir`/`name` are those of `source`: the copy is the file itself.
+bool is_same_file(int dir, const std::string& name, const struct stat& source)
+{
+    struct stat st{};
+    return fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == source.st_dev &&
+           st.st_ino == source.st_ino;
+}
+
+// Gives the unnamed file `fd` the name `name` in `dir`; EEXIST when a file has it.
+int link_unnamed(int fd, int dir, const std::string& name)
+{
+    if (linkat(fd, "", dir, name.c_str(), AT_EMPTY_PATH) == 0)
+        return 0;
+    if (errno == EEXIST)
+        return EEXIST;
+    // Without the right to link by handle, the same through the process's view of it.
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    return linkat(AT_FDCWD, self.c_str(), dir, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+}
+
+// The first temporary name for `target` that `claim` gets (it returns 0 or an errno):
+// a name some file already has is never taken.
+std::error_code claim_temp_name(const std::string& target, const std::function<int(const std::string&)>& claim,
+                                std::string& chosen)
+{
+    constexpr unsigned ATTEMPTS = 100;
+    for (unsigned attempt = 0; attempt < ATTEMPTS; ++attempt) {
+        const std::string name = temp_name_for(target, attempt);
+        const int error = claim(name);
+        if (error == 0) {
+            chosen = name;
+            return {};
+        }
+        if (error != EEXIST)
+            return {error, std::generic_category()};
+    }
+    return std::make_error_code(std::errc::file_exists);
+}
+
+// Where the new content is written: an unnamed file when the file system offers one,
+// so nothing is left behind should the run be cut off, else a file under a fresh name.
+struct Output {
+    int fd = -1;
+    std::string name;  // empty while unnamed
+};
+
+std::error_code open_output(int dir, const std::string& target, bool replace, Output& out)
+{
+    out.fd = openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (out.fd >= 0)
+        return {};
+    constexpr int NEW_FILE = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    if (!replace) {
+        out.fd = openat(dir, target.c_str(), NEW_FILE, 0600);
+        if (out.fd < 0)
+            return last_error();
+        out.name = target;
+        return {};
+    }
+    return claim_temp_name(target, [&](const std::string& name) {
+        out.fd = openat(dir, name.c_str(), NEW_FILE, 0600);
+        return out.fd >= 0 ? 0 : errno;
+    }, out.name);
+}
+
+std::error_code name_output(int dir, const std::string& target, bool replace, Output& out)
+{
+    if (!out.name.empty())
+        return {};
+    if (!replace) {
+        const int error = link_unnamed(out.fd, dir, target);
+        if (error == 0)
+            out.name = target;
+        return {error, std::generic_category()};
+    }
+    return claim_temp_name(target, [&](const std::string& name) { return link_unnamed(out.fd, dir, name); },
+                           out.name);
+}
+
+// The type the mount table gives the file system of `fd` ("" when unknown).
+std::string mount_type_of(int fd)
+{
+    struct stat st{};
+    if (fstat(fd, &st) != 0)
+        return {};
+    std::ifstream in("/proc/self/mountinfo", std::ios::binary);
+    const std::string table((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return mount_type(table, major(st.st_dev), minor(st.st_dev));
 }
 
 }  // namespace
@@ -193,11 +349,15 @@ std::optional<Folder> Folder::open(const std::string& path)
     return Folder(fd);
 }
 
-Folder Folder::create(const std::string& path)
+Folder Folder::create(const std::string& path, const Folder& like)
 {
     allow_deep_walks();
     current_creation_mask = read_creation_mask();
-    std::filesystem::create_directories(fs_path(path));
+    const std::filesystem::path full = fs_path(path);
+    if (full.has_parent_path())
+        std::filesystem::create_directories(full.parent_path());
+    if (!make_folder(AT_FDCWD, path.c_str(), folder_mode_for(like.fd_)) && errno != EEXIST)
+        throw std::system_error(last_error(), path);
     int fd = ::open(path.c_str(), FOLDER_FLAGS);
     if (fd < 0)
         throw std::system_error(last_error(), path);
@@ -212,43 +372,18 @@ std::optional<Folder> Folder::open_sub(const std::string& name) const
     return Folder(fd);
 }
 
-Folder Folder::create_sub(const std::string& name) const
+Folder Folder::create_sub(const std::string& name, const Folder& like) const
 {
     // On a later run the folder is nearly always there already: try that first.
     int fd = openat(fd_, name.c_str(), FOLDER_FLAGS | O_NOFOLLOW);
     if (fd < 0 && errno == ENOENT) {
-        if (mkdirat(fd_, name.c_str(), 0777) != 0 && errno != EEXIST)
+        if (!make_folder(fd_, name.c_str(), folder_mode_for(like.fd_)) && errno != EEXIST)
             throw std::system_error(last_error(), name);
         fd = openat(fd_, name.c_str(), FOLDER_FLAGS | O_NOFOLLOW);
     }
     if (fd < 0)
         throw std::system_error(last_error(), name);
     return Folder(fd);
-}
-
-std::optional<Listing> Folder::list() const
-{
-    // getdents64 on the folder's own handle: no second handle and no stream to set up.
-    if (lseek(fd_, 0, SEEK_SET) != 0)
-        return std::nullopt;
-    Listing listing;
-    alignas(8) char buffer[65536];
-    for (;;) {
-        const ssize_t n = getdents64(fd_, buffer, sizeof buffer);
-        if (n < 0)
-            return std::nullopt;
-        if (n == 0)
-            return listing;
-        for (ssize_t at = 0; at < n;) {
-            const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
-            at += entry->d_reclen;
-            const std::string_view name = entry->d_name;
-            if (name == "." || name == "..")
-                continue;
-            auto& names = is_folder_entry(fd_, entry->d_name, entry->d_type) ? listing.folders : listing.files;
-            names.emplace_back(name);
-        }
-    }
 }
 
 FolderIdentity Folder::identity() const
@@ -262,7 +397,16 @@ FolderIdentity Folder::identity() const
 bool Folder::two_second_times() const
 {
     struct statfs fs{};
-    return fstatfs(fd_, &fs) == 0 && fs.f_type == FAT_MAGIC;
+    if (fstatfs(fd_, &fs) != 0)
+        return false;
+    if (fs.f_type == MSDOS_SUPER_MAGIC || fs.f_type == EXFAT_MAGIC)
+        return true;
+    return fs.f_type == FUSE_MAGIC && is_fat_type(mount_type_of(fd_));
+}
+
+bool Folder::on_pseudo_file_system() const
+{
+    return is_pseudo_type(mount_type_of(fd_));
 }
 
 std::error_code Folder::info(const std::string& name, bool follow, FileInfo& out) const
@@ -295,8 +439,68 @@ Folder::~Folder()
         ::close(fd_);
 }
 
+struct FolderReader::State {
+    int fd;
+    bool started = false;
+};
+
+FolderReader::FolderReader(const Folder& folder) : state_(new State{folder.fd_}) {}
+FolderReader::FolderReader(FolderReader&& other) noexcept = default;
+FolderReader& FolderReader::operator=(FolderReader&& other) noexcept = default;
+FolderReader::~FolderReader() = default;
+
+bool FolderReader::next(Listing& batch)
+{
+    batch.folders.clear();
+    batch.files.clear();
+    if (!state_ || failed_)
+        return false;
+    // getdents64 on the folder's own handle: no second handle and no stream to set up.
+    if (!state_->started && lseek(state_->fd, 0, SEEK_SET) != 0) {
+        failed_ = true;
+        return false;
+    }
+    state_->started = true;
+    alignas(8) char buffer[32768];
+    while (batch.folders.empty() && batch.files.empty()) {
+        const ssize_t n = getdents64(state_->fd, buffer, sizeof buffer);
+        if (n <= 0) {
+            failed_ = n < 0;
+            return false;
+        }
+        for (ssize_t at = 0; at < n;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+            at += entry->d_reclen;
+            const std::string_view name = entry->d_name;
+            if (name == "." || name == "..")
+                continue;
+            auto& names = is_folder_entry(state_->fd, entry->d_name, entry->d_type) ? batch.folders : batch.files;
+            names.emplace_back(name);
+        }
+    }
+    return true;
+}
+
+bool ends_the_copy(const std::error_code& error)
+{
+    if (error.category() != std::generic_category() && error.category() != std::system_category())
+        return false;
+    switch (error.value()) {
+    case EROFS:
+    case EIO:
+    case ENODEV:
+    case ENXIO:
+    case ENOTCONN:
+    case ESTALE:
+    case ENOMEDIUM:
+        return true;
+    default:
+        return false;
+    }
+}
+
 std::error_code copy_file(const Folder& from, const std::string& name, const Folder& to,
-                          const std::string& target, const std::string& temp, std::uint64_t& size)
+                          const std::string& target, bool replace, std::uint64_t& size)
 {
     // O_NONBLOCK: should the entry have become a FIFO since it was listed, opening it
     // must not wait for a writer that never comes.
@@ -309,24 +513,26 @@ std::error_code copy_file(const Folder& from, const std::string& name, const Fol
     if (!S_ISREG(source.st_mode))
         return std::make_error_code(std::errc::operation_not_supported);
     size = static_cast<std::uint64_t>(source.st_size);
+    if (replace && is_same_file(to.fd_, target, source))
+        return std::make_error_code(std::errc::file_exists);
 
-    const bool via_temp = !temp.empty();
-    const std::string& written = via_temp ? temp : target;
-    if (via_temp)
-        unlinkat(to.fd_, temp.c_str(), 0);  // left behind by an interrupted run
-    UniqueFd out(openat(to.fd_, written.c_str(),
-                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-    if (!out)
-        return last_error();
-
+    Output output;
+    std::error_code ec = open_output(to.fd_, target, replace, output);
+    if (ec)
+        return ec.value() == EEXIST ? std::make_error_code(std::errc::file_exists) : ec;
+    UniqueFd out(output.fd);
     // The previous good copy is only replaced once the new one is on the disk.
-    std::error_code ec = write_copy(in.get(), source, out.get(), via_temp);
+    ec = write_copy(in.get(), source, out.get(), replace);
+    if (!ec)
+        ec = name_output(to.fd_, target, replace, output);
     if (out.close() != 0 && !ec)
         ec = last_error();
-    if (!ec && via_temp && renameat(to.fd_, temp.c_str(), to.fd_, target.c_str()) != 0)
+    if (!ec && replace && renameat(to.fd_, output.name.c_str(), to.fd_, target.c_str()) != 0)
         ec = last_error();
-    if (ec && via_temp)
-        unlinkat(to.fd_, temp.c_str(), 0);
+    if (ec && !output.name.empty())
+        unlinkat(to.fd_, output.name.c_str(), 0);  // made by this call, never a file of the user
+    if (ec.value() == EEXIST && ec.category() == std::generic_category())
+        return std::make_error_code(std::errc::file_exists);
     return ec;
 }
 

@@ -1,9 +1,13 @@
 #include "platform/folder.hpp"
 
 #include <windows.h>
+#include <winioctl.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
+#include "platform/temp_name.hpp"
 #include "platform/wide_text_win32.hpp"
 
 namespace platform {
@@ -123,19 +127,118 @@ bool is_plain_folder(const std::wstring& path)
            !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
-std::error_code copy_content(HANDLE in, HANDLE out)
+std::error_code copy_to_end(HANDLE in, HANDLE out, std::uint64_t length)
 {
     std::vector<char> buffer(1 << 20);
-    for (;;) {
+    while (length > 0) {
         DWORD got = 0;
-        if (!ReadFile(in, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr))
+        const DWORD want = static_cast<DWORD>(std::min<std::uint64_t>(length, buffer.size()));
+        if (!ReadFile(in, buffer.data(), want, &got, nullptr))
             return last_error();
         if (got == 0)
             return {};
         DWORD put = 0;
         if (!WriteFile(out, buffer.data(), got, &put, nullptr) || put != got)
             return last_error();
+        length -= got;
     }
+    return {};
+}
+
+bool seek(HANDLE h, std::int64_t offset)
+{
+    LARGE_INTEGER at{};
+    at.QuadPart = offset;
+    return SetFilePointerEx(h, at, nullptr, FILE_BEGIN) != 0;
+}
+
+// A sparse source: the copy is made sparse too, and only the ranges that hold data are
+// read and written, so the holes stay holes.
+std::error_code copy_allocated_ranges(HANDLE in, HANDLE out, std::uint64_t size)
+{
+    DWORD ignored = 0;
+    if (!DeviceIoControl(out, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &ignored, nullptr))
+        return copy_to_end(in, out, UINT64_MAX);  // the copy's disk has no sparse files
+    FILE_ALLOCATED_RANGE_BUFFER query{};
+    query.FileOffset.QuadPart = 0;
+    query.Length.QuadPart = static_cast<LONGLONG>(size);
+    std::vector<FILE_ALLOCATED_RANGE_BUFFER> ranges(256);
+    for (;;) {
+        DWORD got = 0;
+        const BOOL all = DeviceIoControl(in, FSCTL_QUERY_ALLOCATED_RANGES, &query, sizeof query, ranges.data(),
+                                         static_cast<DWORD>(ranges.size() * sizeof ranges[0]), &got, nullptr);
+        if (!all && GetLastError() != ERROR_MORE_DATA) {
+            if (query.FileOffset.QuadPart != 0)
+                return last_error();
+            // The source's disk cannot tell its ranges: all of it is copied, holes as zeros.
+            if (!seek(in, 0) || !seek(out, 0))
+                return last_error();
+            return copy_to_end(in, out, UINT64_MAX);
+        }
+        const size_t count = got / sizeof ranges[0];
+        for (size_t i = 0; i < count; ++i) {
+            if (!seek(in, ranges[i].FileOffset.QuadPart) || !seek(out, ranges[i].FileOffset.QuadPart))
+                return last_error();
+            if (auto ec = copy_to_end(in, out, static_cast<std::uint64_t>(ranges[i].Length.QuadPart)))
+                return ec;
+        }
+        if (all)
+            break;
+        if (count == 0)
+            return std::make_error_code(std::errc::io_error);
+        const LONGLONG next = ranges[count - 1].FileOffset.QuadPart + ranges[count - 1].Length.QuadPart;
+        query.Length.QuadPart -= next - query.FileOffset.QuadPart;
+        query.FileOffset.QuadPart = next;
+    }
+    // The length, with any hole at the end.
+    if (!seek(out, static_cast<std::int64_t>(size)) || !SetEndOfFile(out))
+        return last_error();
+    return {};
+}
+
+std::error_code copy_content(HANDLE in, HANDLE out, const BY_HANDLE_FILE_INFORMATION& source, std::uint64_t size)
+{
+    if (source.dwFileAttributes & FILE_ATTRIBUTE_SPARSE_FILE)
+        return copy_allocated_ranges(in, out, size);
+    return copy_to_end(in, out, UINT64_MAX);
+}
+
+// The target names the very file being read (a hard link, or the source folder itself).
+bool is_same_file(const std::wstring& target, const BY_HANDLE_FILE_INFORMATION& source)
+{
+    UniqueHandle h(open_for_info(target));
+    BY_HANDLE_FILE_INFORMATION info{};
+    return h && GetFileInformationByHandle(h.get(), &info) &&
+           info.dwVolumeSerialNumber == source.dwVolumeSerialNumber &&
+           info.nFileIndexHigh == source.nFileIndexHigh && info.nFileIndexLow == source.nFileIndexLow;
+}
+
+bool exists_already(DWORD error)
+{
+    return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+}
+
+HANDLE create_new(const std::wstring& path)
+{
+    return CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// A new file for the content: `target` itself for a new copy, else the first temporary
+// name that no file has yet, so a file of the user is never taken for a leftover.
+HANDLE open_output(const std::wstring& folder, const std::string& target, bool replace, std::wstring& written)
+{
+    if (!replace) {
+        written = child(folder, target);
+        return create_new(written);
+    }
+    constexpr unsigned ATTEMPTS = 100;
+    for (unsigned attempt = 0; attempt < ATTEMPTS; ++attempt) {
+        written = child(folder, temp_name_for(target, attempt));
+        HANDLE h = create_new(written);
+        if (h != INVALID_HANDLE_VALUE || !exists_already(GetLastError()))
+            return h;
+    }
+    return INVALID_HANDLE_VALUE;
 }
 
 }  // namespace
@@ -149,7 +252,7 @@ std::optional<Folder> Folder::open(const std::string& path)
     return Folder(full);
 }
 
-Folder Folder::create(const std::string& path)
+Folder Folder::create(const std::string& path, const Folder&)
 {
     std::wstring full = long_path(path);
     // Every missing parent, from the top down; existing ones are fine.
@@ -173,7 +276,7 @@ std::optional<Folder> Folder::open_sub(const std::string& name) const
     return Folder(path);
 }
 
-Folder Folder::create_sub(const std::string& name) const
+Folder Folder::create_sub(const std::string& name, const Folder&) const
 {
     std::wstring path = child(path_, name);
     if (!CreateDirectoryW(path.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
@@ -181,27 +284,6 @@ Folder Folder::create_sub(const std::string& name) const
     if (!is_plain_folder(path))
         throw std::system_error(std::make_error_code(std::errc::not_a_directory), name);
     return Folder(path);
-}
-
-std::optional<Listing> Folder::list() const
-{
-    WIN32_FIND_DATAW data{};
-    FindHandle find(FindFirstFileExW(child(path_, "*").c_str(), FindExInfoBasic, &data,
-                                     FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH));
-    if (find.get() == INVALID_HANDLE_VALUE)
-        return std::nullopt;
-    Listing listing;
-    do {
-        std::wstring name = data.cFileName;
-        if (name == L"." || name == L"..")
-            continue;
-        auto& names = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? listing.folders
-                                                                         : listing.files;
-        names.push_back(utf8_from_wide(name));
-    } while (FindNextFileW(find.get(), &data));
-    if (GetLastError() != ERROR_NO_MORE_FILES)
-        return std::nullopt;
-    return listing;
 }
 
 FolderIdentity Folder::identity() const
@@ -224,7 +306,12 @@ bool Folder::two_second_times() const
                                MAX_PATH + 1))
         return false;
     std::wstring name = file_system;
-    return name == L"FAT" || name == L"FAT32";
+    return name == L"FAT" || name == L"FAT32" || name == L"exFAT";
+}
+
+bool Folder::on_pseudo_file_system() const
+{
+    return false;  // Windows mounts none inside a folder tree that a walk enters
 }
 
 std::error_code Folder::info(const std::string& name, bool follow, FileInfo& out) const
@@ -251,8 +338,75 @@ Folder::Folder(Folder&& other) noexcept = default;
 Folder& Folder::operator=(Folder&& other) noexcept = default;
 Folder::~Folder() = default;
 
+struct FolderReader::State {
+    std::wstring pattern;
+    HANDLE find = INVALID_HANDLE_VALUE;
+    WIN32_FIND_DATAW data{};
+    bool has_data = false;  // `data` holds an entry not yet handed out
+    ~State()
+    {
+        if (find != INVALID_HANDLE_VALUE)
+            FindClose(find);
+    }
+};
+
+FolderReader::FolderReader(const Folder& folder) : state_(new State{child(folder.path_, "*")}) {}
+FolderReader::FolderReader(FolderReader&& other) noexcept = default;
+FolderReader& FolderReader::operator=(FolderReader&& other) noexcept = default;
+FolderReader::~FolderReader() = default;
+
+bool FolderReader::next(Listing& batch)
+{
+    constexpr size_t BATCH = 1024;
+    batch.folders.clear();
+    batch.files.clear();
+    if (!state_ || failed_)
+        return false;
+    State& s = *state_;
+    if (s.find == INVALID_HANDLE_VALUE && s.pattern.size()) {
+        s.find = FindFirstFileExW(s.pattern.c_str(), FindExInfoBasic, &s.data, FindExSearchNameMatch, nullptr,
+                                  FIND_FIRST_EX_LARGE_FETCH);
+        s.pattern.clear();  // searched once
+        if (s.find == INVALID_HANDLE_VALUE) {
+            failed_ = true;
+            return false;
+        }
+        s.has_data = true;
+    }
+    while (s.has_data && batch.folders.size() + batch.files.size() < BATCH) {
+        const std::wstring name = s.data.cFileName;
+        if (name != L"." && name != L"..") {
+            auto& names = (s.data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? batch.folders : batch.files;
+            names.push_back(utf8_from_wide(name));
+        }
+        s.has_data = FindNextFileW(s.find, &s.data) != 0;
+        if (!s.has_data && GetLastError() != ERROR_NO_MORE_FILES)
+            failed_ = true;
+    }
+    return !batch.folders.empty() || !batch.files.empty();
+}
+
+bool ends_the_copy(const std::error_code& error)
+{
+    if (error.category() != std::system_category())
+        return false;
+    switch (error.value()) {
+    case ERROR_WRITE_PROTECT:
+    case ERROR_NOT_READY:
+    case ERROR_DEV_NOT_EXIST:
+    case ERROR_DEVICE_NOT_CONNECTED:
+    case ERROR_NETNAME_DELETED:
+    case ERROR_BAD_NETPATH:
+    case ERROR_UNEXP_NET_ERR:
+    case ERROR_IO_DEVICE:
+        return true;
+    default:
+        return false;
+    }
+}
+
 std::error_code copy_file(const Folder& from, const std::string& name, const Folder& to,
-                          const std::string& target, const std::string& temp, std::uint64_t& size)
+                          const std::string& target, bool replace, std::uint64_t& size)
 {
     UniqueHandle in(CreateFileW(child(from.path_, name).c_str(), GENERIC_READ,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -265,22 +419,19 @@ std::error_code copy_file(const Folder& from, const std::string& name, const Fol
         return std::make_error_code(std::errc::operation_not_supported);
     size = (static_cast<std::uint64_t>(source.nFileSizeHigh) << 32) | source.nFileSizeLow;
 
-    const bool via_temp = !temp.empty();
     const std::wstring target_path = child(to.path_, target);
-    const std::wstring written = via_temp ? child(to.path_, temp) : target_path;
-    if (via_temp) {  // left behind by an interrupted run
-        SetFileAttributesW(written.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileW(written.c_str());
-    }
-    UniqueHandle out(CreateFileW(written.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (replace && is_same_file(target_path, source))
+        return std::make_error_code(std::errc::file_exists);
+    std::wstring written;
+    UniqueHandle out(open_output(to.path_, target, replace, written));
     if (!out)
-        return last_error();
+        return exists_already(GetLastError()) ? std::make_error_code(std::errc::file_exists) : last_error();
 
-    std::error_code ec = copy_content(in.get(), out.get());
+    // The previous good copy is only replaced once the new one is on the disk.
+    std::error_code ec = copy_content(in.get(), out.get(), source, size);
     if (!ec && !SetFileTime(out.get(), nullptr, &source.ftLastAccessTime, &source.ftLastWriteTime))
         ec = last_error();
-    if (!ec && via_temp && !FlushFileBuffers(out.get()))
+    if (!ec && replace && !FlushFileBuffers(out.get()))
         ec = last_error();
     if (!out.close() && !ec)
         ec = last_error();
@@ -288,9 +439,9 @@ std::error_code copy_file(const Folder& from, const std::string& name, const Fol
                                                                             : FILE_ATTRIBUTE_NORMAL;
     if (!ec && !SetFileAttributesW(written.c_str(), attributes))
         ec = last_error();
-    if (!ec && via_temp && !MoveFileExW(written.c_str(), target_path.c_str(), MOVEFILE_REPLACE_EXISTING))
+    if (!ec && replace && !MoveFileExW(written.c_str(), target_path.c_str(), MOVEFILE_REPLACE_EXISTING))
         ec = last_error();
-    if (ec && via_temp) {
+    if (ec) {  // made by this call, never a file of the user
         SetFileAttributesW(written.c_str(), FILE_ATTRIBUTE_NORMAL);
         DeleteFileW(written.c_str());
     }

@@ -48,6 +48,19 @@ private:
     int fds_[2];
 };
 
+// Waits for `pid` to end until `deadline`; false when it still runs then.
+bool exited_by(pid_t pid, std::chrono::steady_clock::time_point deadline, int& status)
+{
+    for (;;) {
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid || (done < 0 && errno != EINTR))
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
 }  // namespace
 
 ProcessResult run_captured(const std::string& program, const std::vector<std::string>& args,
@@ -120,11 +133,15 @@ ProcessResult run_captured(const std::string& program, const std::vector<std::st
         }
     }
     in.close_write();
-    result.timed_out = timed_out;
-    if (timed_out)
-        kill(pid, SIGKILL);
+    // A program may close its outputs and go on running: the limit holds for its end too.
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    if (!timed_out && !exited_by(pid, deadline, status))
+        timed_out = true;
+    result.timed_out = timed_out;
+    if (timed_out) {
+        kill(pid, SIGKILL);
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
     }
     if (!timed_out && WIFEXITED(status))
         result.exit_code = WEXITSTATUS(status);

@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <algorithm>
+#include <chrono>
 #include <system_error>
 #include <thread>
 
@@ -20,6 +22,12 @@ public:
     ~Handle() { reset(); }
     HANDLE* out() { return &h_; }
     HANDLE get() const { return h_; }
+    HANDLE release()
+    {
+        HANDLE h = h_;
+        h_ = nullptr;
+        return h;
+    }
     void reset()
     {
         if (h_)
@@ -31,12 +39,32 @@ private:
     HANDLE h_ = nullptr;
 };
 
-void drain(HANDLE pipe, std::string& into)
+// Reads what `pipe` holds now without waiting for more; true when it read anything.
+bool drain_available(HANDLE pipe, std::string& into)
 {
     char buffer[65536];
-    DWORD got = 0;
-    while (ReadFile(pipe, buffer, sizeof buffer, &got, nullptr) && got > 0)
+    bool any = false;
+    for (;;) {
+        DWORD available = 0;
+        if (!PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr) || available == 0)
+            return any;
+        DWORD got = 0;
+        if (!ReadFile(pipe, buffer, std::min<DWORD>(available, sizeof buffer), &got, nullptr) || got == 0)
+            return any;
         into.append(buffer, got);
+        any = true;
+    }
+}
+
+// Feeds `input` on a thread that owns its handle: a program that never reads its input
+// must not hold the caller past its time limit.
+void feed_detached(HANDLE pipe, std::string input)
+{
+    std::thread([pipe, input = std::move(input)] {
+        DWORD written = 0;
+        WriteFile(pipe, input.data(), static_cast<DWORD>(input.size()), &written, nullptr);
+        CloseHandle(pipe);
+    }).detach();
 }
 
 }  // namespace
@@ -78,22 +106,31 @@ ProcessResult run_captured(const std::string& program, const std::vector<std::st
     out_write.reset();
     err_write.reset();
 
-    std::thread out_reader(drain, out_read.get(), std::ref(result.out));
-    std::thread err_reader(drain, err_read.get(), std::ref(result.err));
-    DWORD written = 0;
-    if (!input.empty())
-        WriteFile(in_write.get(), input.data(), static_cast<DWORD>(input.size()), &written, nullptr);
-    in_write.reset();
-    if (WaitForSingleObject(process.get(), static_cast<DWORD>(limit.count())) != WAIT_OBJECT_0) {
-        TerminateProcess(process.get(), 1);
-        result.timed_out = true;
-    } else {
-        DWORD code = 0;
-        if (GetExitCodeProcess(process.get(), &code))
-            result.exit_code = static_cast<int>(code);
+    if (input.empty())
+        in_write.reset();
+    else
+        feed_detached(in_write.release(), input);
+    // Both outputs are read as they come, and the limit holds for the program's end
+    // whether or not it closes them.
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (bool ended = false;;) {
+        const bool read_out = drain_available(out_read.get(), result.out);
+        const bool read_err = drain_available(err_read.get(), result.err);
+        if (ended)
+            break;
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0) {
+            TerminateProcess(process.get(), 1);
+            result.timed_out = true;
+            break;
+        }
+        const DWORD wait = read_out || read_err ? 0 : static_cast<DWORD>(std::min<long long>(left, 10));
+        ended = WaitForSingleObject(process.get(), wait) == WAIT_OBJECT_0;
     }
-    out_reader.join();
-    err_reader.join();
+    DWORD code = 0;
+    if (!result.timed_out && GetExitCodeProcess(process.get(), &code))
+        result.exit_code = static_cast<int>(code);
     return result;
 }
 

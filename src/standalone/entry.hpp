@@ -2,6 +2,7 @@
 // main of a program with a window-less run. Its daily run reads none of the widget layer;
 // main_of, for the window, is in window_entry.hpp.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -24,9 +25,11 @@ int main_with_window_part(int argc, char** argv)
     const std::vector<std::string> args = platform::command_line_args(argc, argv);
     if (choose_mode<T>(args) != Mode::Headless)
         return run_window_part(std::string(T::id) + "-window", argc, argv);
-    if (!started_up(common::start_up_without_window))
-        return 1;
-    return T::headless(std::vector<std::string>(args.begin() + 1, args.end()));
+    // An unusable data folder must not cost the backup itself: the run copies, then
+    // reports that its log line could not be written.
+    const bool ready = started_up(common::start_up_without_window);
+    const int status = T::headless(std::vector<std::string>(args.begin() + 1, args.end()));
+    return ready ? status : std::max(status, 1);
 }
 
 }  // namespace standalone

@@ -115,8 +115,8 @@ TEST_F(BackupPage, FolderChecksBeforeAnyWork)
         {src, work / "missing", "اختار الفولدرين", "اختار الفولدرين"},
         {src, src, "مينفعش تنسخ الفولدر جوه نفسه", ""},
         {src, src + "/Backup", "مينفعش تنسخ الفولدر جوه نفسه", ""},
+        {src, work.path(), "مينفعش تنسخ الفولدر جوه نفسه", ""},  // the copy would be the source itself
         {src, work / "مهم Backup", "", ""},
-        {src, work.path(), "", ""},
     };
     for (const auto& c : cases) {
         fill(c.from, c.to);
@@ -135,7 +135,7 @@ TEST_F(BackupPage, FolderChecksBeforeAnyWork)
             << c.from << " -> " << c.to;
     }
     pump(400ms);
-    EXPECT_NE(result().find("ملفات متغيرتش: 2"), std::string::npos) << "the parent as destination: all unchanged";
+    EXPECT_NE(result().find("اتنسخ 2 ملف"), std::string::npos) << result();
 }
 
 TEST_F(BackupPage, TimesAsTypedAndAsTheSchedulerWantsThem)

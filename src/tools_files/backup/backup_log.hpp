@@ -3,12 +3,18 @@
 
 #include <ctime>
 #include <string>
+#include <string_view>
 
 #include "tools_files/backup/copy_tree.hpp"
 
 namespace tools_files {
 
 inline constexpr const char* BACKUP_LOG = "backup_log.txt";
+
+/// `text` as valid UTF-8 on one line: each byte of an invalid sequence or of a character
+/// that breaks the line (controls such as line feed, the line and paragraph separators)
+/// written as \xNN, everything else unchanged.
+std::string loggable(std::string_view text);
 
 /// "YYYY-MM-DD HH:MM  SRC -> DST  نسخ N، متغيرش N، فشل N" and CR LF.
 std::string log_line(const std::tm& ended, const std::string& src, const std::string& dst,

@@ -1,20 +1,14 @@
 #pragma once
 // The small decisions of an incremental copy, kept apart so they can be checked case by case.
 
-#include <string>
-
 #include "platform/folder.hpp"
 
 namespace tools_files {
 
 /// True when `copy` stands for `source` unchanged: the same size, and modified in the
 /// same whole second or later. A FAT disk keeps times in 2-second steps, rounding odd
-/// seconds down, so there a copy up to 2 seconds older still counts as the same.
+/// seconds down, so there a copy one second older still counts as the same.
 bool is_unchanged(const platform::FileInfo& source, const platform::FileInfo& copy,
                   bool two_second_times);
-
-/// The hidden name under which the new content of `name` is written before it replaces
-/// the old copy; the same for every run, so a leftover from a crash is simply overwritten.
-std::string temp_name_for(const std::string& name);
 
 }  // namespace tools_files

@@ -15,6 +15,9 @@ namespace {
 
 using platform::FileInfo;
 using platform::Folder;
+using platform::FolderIdentity;
+using platform::FolderReader;
+using platform::Listing;
 
 // Below this many files a folder's look-ups are quicker than handing half to the other thread.
 constexpr size_t FILES_WORTH_A_SECOND_THREAD = 16;
@@ -24,67 +27,143 @@ struct Lookup {
     FileInfo info;
 };
 
-// A folder still to be walked, with its copy's folder, handed from one thread to the other.
-struct Subtree {
+// The names from the target root down to a folder, shared by every folder below it, so
+// a deep tree costs one name per level however its parts are handed around.
+struct Trail {
+    std::string name;
+    std::shared_ptr<const Trail> up;
+};
+
+std::string path_of(const std::string& root, const Trail* trail)
+{
+    if (!trail)
+        return root;
+    return join_path(path_of(root, trail->up.get()), trail->name, platform::native_path_style);
+}
+
+// A folder of the source being walked, and the folder of the copy that receives its files.
+struct Place {
     Folder from;
-    platform::Listing listing;
-    Folder to;
-    std::vector<std::string> trail;  // the names from the target root down to `to`
+    std::optional<Folder> to;  // none: something stands where its copy belongs
+    std::shared_ptr<const Trail> trail;
+    std::uint64_t device = 0;
+};
+
+// A folder still to be walked, with the first part of its listing, handed from one thread to the other.
+struct Subtree {
+    Place place;
+    FolderReader reader;
+    Listing first;
+};
+
+// What every walk of one run knows of where the copy goes.
+struct Run {
+    std::string target_path;
+    FolderIdentity target_root;
+    std::uint64_t source_device = 0;
+    bool into_source_itself = false;  // the copy's root is the source folder: nothing to write
+    bool two_second_times = false;    // the copy's disk keeps times in 2-second steps
 };
 
 // One thread's part of a run's walk: folders top down, each folder's files before its
 // subfolders, with one open handle per level on each side and no list of the tree beyond
-// the current folders. Two of them share the tree through a WorkShare.
+// a part of the current folder's listing and the names of its subfolders. Two of them
+// share the tree through a WorkShare.
 class Walk {
 public:
     using Share = WorkShare<Walk>;
 
-    Walk(Share& share, platform::FolderIdentity target_root, const std::string& target_path)
-        : share_(share), target_root_(target_root)
-    {
-        result_.target_root = target_path;
-    }
+    Walk(Share& share, const Run& run) : share_(share), run_(run) { result_.target_root = run.target_path; }
 
-    void visit(const Folder& from, const platform::Listing& listing, const Folder& to)
+    void visit(Place& place, FolderReader& reader, Listing& batch)
     {
         if (share_.stopped())
             return;
-        const bool two_second_times = to.two_second_times();
-        const std::vector<std::string>& names = listing.files;
-        std::vector<Lookup> sources(names.size());
-        std::vector<Lookup> copies(names.size());
-        look_up(from, to, names, sources, copies);
-        for (size_t i = 0; i < names.size(); ++i)
-            copy_file(from, names[i], to, sources[i], copies[i], two_second_times);
-
-        for (const std::string& name : listing.folders) {
-            std::optional<Folder> sub = from.open_sub(name);  // links to folders stop here
-            if (!sub)
-                continue;
-            // With the destination inside the source, the copy being made is never copied again.
-            if (sub->identity() == target_root_)
-                continue;
-            std::optional<platform::Listing> sub_listing = sub->list();
-            if (!sub_listing)
-                continue;
-            trail_.push_back(name);
-            auto subtree = std::make_shared<Subtree>(
-                Subtree{std::move(*sub), std::move(*sub_listing), create_target(to, name), trail_});
-            if (!share_.hand_over([subtree](Walk& other) { other.visit(*subtree); }))
-                visit(subtree->from, subtree->listing, subtree->to);
-            trail_.pop_back();
-        }
+        std::vector<std::string> folders;
+        do {
+            handle_files(place, batch.files);
+            for (std::string& name : batch.folders)
+                folders.push_back(std::move(name));
+        } while (!share_.stopped() && reader.next(batch));
+        batch = {};  // only the subfolders' names are kept while they are walked
+        // A listing that breaks off midway leaves the rest of this folder for the next run.
+        for (const std::string& name : folders)
+            descend(place, name);
     }
 
     /// What this thread did, to be added to the other's.
     const CopyResult& result() const { return result_; }
 
 private:
-    void visit(const Subtree& subtree)
+    void descend(const Place& parent, const std::string& name)
     {
-        trail_ = subtree.trail;
-        visit(subtree.from, subtree.listing, subtree.to);
-        trail_.clear();
+        if (share_.stopped())
+            return;
+        std::optional<Folder> sub = parent.from.open_sub(name);  // links to folders stop here
+        if (!sub)
+            return;
+        const FolderIdentity id = sub->identity();
+        if (!may_enter(id, parent.device, *sub))
+            return;
+        FolderReader reader(*sub);
+        auto subtree = std::make_shared<Subtree>(
+            Subtree{{std::move(*sub), std::nullopt, nullptr, id.device}, std::move(reader), {}});
+        if (!subtree->reader.next(subtree->first) && subtree->reader.failed())
+            return;  // a folder that cannot be listed is passed over
+        subtree->place.trail = std::make_shared<const Trail>(Trail{name, parent.trail});
+        if (parent.to)
+            subtree->place.to = create_target(*parent.to, name, subtree->place);
+        if (!share_.hand_over([subtree](Walk& other) { other.visit(*subtree); }))
+            visit(*subtree);
+    }
+
+    void visit(Subtree& subtree) { visit(subtree.place, subtree.reader, subtree.first); }
+
+    bool may_enter(const FolderIdentity& id, std::uint64_t parent_device, const Folder& sub) const
+    {
+        // With the destination inside the source, the copy being made is never copied again.
+        if (id == run_.target_root)
+            return false;
+        if (id.device == parent_device)
+            return true;
+        // Another file system begins here: never one of the system's own (/proc, /sys),
+        // nor the destination's disk when the source lies on another one.
+        if (id.device == run_.target_root.device && run_.source_device != run_.target_root.device)
+            return false;
+        return !sub.on_pseudo_file_system();
+    }
+
+    // The copy's folder, or none when something other than a folder stands in its way:
+    // then this folder's files count as failed. Only a destination that cannot be
+    // written at all ends the run.
+    std::optional<Folder> create_target(const Folder& parent, const std::string& name, const Place& place) const
+    {
+        if (run_.into_source_itself)
+            return std::nullopt;
+        try {
+            return parent.create_sub(name, place.from);
+        } catch (const std::system_error& e) {
+            if (platform::ends_the_copy(e.code()))
+                throw std::system_error(e.code(), path_of(result_.target_root, place.trail.get()));
+            return std::nullopt;
+        }
+    }
+
+    void handle_files(const Place& place, const std::vector<std::string>& names)
+    {
+        if (run_.into_source_itself) {
+            result_.skipped += names.size();  // each file is its own copy
+            return;
+        }
+        if (!place.to) {
+            result_.failed += names.size();
+            return;
+        }
+        std::vector<Lookup> sources(names.size());
+        std::vector<Lookup> copies(names.size());
+        look_up(place.from, *place.to, names, sources, copies);
+        for (size_t i = 0; i < names.size(); ++i)
+            copy_file(place.from, names[i], *place.to, sources[i], copies[i]);
     }
 
     // Sources through links, copies as they are: one system call per file on each side,
@@ -111,20 +190,8 @@ private:
             look_up_copies();
     }
 
-    Folder create_target(const Folder& parent, const std::string& name) const
-    {
-        try {
-            return parent.create_sub(name);
-        } catch (const std::system_error& e) {
-            std::string path = result_.target_root;
-            for (const std::string& part : trail_)
-                path = join_path(path, part, platform::native_path_style);
-            throw std::system_error(e.code(), path);
-        }
-    }
-
     void copy_file(const Folder& from, const std::string& name, const Folder& to,
-                   const Lookup& source, const Lookup& copy, bool two_second_times)
+                   const Lookup& source, const Lookup& copy)
     {
         if (source.error || !source.info.regular) {
             ++result_.failed;  // gone, a link to nowhere, or a FIFO, socket or device
@@ -135,7 +202,11 @@ private:
             ++result_.failed;
             return;
         }
-        if (exists && is_unchanged(source.info, copy.info, two_second_times)) {
+        if (exists && !copy.info.regular) {  // a folder or a link in the copy is never replaced
+            ++result_.failed;
+            return;
+        }
+        if (exists && is_unchanged(source.info, copy.info, run_.two_second_times)) {
             ++result_.skipped;
             return;
         }
@@ -144,7 +215,12 @@ private:
             return;
         }
         std::uint64_t size = 0;
-        if (platform::copy_file(from, name, to, name, exists ? temp_name_for(name) : "", size)) {
+        const std::error_code ec = platform::copy_file(from, name, to, name, exists, size);
+        if (ec == std::errc::file_exists) {
+            ++result_.skipped;  // the copy is the source itself, or another run has just made it
+            return;
+        }
+        if (ec) {
             ++result_.failed;
             return;
         }
@@ -153,12 +229,18 @@ private:
     }
 
     Share& share_;
-    platform::FolderIdentity target_root_;
+    const Run& run_;
     CopyResult result_;
-    std::vector<std::string> trail_;
 };
 
 }  // namespace
+
+bool copy_root_is_source(const std::string& src, const std::string& dst)
+{
+    std::optional<Folder> source = Folder::open(src);
+    std::optional<Folder> root = Folder::open(target_root(src, dst, platform::native_path_style));
+    return source && root && source->identity() == root->identity();
+}
 
 CopyResult copy_tree(const std::string& src, const std::string& dst)
 {
@@ -167,14 +249,24 @@ CopyResult copy_tree(const std::string& src, const std::string& dst)
     std::optional<Folder> source = Folder::open(src);
     if (!source)
         return result;
-    std::optional<platform::Listing> listing = source->list();
-    if (!listing)
+    FolderReader reader(*source);
+    Listing first;
+    if (!reader.next(first) && reader.failed())
         return result;
-    Folder target = Folder::create(result.target_root);
+    Run run{result.target_root, {}, source->identity().device, false};
+    std::optional<Folder> target;
+    if (std::optional<Folder> existing = Folder::open(result.target_root);
+        existing && existing->identity() == source->identity())
+        run.into_source_itself = true;
+    else
+        target = Folder::create(result.target_root, *source);
+    run.target_root = target ? target->identity() : source->identity();
+    run.two_second_times = target && target->two_second_times();
+    Place top{std::move(*source), std::move(target), nullptr, run.source_device};
     Walk::Share share;
-    Walk mine(share, target.identity(), result.target_root);
-    Walk other(share, target.identity(), result.target_root);
-    share.run([&](Walk& walk) { walk.visit(*source, *listing, target); }, mine, other);
+    Walk mine(share, run);
+    Walk other(share, run);
+    share.run([&](Walk& walk) { walk.visit(top, reader, first); }, mine, other);
     for (const Walk* walk : {&mine, &other}) {
         result.copied += walk->result().copied;
         result.skipped += walk->result().skipped;

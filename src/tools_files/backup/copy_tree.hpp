@@ -16,7 +16,13 @@ struct CopyResult {
 
 /// Copies the new and changed files of folder `src` into `dst`/<last name of src>,
 /// deleting nothing. A missing or unlistable source gives zeros and creates nothing.
-/// Throws std::system_error when a target folder cannot be created.
+/// Nothing is written when the copy's root is the source folder itself, nor ever onto
+/// the very file being read. A folder of the copy that something else stands in the way
+/// of counts its files as failed; throws std::system_error only when the copy's root
+/// cannot be created or the destination cannot be written at all.
 CopyResult copy_tree(const std::string& src, const std::string& dst);
+
+/// True when the copy of `src` under `dst` would land in `src` itself (`dst` is its parent).
+bool copy_root_is_source(const std::string& src, const std::string& dst);
 
 }  // namespace tools_files

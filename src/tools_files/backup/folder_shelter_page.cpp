@@ -89,7 +89,7 @@ void FolderShelter::now()
         helpers::error_box(*out, "اختار الفولدرين");
         return;
     }
-    if (inside_source(from, to, platform::native_path_style)) {
+    if (inside_source(from, to, platform::native_path_style) || copy_root_is_source(from, to)) {
         helpers::error_box(*out, "مينفعش تنسخ الفولدر جوه نفسه");
         return;
     }

@@ -1,0 +1,20 @@
+#pragma once
+// What the mount table (Linux's /proc/self/mountinfo) says of a file system.
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+/// The type of the file system mounted from device `major`:`minor` in mountinfo text
+/// ("fuseblk", "vfat"...); empty when no line names that device.
+std::string mount_type(std::string_view mountinfo, unsigned major, unsigned minor);
+
+/// True for a type of the FAT family ("vfat", "msdos", "exfat"), also as FUSE mounts
+/// name it ("fuseblk.exfat", "fuse.fusefat").
+bool is_fat_type(std::string_view type);
+
+/// True for a type that holds no files of the user (proc, sysfs, devtmpfs...).
+bool is_pseudo_type(std::string_view type);
+
+}  // namespace platform
