@@ -18,6 +18,7 @@
 #include "platform/bidi.hpp"
 #include "platform/desktop.hpp"
 #include "platform/process.hpp"
+#include "platform/unique_fd_posix.hpp"
 #include "platform/utf8_path.hpp"
 
 extern char** environ;
@@ -237,13 +238,12 @@ bool run_elevated(const std::string& program, const std::string& parameters)
     }
     // The elevated shell says "granted" just before it becomes the program: pkexec ends
     // without a word when the prompt is refused or the program cannot be started.
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0)
+    Pipe answer;
+    if (!answer.ok())
         return false;
-    const pid_t pid = spawn_in_own_session(args, fds[1]);
-    close(fds[1]);
-    const bool granted = pid > 0 && read_answer(fds[0], std::chrono::steady_clock::time_point::max());
-    close(fds[0]);
+    const pid_t pid = spawn_in_own_session(args, answer.write.get());
+    answer.write.close();
+    const bool granted = pid > 0 && read_answer(answer.read.get(), std::chrono::steady_clock::time_point::max());
     if (pid > 0)
         reap_later(pid);
     return granted;
@@ -267,15 +267,13 @@ bool run_elevated_console(const std::string& command, bool keep_open)
         "printf granted 1<>\"$1\"; eval \"$2\"; echo; echo '===== خلص - تقدر تقفل الشباك ده ====='; "
         "if [ \"$3\" = keep ]; then read _; fi";  // waits for Enter rather than leaving a root shell behind
     terminal.insert(terminal.end(), {"/bin/sh", "-c", outer, "sh", inner, answer.path(), command, keep_open ? "keep" : "close"});
-    const int fd = open(answer.path().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    const UniqueFd fd(open(answer.path().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd)
         return false;
     const pid_t pid = spawn_in_own_session(terminal, -1);
     // A terminal that hands its window to a server ends at once, so its window closing
     // cannot be seen from here: past this long, an unanswered prompt counts as refused.
-    const bool granted = pid > 0 && read_answer(fd, std::chrono::steady_clock::now() + std::chrono::minutes(10), pid);
-    close(fd);
-    return granted;
+    return pid > 0 && read_answer(fd.get(), std::chrono::steady_clock::now() + std::chrono::minutes(10), pid);
 }
 
 bool toolkit_needs_display_order()

@@ -10,6 +10,10 @@
 #include <system_error>
 #include <vector>
 
+#ifndef _WIN32
+#include "platform/unique_fd_posix.hpp"
+#endif
+
 namespace platform {
 
 /// A moment at full precision: whole seconds since 1970 and the nanoseconds after them.
@@ -79,7 +83,7 @@ private:
     std::wstring path_;  // long-path form, ending without a separator
 #else
     explicit Folder(int fd) : fd_(fd) {}
-    int fd_ = -1;
+    UniqueFd fd_;
 #endif
     friend class FolderReader;
     friend std::error_code copy_file(const Folder&, const std::string&, const Folder&,

@@ -30,30 +30,6 @@ namespace {
 constexpr long EXFAT_MAGIC = 0x2011BAB0;
 constexpr long FUSE_MAGIC = 0x65735546;
 
-class UniqueFd {
-public:
-    explicit UniqueFd(int fd) : fd_(fd) {}
-    UniqueFd(const UniqueFd&) = delete;
-    UniqueFd& operator=(const UniqueFd&) = delete;
-    ~UniqueFd()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    int get() const { return fd_; }
-    explicit operator bool() const { return fd_ >= 0; }
-    /// Closes now, reporting what close says (a late write error shows here).
-    int close()
-    {
-        int result = ::close(fd_);
-        fd_ = -1;
-        return result;
-    }
-
-private:
-    int fd_;
-};
-
 std::error_code last_error()
 {
     return {errno, std::generic_category()};
@@ -226,11 +202,8 @@ bool make_folder(int dir, const char* name, mode_t mode)
 {
     if (mkdirat(dir, name, 0700) != 0)
         return false;
-    int fd = openat(dir, name, FOLDER_FLAGS | O_NOFOLLOW);
-    if (fd >= 0) {
-        fchmod(fd, mode);
-        ::close(fd);
-    }
+    if (const UniqueFd fd(openat(dir, name, FOLDER_FLAGS | O_NOFOLLOW)); fd)
+        fchmod(fd.get(), mode);
     return true;
 }
 
@@ -290,26 +263,26 @@ std::error_code claim_temp_name(const std::string& target, const std::function<i
 // Where the new content is written: an unnamed file when the file system offers one,
 // so nothing is left behind should the run be cut off, else a file under a fresh name.
 struct Output {
-    int fd = -1;
+    UniqueFd fd;
     std::string name;  // empty while unnamed
 };
 
 std::error_code open_output(int dir, const std::string& target, bool replace, Output& out)
 {
-    out.fd = openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    if (out.fd >= 0)
+    out.fd = UniqueFd(openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    if (out.fd)
         return {};
     constexpr int NEW_FILE = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
     if (!replace) {
-        out.fd = openat(dir, target.c_str(), NEW_FILE, 0600);
-        if (out.fd < 0)
+        out.fd = UniqueFd(openat(dir, target.c_str(), NEW_FILE, 0600));
+        if (!out.fd)
             return last_error();
         out.name = target;
         return {};
     }
     return claim_temp_name(target, [&](const std::string& name) {
-        out.fd = openat(dir, name.c_str(), NEW_FILE, 0600);
-        return out.fd >= 0 ? 0 : errno;
+        out.fd = UniqueFd(openat(dir, name.c_str(), NEW_FILE, 0600));
+        return out.fd ? 0 : errno;
     }, out.name);
 }
 
@@ -318,12 +291,12 @@ std::error_code name_output(int dir, const std::string& target, bool replace, Ou
     if (!out.name.empty())
         return {};
     if (!replace) {
-        const int error = link_unnamed(out.fd, dir, target);
+        const int error = link_unnamed(out.fd.get(), dir, target);
         if (error == 0)
             out.name = target;
         return {error, std::generic_category()};
     }
-    return claim_temp_name(target, [&](const std::string& name) { return link_unnamed(out.fd, dir, name); },
+    return claim_temp_name(target, [&](const std::string& name) { return link_unnamed(out.fd.get(), dir, name); },
                            out.name);
 }
 
@@ -356,7 +329,7 @@ Folder Folder::create(const std::string& path, const Folder& like)
     const std::filesystem::path full = fs_path(path);
     if (full.has_parent_path())
         std::filesystem::create_directories(full.parent_path());
-    if (!make_folder(AT_FDCWD, path.c_str(), folder_mode_for(like.fd_)) && errno != EEXIST)
+    if (!make_folder(AT_FDCWD, path.c_str(), folder_mode_for(like.fd_.get())) && errno != EEXIST)
         throw std::system_error(last_error(), path);
     int fd = ::open(path.c_str(), FOLDER_FLAGS);
     if (fd < 0)
@@ -366,7 +339,7 @@ Folder Folder::create(const std::string& path, const Folder& like)
 
 std::optional<Folder> Folder::open_sub(const std::string& name) const
 {
-    int fd = openat(fd_, name.c_str(), FOLDER_FLAGS | O_NOFOLLOW);
+    int fd = openat(fd_.get(), name.c_str(), FOLDER_FLAGS | O_NOFOLLOW);
     if (fd < 0)
         return std::nullopt;
     return Folder(fd);
@@ -375,11 +348,11 @@ std::optional<Folder> Folder::open_sub(const std::string& name) const
 Folder Folder::create_sub(const std::string& name, const Folder& like) const
 {
     // On a later run the folder is nearly always there already: try that first.
-    int fd = openat(fd_, name.c_str(), FOLDER_FLAGS | O_NOFOLLOW);
+    int fd = openat(fd_.get(), name.c_str(), FOLDER_FLAGS | O_NOFOLLOW);
     if (fd < 0 && errno == ENOENT) {
-        if (!make_folder(fd_, name.c_str(), folder_mode_for(like.fd_)) && errno != EEXIST)
+        if (!make_folder(fd_.get(), name.c_str(), folder_mode_for(like.fd_.get())) && errno != EEXIST)
             throw std::system_error(last_error(), name);
-        fd = openat(fd_, name.c_str(), FOLDER_FLAGS | O_NOFOLLOW);
+        fd = openat(fd_.get(), name.c_str(), FOLDER_FLAGS | O_NOFOLLOW);
     }
     if (fd < 0)
         throw std::system_error(last_error(), name);
@@ -389,7 +362,7 @@ Folder Folder::create_sub(const std::string& name, const Folder& like) const
 FolderIdentity Folder::identity() const
 {
     struct stat st{};
-    if (fstat(fd_, &st) != 0)
+    if (fstat(fd_.get(), &st) != 0)
         return {};
     return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
@@ -397,22 +370,22 @@ FolderIdentity Folder::identity() const
 bool Folder::two_second_times() const
 {
     struct statfs fs{};
-    if (fstatfs(fd_, &fs) != 0)
+    if (fstatfs(fd_.get(), &fs) != 0)
         return false;
     if (fs.f_type == MSDOS_SUPER_MAGIC || fs.f_type == EXFAT_MAGIC)
         return true;
-    return fs.f_type == FUSE_MAGIC && is_fat_type(mount_type_of(fd_));
+    return fs.f_type == FUSE_MAGIC && is_fat_type(mount_type_of(fd_.get()));
 }
 
 bool Folder::on_pseudo_file_system() const
 {
-    return is_pseudo_type(mount_type_of(fd_));
+    return is_pseudo_type(mount_type_of(fd_.get()));
 }
 
 std::error_code Folder::info(const std::string& name, bool follow, FileInfo& out) const
 {
     struct stat st{};
-    if (fstatat(fd_, name.c_str(), &st, follow ? 0 : AT_SYMLINK_NOFOLLOW) != 0)
+    if (fstatat(fd_.get(), name.c_str(), &st, follow ? 0 : AT_SYMLINK_NOFOLLOW) != 0)
         return last_error();
     out.regular = S_ISREG(st.st_mode);
     out.size = static_cast<std::uint64_t>(st.st_size);
@@ -422,29 +395,16 @@ std::error_code Folder::info(const std::string& name, bool follow, FileInfo& out
     return {};
 }
 
-Folder::Folder(Folder&& other) noexcept : fd_(other.fd_)
-{
-    other.fd_ = -1;
-}
-
-Folder& Folder::operator=(Folder&& other) noexcept
-{
-    std::swap(fd_, other.fd_);
-    return *this;
-}
-
-Folder::~Folder()
-{
-    if (fd_ >= 0)
-        ::close(fd_);
-}
+Folder::Folder(Folder&& other) noexcept = default;
+Folder& Folder::operator=(Folder&& other) noexcept = default;
+Folder::~Folder() = default;
 
 struct FolderReader::State {
     int fd;
     bool started = false;
 };
 
-FolderReader::FolderReader(const Folder& folder) : state_(new State{folder.fd_}) {}
+FolderReader::FolderReader(const Folder& folder) : state_(new State{folder.fd_.get()}) {}
 FolderReader::FolderReader(FolderReader&& other) noexcept = default;
 FolderReader& FolderReader::operator=(FolderReader&& other) noexcept = default;
 FolderReader::~FolderReader() = default;
@@ -504,7 +464,7 @@ std::error_code copy_file(const Folder& from, const std::string& name, const Fol
 {
     // O_NONBLOCK: should the entry have become a FIFO since it was listed, opening it
     // must not wait for a writer that never comes.
-    UniqueFd in(openat(from.fd_, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    UniqueFd in(openat(from.fd_.get(), name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!in)
         return last_error();
     struct stat source{};
@@ -513,24 +473,23 @@ std::error_code copy_file(const Folder& from, const std::string& name, const Fol
     if (!S_ISREG(source.st_mode))
         return std::make_error_code(std::errc::operation_not_supported);
     size = static_cast<std::uint64_t>(source.st_size);
-    if (replace && is_same_file(to.fd_, target, source))
+    if (replace && is_same_file(to.fd_.get(), target, source))
         return std::make_error_code(std::errc::file_exists);
 
     Output output;
-    std::error_code ec = open_output(to.fd_, target, replace, output);
+    std::error_code ec = open_output(to.fd_.get(), target, replace, output);
     if (ec)
         return ec.value() == EEXIST ? std::make_error_code(std::errc::file_exists) : ec;
-    UniqueFd out(output.fd);
     // The previous good copy is only replaced once the new one is on the disk.
-    ec = write_copy(in.get(), source, out.get(), replace);
+    ec = write_copy(in.get(), source, output.fd.get(), replace);
     if (!ec)
-        ec = name_output(to.fd_, target, replace, output);
-    if (out.close() != 0 && !ec)
+        ec = name_output(to.fd_.get(), target, replace, output);
+    if (output.fd.close() != 0 && !ec)
         ec = last_error();
-    if (!ec && replace && renameat(to.fd_, output.name.c_str(), to.fd_, target.c_str()) != 0)
+    if (!ec && replace && renameat(to.fd_.get(), output.name.c_str(), to.fd_.get(), target.c_str()) != 0)
         ec = last_error();
     if (ec && !output.name.empty())
-        unlinkat(to.fd_, output.name.c_str(), 0);  // made by this call, never a file of the user
+        unlinkat(to.fd_.get(), output.name.c_str(), 0);  // made by this call, never a file of the user
     if (ec.value() == EEXIST && ec.category() == std::generic_category())
         return std::make_error_code(std::errc::file_exists);
     return ec;

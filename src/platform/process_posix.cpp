@@ -13,40 +13,12 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/unique_fd_posix.hpp"
+
 extern char** environ;
 
 namespace platform {
 namespace {
-
-class Pipe {
-public:
-    Pipe()
-    {
-        if (pipe2(fds_, O_CLOEXEC) != 0)
-            fds_[0] = fds_[1] = -1;
-    }
-    ~Pipe()
-    {
-        close_read();
-        close_write();
-    }
-    Pipe(const Pipe&) = delete;
-    Pipe& operator=(const Pipe&) = delete;
-    bool ok() const { return fds_[0] >= 0; }
-    int read_end() const { return fds_[0]; }
-    int write_end() const { return fds_[1]; }
-    void close_read() { close_fd(fds_[0]); }
-    void close_write() { close_fd(fds_[1]); }
-
-private:
-    static void close_fd(int& fd)
-    {
-        if (fd >= 0)
-            ::close(fd);
-        fd = -1;
-    }
-    int fds_[2];
-};
 
 // Waits for `pid` to end until `deadline`; false when it still runs then.
 bool exited_by(pid_t pid, std::chrono::steady_clock::time_point deadline, int& status)
@@ -77,9 +49,9 @@ ProcessResult run_captured(const std::string& program, const std::vector<std::st
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in.read_end(), STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, out.write_end(), STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, err.write_end(), STDERR_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, in.read.get(), STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, out.write.get(), STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, err.write.get(), STDERR_FILENO);
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
@@ -87,9 +59,9 @@ ProcessResult run_captured(const std::string& program, const std::vector<std::st
     pid_t pid = 0;
     const int spawned = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    in.close_read();
-    out.close_write();
-    err.close_write();
+    in.read.close();
+    out.write.close();
+    err.write.close();
     if (spawned != 0) {
         result.err = program + ": " + std::strerror(spawned);
         return result;
@@ -97,12 +69,12 @@ ProcessResult run_captured(const std::string& program, const std::vector<std::st
     result.started = true;
 
     // Feed the input and drain both outputs together, so no pipe fills up and blocks.
-    fcntl(in.write_end(), F_SETFL, O_NONBLOCK);
+    fcntl(in.write.get(), F_SETFL, O_NONBLOCK);
     size_t fed = 0;
     if (input.empty())
-        in.close_write();
+        in.write.close();
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    int sources[2] = {out.read_end(), err.read_end()};
+    int sources[2] = {out.read.get(), err.read.get()};
     bool timed_out = false;
     char buffer[65536];
     while (sources[0] >= 0 || sources[1] >= 0) {
@@ -112,7 +84,7 @@ ProcessResult run_captured(const std::string& program, const std::vector<std::st
             break;
         }
         // A negative descriptor is skipped by poll: finished streams drop out.
-        pollfd fds[3] = {{sources[0], POLLIN, 0}, {sources[1], POLLIN, 0}, {in.write_end(), POLLOUT, 0}};
+        pollfd fds[3] = {{sources[0], POLLIN, 0}, {sources[1], POLLIN, 0}, {in.write.get(), POLLOUT, 0}};
         if (poll(fds, 3, static_cast<int>(left.count())) < 0 && errno != EINTR)
             break;
         for (int i = 0; i < 2; ++i) {
@@ -124,15 +96,15 @@ ProcessResult run_captured(const std::string& program, const std::vector<std::st
             else if (got == 0 || errno != EINTR)
                 sources[i] = -1;
         }
-        if (in.write_end() >= 0 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP))) {
-            const ssize_t put = write(in.write_end(), input.data() + fed, input.size() - fed);
+        if (in.write.get() >= 0 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP))) {
+            const ssize_t put = write(in.write.get(), input.data() + fed, input.size() - fed);
             if (put > 0)
                 fed += static_cast<size_t>(put);
             if ((put < 0 && errno != EAGAIN && errno != EINTR) || fed == input.size())
-                in.close_write();
+                in.write.close();
         }
     }
-    in.close_write();
+    in.write.close();
     // A program may close its outputs and go on running: the limit holds for its end too.
     int status = 0;
     if (!timed_out && !exited_by(pid, deadline, status))

@@ -14,6 +14,7 @@
 #include "platform/app_paths.hpp"
 #include "platform/desktop_entry.hpp"
 #include "platform/session.hpp"
+#include "platform/unique_fd_posix.hpp"
 #include "platform/utf8_path.hpp"
 
 namespace platform {
@@ -60,19 +61,17 @@ bool single_instance(const std::string& name)
     // One folder for every user of the machine, like the Global namespace of Windows.
     const std::string folder = access("/run/lock", W_OK) == 0 ? "/run/lock" : "/tmp";
     const std::string path = folder + "/" + safe_file_name("QLN_" + name) + ".lock";
-    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0)
+    UniqueFd fd(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666));
+    if (!fd)
         return true;  // no lock to be had: count as the only copy
-    fchmod(fd, 0666);  // other users' copies must be able to open it too
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        close(fd);
+    fchmod(fd.get(), 0666);  // other users' copies must be able to open it too
+    if (flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
         return false;
-    }
     // Held, open, for the life of the process: the lock ends with it.
     static std::mutex held_mutex;
-    static std::vector<int> held;
+    static std::vector<UniqueFd> held;
     std::lock_guard lock(held_mutex);
-    held.push_back(fd);
+    held.push_back(std::move(fd));
     return true;
 }
 
