@@ -16,11 +16,6 @@ std::unique_ptr<tk::Root> background_root()
     return root;
 }
 
-bool single_instance(const std::string& name)
-{
-    return platform::single_instance(name);
-}
-
 tk::Toplevel& toast(tk::Root& root, const std::string& title, const std::string& msg, int seconds,
                     const std::string& color)
 {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/session.hpp"
 #include "tk/classic.hpp"
 
 namespace helpers {
@@ -12,8 +13,8 @@ namespace helpers {
 /// A styled root window with the program's icon, withdrawn at once.
 std::unique_ptr<tk::Root> background_root();
 
-/// True when no other copy holds the lock `name`; held until the process ends.
-bool single_instance(const std::string& name);
+// One running copy per job: the platform layer's own operation, under the same name.
+using platform::single_instance;
 
 /// A borderless, topmost notice in the screen's lower right corner; a click or `seconds`
 /// close it. Gives the window.

@@ -29,16 +29,6 @@ std::string output_text(const platform::ProcessResult& r)
 
 }  // namespace
 
-void show_in_folder(const std::string& p)
-{
-    platform::show_in_file_manager(p);
-}
-
-void open_path(const std::string& p)
-{
-    platform::open_with_default(p);
-}
-
 void error_box(tk::Widget& parent, const std::string& message)
 {
     tk::message_box(parent, {{"-icon", "error"}, {"-title", "غلط"}, {"-message", message}});
@@ -53,21 +43,6 @@ bool ask(tk::Widget& parent, const std::string& title, const std::string& msg)
 {
     return tk::message_box(parent, {{"-type", "yesno"}, {"-icon", "question"}, {"-title", title}, {"-message", msg}}) ==
            "yes";
-}
-
-bool is_admin()
-{
-    return platform::is_admin();
-}
-
-bool run_as_admin(const std::string& exe, const std::string& args)
-{
-    return platform::run_elevated(exe, args);
-}
-
-bool admin_cmd(const std::string& cmd, bool keep_open)
-{
-    return platform::run_elevated_console(cmd, keep_open);
 }
 
 std::vector<nlohmann::json> ps_json(const std::string& cmd, std::chrono::seconds timeout)
@@ -100,11 +75,6 @@ std::string run_out(const std::vector<std::string>& command, std::chrono::second
     return output_text(checked(
         platform::run_captured(command[0], std::vector<std::string>(command.begin() + 1, command.end()), "", timeout),
         command[0]));
-}
-
-bool recycle(const std::string& path)
-{
-    return platform::move_to_trash(path);
 }
 
 }  // namespace helpers

@@ -21,20 +21,20 @@ void dpi_aware();
 
 /// Shows the folder that holds `path` in the file manager with `path` selected; does not
 /// wait. Throws std::system_error when nothing could be started.
-void show_in_file_manager(const std::string& path);
+void show_in_folder(const std::string& path);
 /// Opens `path` with the program the desktop associates with it; throws std::system_error.
-void open_with_default(const std::string& path);
+void open_path(const std::string& path);
 /// Moves `path` to the desktop's wastebasket, never deleting it for good; false on failure.
-bool move_to_trash(const std::string& path);
+bool recycle(const std::string& path);
 
 /// True when the process runs with administrator (root) rights.
 bool is_admin();
 /// Starts `program` with `parameters` elevated, after the system's prompt; false when the
 /// user refused or it could not start. Does not wait.
-bool run_elevated(const std::string& program, const std::string& parameters);
+bool run_as_admin(const std::string& program, const std::string& parameters);
 /// Runs console command `command` elevated in a visible console, then a closing line;
 /// `keep_open` leaves the console open afterwards. False when it could not start.
-bool run_elevated_console(const std::string& command, bool keep_open);
+bool admin_cmd(const std::string& command, bool keep_open = true);
 
 /// The system's "message" sound; false where there is none, so the caller can ring the bell.
 bool message_beep();

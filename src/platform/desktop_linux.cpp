@@ -197,7 +197,7 @@ void native_open_in_browser(const std::string& url)
 
 void dpi_aware() {}
 
-void show_in_file_manager(const std::string& path)
+void show_in_folder(const std::string& path)
 {
     const std::string absolute = utf8_string(std::filesystem::absolute(fs_path(path)).lexically_normal());
     if (ask_file_manager(file_uri(absolute)))
@@ -205,12 +205,12 @@ void show_in_file_manager(const std::string& path)
     launch_default(file_uri(utf8_string(fs_path(absolute).parent_path())));
 }
 
-void open_with_default(const std::string& path)
+void open_path(const std::string& path)
 {
     launch_default(file_uri(utf8_string(std::filesystem::absolute(fs_path(path)))));
 }
 
-bool move_to_trash(const std::string& path)
+bool recycle(const std::string& path)
 {
     GPtr<GFile> file(g_file_new_for_path(path.c_str()));
     GErrorHolder e;
@@ -222,7 +222,7 @@ bool is_admin()
     return geteuid() == 0;
 }
 
-bool run_elevated(const std::string& program, const std::string& parameters)
+bool run_as_admin(const std::string& program, const std::string& parameters)
 {
     // pkexec runs one program with its arguments; the parameters are one shell-free text
     // of words, split as a command line would be.
@@ -249,7 +249,7 @@ bool run_elevated(const std::string& program, const std::string& parameters)
     return granted;
 }
 
-bool run_elevated_console(const std::string& command, bool keep_open)
+bool admin_cmd(const std::string& command, bool keep_open)
 {
     std::vector<std::string> terminal = terminal_prefix();
     if (terminal.empty())

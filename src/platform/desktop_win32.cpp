@@ -40,7 +40,7 @@ void dpi_aware()
         set_awareness(1);  // system DPI aware
 }
 
-void show_in_file_manager(const std::string& path)
+void show_in_folder(const std::string& path)
 {
     // Explorer's window is shown normally: not started through the hidden-window path.
     std::wstring line = L"explorer /select,\"" + wide_from_utf8(normalised(path)) + L"\"";
@@ -53,7 +53,7 @@ void show_in_file_manager(const std::string& path)
     CloseHandle(info.hProcess);
 }
 
-void open_with_default(const std::string& path)
+void open_path(const std::string& path)
 {
     const auto result = reinterpret_cast<INT_PTR>(
         ShellExecuteW(nullptr, nullptr, wide_from_utf8(path).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
@@ -61,7 +61,7 @@ void open_with_default(const std::string& path)
         throw std::system_error(static_cast<int>(result), std::system_category(), path);
 }
 
-bool move_to_trash(const std::string& path)
+bool recycle(const std::string& path)
 {
     std::wstring from = wide_from_utf8(utf8_string(std::filesystem::absolute(fs_path(path))));
     from.push_back(L'\0');  // the list of names ends with two NULs
@@ -79,16 +79,16 @@ bool is_admin()
     return IsUserAnAdmin() != FALSE;
 }
 
-bool run_elevated(const std::string& program, const std::string& parameters)
+bool run_as_admin(const std::string& program, const std::string& parameters)
 {
     const auto result = reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"runas", wide_from_utf8(program).c_str(),
                                                                 wide_from_utf8(parameters).c_str(), nullptr, SW_SHOWNORMAL));
     return result > 32;
 }
 
-bool run_elevated_console(const std::string& command, bool keep_open)
+bool admin_cmd(const std::string& command, bool keep_open)
 {
-    return run_elevated("cmd.exe", std::string(keep_open ? "/k" : "/c") + " chcp 65001 >nul & " + command +
+    return run_as_admin("cmd.exe", std::string(keep_open ? "/k" : "/c") + " chcp 65001 >nul & " + command +
                                        " & echo. & echo ===== خلص - تقدر تقفل الشباك ده =====");
 }
 
