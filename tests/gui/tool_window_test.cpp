@@ -167,6 +167,8 @@ TEST_F(WindowTest, LogoAndDonateOpenTheirPages)
 TEST_F(WindowTest, LogoSizeFollowsTheScreensScaling)
 {
     open();
+    // The scaling belongs to the display, which later windows of this process share.
+    const std::string scaling = eval("tk scaling");
     const std::pair<double, int> cases[] = {{96, 34}, {144, 51}, {192, 68}, {120, 34}, {168, 51}};
     for (const auto& [ppi, size] : cases) {
         eval("tk scaling " + std::to_string(ppi / 72.0));
@@ -175,6 +177,7 @@ TEST_F(WindowTest, LogoSizeFollowsTheScreensScaling)
         EXPECT_EQ(mark->height(), size) << ppi;
     }
     EXPECT_FALSE(common::brand_image(*window, "no-such-kind"));
+    eval("tk scaling " + scaling);
 }
 
 TEST_F(WindowTest, RenderTwiceLeavesOnePage)
