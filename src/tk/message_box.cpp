@@ -71,8 +71,14 @@ void place_over(Toplevel& box, const std::string& owner)
     const auto number = [&](const char* what, const std::string& window) {
         return std::stoi(interp.call({"winfo", what, window}));
     };
-    const int x = number("rootx", owner) + (number("width", owner) - number("reqwidth", box.path())) / 2;
-    const int y = number("rooty", owner) + (number("height", owner) - number("reqheight", box.path())) / 3;
+    // Over its window, or in the middle of the screen when that window is not shown.
+    const bool shown = interp.call({"winfo", "viewable", owner}) == "1";
+    const int left = shown ? number("rootx", owner) : 0;
+    const int top = shown ? number("rooty", owner) : 0;
+    const int width = number(shown ? "width" : "screenwidth", owner);
+    const int height = number(shown ? "height" : "screenheight", owner);
+    const int x = left + (width - number("reqwidth", box.path())) / 2;
+    const int y = top + (height - number("reqheight", box.path())) / 3;
     interp.call({"wm", "geometry", box.path(), "+" + std::to_string(std::max(0, x)) + "+" + std::to_string(std::max(0, y))});
 }
 
