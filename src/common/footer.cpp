@@ -40,6 +40,8 @@ int room_for_links(tk::Frame& bar, tk::Frame& box)
 {
     int room = number(bar, "width");
     for (const auto& child : bar.children()) {
+        if (bar.interp().call({"winfo", "manager", child->path()}) != "pack")
+            continue;
         const std::vector<std::string> info = bar.interp().split_list(bar.interp().call({"pack", "info", child->path()}));
         for (size_t i = 0; i + 1 < info.size(); i += 2) {
             if (info[i] != "-padx")
