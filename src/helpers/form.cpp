@@ -98,7 +98,9 @@ tk::Text& result_box(tk::Widget& parent, int height)
         [&text](const tk::Event&) {
             if (text.call({"tag", "ranges", "sel"}).empty())
                 return;
-            copy_text(text, text.get("sel.first", "sel.last"));
+            // Whole rows: a part of a row in display order has no logical text of its own.
+            const bool ends_a_row = text.call({"compare", "sel.last", "==", "sel.last linestart"}) == "1";
+            copy_text(text, text.get("sel.first linestart", ends_a_row ? "sel.last" : "sel.last lineend"));
         },
         false, true);
     text.pack({{"-fill", "both"}, {"-expand", 1}, {"-pady", 6}});

@@ -10,11 +10,13 @@
 #include <string>
 #include <thread>
 
+#include "common/system_errors.hpp"
 #include "tk/widget.hpp"
 
 namespace helpers {
 
-/// What `done` receives: the work's value, or the message of the error that ended it.
+/// What `done` receives: the work's value, or the message of the error that ended it, in
+/// the reader's words where the cause is a known system error.
 template <class R>
 struct BgResult {
     std::optional<R> value;
@@ -60,7 +62,7 @@ void run_bg(tk::Widget& widget, std::function<R()> work, std::function<void(BgRe
         try {
             box->result.value.emplace(work());
         } catch (const std::exception& e) {
-            box->result.error = e.what();
+            box->result.error = common::error_text(e);
         } catch (...) {
             box->result.error = "unknown error";
         }

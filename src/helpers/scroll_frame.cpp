@@ -1,5 +1,7 @@
 #include "helpers/scroll_frame.hpp"
 
+#include <algorithm>
+
 namespace helpers {
 
 void ScrollFrame::built()
@@ -12,7 +14,7 @@ void ScrollFrame::built()
         canvas->configure({{"-scrollregion", canvas->call({"bbox", "all"})}});
     });
     win = canvas->create("window", {0, 0}, {{"-window", inner->path()}, {"-anchor", "nw"}});
-    canvas->bind("<Configure>", [this](const tk::Event& e) { canvas->itemconfigure(win, {{"-width", e.width}}); });
+    canvas->bind("<Configure>", [this](const tk::Event&) { fit(); });
     canvas->configure({{"-yscrollcommand", bar.path() + " set"}});
     bar.pack({{"-side", "left"}, {"-fill", "y"}});
     canvas->pack({{"-side", "left"}, {"-fill", "both"}, {"-expand", 1}});
@@ -27,6 +29,18 @@ void ScrollFrame::built()
     // X11 reports the wheel as buttons 4 and 5, a notch each.
     r.bind_all("<Button-4>", [wheel](const tk::Event& e) { wheel(e, 120); });
     r.bind_all("<Button-5>", [wheel](const tk::Event& e) { wheel(e, -120); });
+}
+
+void ScrollFrame::fit()
+{
+    if (!exists())
+        return;
+    tk::Interp& interp = this->interp();
+    const auto number = [&](const char* what, const std::string& window) {
+        return std::stoi(interp.call({"winfo", what, window}));
+    };
+    const int height = std::max(number("height", canvas->path()), number("reqheight", inner->path()));
+    canvas->itemconfigure(win, {{"-width", number("width", canvas->path())}, {"-height", height}});
 }
 
 void ScrollFrame::_wheel(const std::string& widget_path, int delta)

@@ -7,6 +7,10 @@
 namespace platform {
 namespace {
 
+constexpr char32_t LEFT_TO_RIGHT_ISOLATE = 0x2066;
+constexpr char32_t POP_DIRECTIONAL_ISOLATE = 0x2069;
+constexpr char32_t LEFT_TO_RIGHT_MARK = 0x200E;
+
 std::u32string to_u32(const std::string& utf8)
 {
     std::vector<FriBidiChar> wide(utf8.size() + 1);
@@ -30,24 +34,188 @@ bool right_to_left(char32_t c)
     return (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF);
 }
 
-std::u32string display_line(const std::u32string& line)
+bool arabic_mark(char32_t c)
+{
+    const bool arabic = (c >= 0x0610 && c <= 0x06FF) || (c >= 0x0750 && c <= 0x08FF) || (c >= 0xFE70 && c <= 0xFE7F);
+    return arabic && fribidi_get_bidi_type(c) == FRIBIDI_TYPE_NSM;
+}
+
+// Characters that steer the ordering but draw nothing; a font without them shows boxes.
+bool draws_nothing(char32_t c)
+{
+    return c == 0xFEFF || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+bool space(char32_t c)
+{
+    return c == U' ' || c == U'\t' || c == 0x00A0;
+}
+
+bool ascii_letter(char32_t c)
+{
+    return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
+}
+
+bool at(const std::u32string& line, size_t i, std::u32string_view word)
+{
+    return line.compare(i, word.size(), word) == 0;
+}
+
+// "/…", "~/…", "C:\…", "C:/…", "\\server\…" and "scheme://…" begin a path or an address.
+bool path_begins(const std::u32string& line, size_t i)
+{
+    if (i > 0 && !space(line[i - 1]) && std::u32string_view(U"([«\"'").find(line[i - 1]) == std::u32string_view::npos)
+        return false;
+    if (at(line, i, U"/") || at(line, i, U"~/") || at(line, i, U"\\\\"))
+        return i + 1 < line.size() && !space(line[i + 1]);
+    if (i + 2 < line.size() && ascii_letter(line[i]) && line[i + 1] == U':' && (line[i + 2] == U'\\' || line[i + 2] == U'/'))
+        return true;
+    size_t j = i;
+    while (j < line.size() && ascii_letter(line[j]))
+        ++j;
+    return j > i && at(line, j, U"://");
+}
+
+bool address(const std::u32string& line, size_t i)
+{
+    size_t j = i;
+    while (j < line.size() && ascii_letter(line[j]))
+        ++j;
+    return j > i + 1 && at(line, j, U"://");
+}
+
+// Where a path that begins at `i` ends: a path may hold spaces, so it runs to the end of
+// the line, to the bracket or quote that closes the one before it, or to a separator
+// that no path name uses ("  ", " -> ", " → ", "، ", a tab). An address ends at a space.
+size_t path_end(const std::u32string& line, size_t i)
+{
+    if (address(line, i)) {
+        size_t j = i;
+        while (j < line.size() && !space(line[j]))
+            ++j;
+        return j;
+    }
+    size_t end = line.size();
+    if (i > 0) {
+        const std::u32string_view openers = U"([«\"'", closers = U")]»\"'";
+        if (const size_t kind = openers.find(line[i - 1]); kind != std::u32string_view::npos)
+            end = std::min(end, line.find(closers[kind], i));
+    }
+    for (std::u32string_view separator : {U"  ", U" -> ", U" → ", U"، ", U"\t"})
+        end = std::min(end, line.find(separator, i));
+    while (end > i && space(line[end - 1]))
+        --end;
+    return end;
+}
+
+// A word with a dot and a short Latin extension ("تقرير.pdf") names a file.
+bool file_name(const std::u32string& word)
+{
+    const size_t dot = word.rfind(U'.');
+    if (dot == std::u32string::npos || dot == 0 || dot + 1 == word.size() || word.size() - dot > 6)
+        return false;
+    for (size_t k = dot + 1; k < word.size(); ++k)
+        if (!ascii_letter(word[k]) && !(word[k] >= U'0' && word[k] <= U'9'))
+            return false;
+    return ascii_letter(word[dot + 1]);
+}
+
+// A left-to-right mark after each folder separator keeps the folders of a path in their
+// order even where Arabic names stand on both sides of it.
+std::u32string isolated(const std::u32string& piece)
+{
+    std::u32string out(1, LEFT_TO_RIGHT_ISOLATE);
+    for (char32_t c : piece) {
+        out += c;
+        if (c == U'/' || c == U'\\')
+            out += LEFT_TO_RIGHT_MARK;
+    }
+    return out + POP_DIRECTIONAL_ISOLATE;
+}
+
+// Paths, addresses and file names inside a line, each made one left-to-right piece, so
+// the ordering of the line around them cannot break them up.
+std::u32string isolate_paths(const std::u32string& line)
+{
+    std::u32string out;
+    size_t i = 0;
+    while (i < line.size()) {
+        if (path_begins(line, i)) {
+            const size_t end = path_end(line, i);
+            if (end > i) {
+                out += isolated(line.substr(i, end - i));
+                i = end;
+                continue;
+            }
+        }
+        if (!space(line[i]) && (i == 0 || space(line[i - 1]))) {
+            size_t end = i;
+            while (end < line.size() && !space(line[end]))
+                ++end;
+            size_t word_end = end;
+            while (word_end > i && std::u32string_view(U".,:;)»،").find(line[word_end - 1]) != std::u32string_view::npos)
+                --word_end;
+            const std::u32string word = line.substr(i, word_end - i);
+            if (file_name(word)) {
+                out += isolated(word);
+                i = word_end;
+                continue;
+            }
+        }
+        out += line[i++];
+    }
+    return out;
+}
+
+// The display string puts each Arabic mark before its letter: the fonts draw a mark to
+// the right of where it starts, so it then sits over its own letter.
+std::u32string marks_before_letters(const std::u32string& visual)
+{
+    std::u32string out;
+    size_t i = 0;
+    while (i < visual.size()) {
+        size_t marks_end = i + 1;
+        while (marks_end < visual.size() && arabic_mark(visual[marks_end]))
+            ++marks_end;
+        out.append(visual, i + 1, marks_end - i - 1);
+        out += visual[i];
+        i = marks_end;
+    }
+    return out;
+}
+
+FriBidiParType par_type(Direction direction)
+{
+    switch (direction) {
+    case Direction::right_to_left:
+        return FRIBIDI_PAR_RTL;
+    case Direction::left_to_right:
+        return FRIBIDI_PAR_LTR;
+    case Direction::from_text:
+        break;
+    }
+    return FRIBIDI_PAR_ON;  // from the line's first strong letter outside its isolates
+}
+
+std::u32string display_line(const std::u32string& line, Direction direction)
 {
     if (line.empty())
         return line;
-    std::vector<FriBidiChar> logical(line.begin(), line.end());
+    const std::u32string isolated_line = isolate_paths(line);
+    std::vector<FriBidiChar> logical(isolated_line.begin(), isolated_line.end());
     std::vector<FriBidiChar> visual(logical.size() + 1);
-    FriBidiParType direction = FRIBIDI_PAR_ON;  // from the line's first strong letter
+    FriBidiParType par = par_type(direction);
     // log2vis shapes Arabic (presentation forms, lam-alef ligatures) and reorders.
-    if (!fribidi_log2vis(logical.data(), static_cast<FriBidiStrIndex>(logical.size()), &direction, visual.data(),
-                         nullptr, nullptr, nullptr))
+    if (!fribidi_log2vis(logical.data(), static_cast<FriBidiStrIndex>(logical.size()), &par, visual.data(), nullptr,
+                         nullptr, nullptr))
         return line;
     std::u32string shown;
     for (size_t i = 0; i < logical.size(); ++i) {
         // A ligature leaves a zero-width mark in its second letter's place; it draws nothing.
-        if (visual[i] != 0xFEFF)
+        if (!draws_nothing(visual[i]))
             shown += static_cast<char32_t>(visual[i]);
     }
-    return shown;
+    return marks_before_letters(shown);
 }
 
 }  // namespace
@@ -60,20 +228,50 @@ bool has_right_to_left(const std::string& text)
     return false;
 }
 
-std::string display_order(const std::string& logical)
+std::string with_paths_isolated(const std::string& line)
+{
+    return to_utf8(isolate_paths(to_u32(line)));
+}
+
+std::string without_isolates(const std::string& text)
+{
+    std::u32string out;
+    for (char32_t c : to_u32(text))
+        if (!(c >= 0x2066 && c <= 0x2069) && c != LEFT_TO_RIGHT_MARK)
+            out += c;
+    return to_utf8(out);
+}
+
+Direction direction_of(const std::string& text)
+{
+    const std::u32string isolated_text = isolate_paths(to_u32(text));
+    int depth = 0;
+    for (char32_t c : isolated_text) {
+        if (c >= 0x2066 && c <= 0x2068)
+            ++depth;
+        else if (c == POP_DIRECTIONAL_ISOLATE && depth > 0)
+            --depth;
+        else if (const FriBidiCharType type = fribidi_get_bidi_type(c);
+                 depth == 0 && FRIBIDI_IS_LETTER(type) && FRIBIDI_IS_STRONG(type))
+            return FRIBIDI_IS_RTL(type) ? Direction::right_to_left : Direction::left_to_right;
+    }
+    return Direction::left_to_right;
+}
+
+std::string display_order(const std::string& logical, Direction direction)
 {
     if (!has_right_to_left(logical))
         return logical;
     std::u32string out, line;
     for (char32_t c : to_u32(logical)) {
         if (c == U'\n') {
-            out += display_line(line) + U'\n';
+            out += display_line(line, direction) + U'\n';
             line.clear();
         } else {
             line += c;
         }
     }
-    return to_utf8(out + display_line(line));
+    return to_utf8(out + display_line(line, direction));
 }
 
 }  // namespace platform

@@ -5,13 +5,28 @@
 
 namespace platform {
 
+/// The direction a line is laid out in.
+enum class Direction { from_text, right_to_left, left_to_right };
+
 /// True when `text` holds a right-to-left letter (Arabic, Hebrew and their presentation forms).
 bool has_right_to_left(const std::string& text);
 
+/// `line` with each path, address and file name in it made one left-to-right piece: put
+/// between U+2066 and U+2069, with U+200E after each folder separator.
+std::string with_paths_isolated(const std::string& line);
+/// `text` without the marks that with_paths_isolated adds.
+std::string without_isolates(const std::string& text);
+
+/// The direction of `text` by its first strong letter outside paths and file names;
+/// left to right when there is none.
+Direction direction_of(const std::string& text);
+
 /// `logical` in display order, line by line: Arabic letters in their joined presentation
 /// forms (lam-alef ligatures included), runs ordered by the Unicode Bidirectional
-/// Algorithm with each line's direction taken from its text (GNU FriBidi).
-std::string display_order(const std::string& logical);
+/// Algorithm with each line laid out in `direction`, by default taken from the line's own
+/// text (GNU FriBidi). Paths, addresses and file names inside a line stay whole, left to
+/// right; each Arabic mark stands before its letter; controls that draw nothing are left out.
+std::string display_order(const std::string& logical, Direction direction = Direction::from_text);
 
 /// True where the toolkit draws text as given, without ordering right-to-left runs
 /// itself (Tk on X11); false where the system's text engine orders them (Windows).

@@ -36,6 +36,15 @@ bool run_as_admin(const std::string& program, const std::string& parameters);
 /// `keep_open` leaves the console open afterwards. False when it could not start.
 bool admin_cmd(const std::string& command, bool keep_open = true);
 
+/// True where Tk's message boxes and file choosers are the system's own (Windows), so
+/// they speak the system's language and direction; false where Tk draws its own (X11).
+bool toolkit_dialogs_are_the_systems();
+
+/// Shows `title` and `text` to the person at the desktop without a window of the
+/// program's own: a desktop notification (Linux), the system's message box (Windows).
+/// False when nothing could show it.
+bool tell_without_window(const std::string& title, const std::string& text);
+
 /// The system's "message" sound; false where there is none, so the caller can ring the bell.
 bool message_beep();
 

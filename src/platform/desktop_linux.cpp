@@ -281,6 +281,29 @@ bool toolkit_needs_display_order()
     return true;
 }
 
+bool tell_without_window(const std::string& title, const std::string& text)
+{
+    // The desktop's notification service, org.freedesktop.Notifications, on the session bus.
+    GErrorHolder e;
+    GPtr<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &e.error));
+    if (!bus)
+        return false;
+    GVariant* reply = g_dbus_connection_call_sync(
+        bus.get(), "org.freedesktop.Notifications", "/org/freedesktop/Notifications", "org.freedesktop.Notifications",
+        "Notify",
+        g_variant_new("(susssasa{sv}i)", "", 0u, "dialog-error", title.c_str(), text.c_str(), nullptr, nullptr, -1),
+        nullptr, G_DBUS_CALL_FLAGS_NONE, 3000, nullptr, &e.error);
+    if (!reply)
+        return false;
+    g_variant_unref(reply);
+    return true;
+}
+
+bool toolkit_dialogs_are_the_systems()
+{
+    return false;
+}
+
 bool message_beep()
 {
     return false;

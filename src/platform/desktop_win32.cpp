@@ -97,6 +97,17 @@ bool toolkit_needs_display_order()
     return false;
 }
 
+bool tell_without_window(const std::string& title, const std::string& text)
+{
+    return MessageBoxW(nullptr, wide_from_utf8(text).c_str(), wide_from_utf8(title).c_str(),
+                       MB_OK | MB_ICONERROR | MB_RTLREADING | MB_RIGHT | MB_SETFOREGROUND) != 0;
+}
+
+bool toolkit_dialogs_are_the_systems()
+{
+    return true;
+}
+
 bool message_beep()
 {
     MessageBeep(MB_OK);

@@ -13,8 +13,9 @@
 
 namespace standalone {
 
-/// Runs `start`, the shell's start-up; false, with the reason on stderr, when it failed.
-bool started_up(void (*start)());
+/// Runs `start`, the shell's start-up; false when it failed, after the reason went to
+/// `tell`, or to stderr when there is no `tell`.
+bool started_up(void (*start)(), void (*tell)(const std::string& message) = nullptr);
 
 /// main of a program with a window-less run: that run happens in the program itself,
 /// which needs none of the window's libraries; every other mode runs in the window part

@@ -8,6 +8,7 @@
 #include "common/brand_frame.hpp"
 #include "common/update_check.hpp"
 #include "common/window_setup.hpp"
+#include "helpers/scroll_frame.hpp"
 #include "platform/desktop.hpp"
 
 namespace standalone {
@@ -27,7 +28,10 @@ ToolWindow::ToolWindow(ToolInfo tool) : T_(std::move(tool))
     tk::Frame& left = common::brand_header(*this, T_.name, T_.category);
     common::footer(*this);
     common::update_button(left, T_.id);
-    content_ = &add<tk::ttk::Frame>({{"-padding", 24}});
+    // A page taller than the window scrolls rather than being cut.
+    scroller_ = &add<helpers::ScrollFrame>();
+    scroller_->pack({{"-fill", "both"}, {"-expand", 1}});
+    content_ = &scroller_->inner->add<tk::ttk::Frame>({{"-padding", 24}});
     content_->pack({{"-fill", "both"}, {"-expand", 1}});
     render();
 }
@@ -37,6 +41,8 @@ void ToolWindow::render()
     content_->destroy_children();
     tool_.reset();
     tool_ = T_.build_page(*content_);
+    interp().call({"update", "idletasks"});
+    scroller_->fit();
 }
 
 int open_window(const ToolInfo& tool)
@@ -45,7 +51,9 @@ int open_window(const ToolInfo& tool)
         ToolWindow window(tool);
         window.mainloop();
     } catch (const tk::Error& e) {
-        std::cerr << "معرفتش أفتح الشباك: " << e.what() << "\n";
+        const std::string message = "معرفتش أفتح الشباك: " + std::string(e.what());
+        std::cerr << message << "\n";
+        platform::tell_without_window(tool.name, message);
         return 1;
     }
     // Checks for links and updates may still wait on the network: nothing is torn down

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "helpers/scroll_frame.hpp"
 #include "standalone/tool.hpp"
 #include "tk/themed.hpp"
 #include "tk/widget.hpp"
@@ -56,6 +57,7 @@ public:
 
 private:
     ToolInfo T_;
+    helpers::ScrollFrame* scroller_ = nullptr;
     tk::ttk::Frame* content_ = nullptr;
     std::shared_ptr<void> tool_;
 };

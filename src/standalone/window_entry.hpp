@@ -5,6 +5,7 @@
 #include "platform/app_paths.hpp"
 #include "standalone/entry.hpp"
 #include "standalone/run.hpp"
+#include "standalone/start_failure.hpp"
 
 namespace standalone {
 
@@ -12,7 +13,7 @@ namespace standalone {
 template <Tool T>
 int main_of(int argc, char** argv)
 {
-    if (!started_up(common::start_up))
+    if (!started_up(common::start_up, tell_start_failure))
         return 1;
     return run<T>(platform::command_line_args(argc, argv));
 }

@@ -47,16 +47,31 @@ public:
     void itemconfigure(std::string_view item, Options options);
 };
 
+/// Where Tk needs display order, a line with right-to-left text is broken into rows in
+/// its logical order at the widget's width (and again whenever the width changes), and
+/// each row is shown in display order; the breaks between rows carry the tag SOFT_BREAK.
 class Text : public Widget {
 public:
     using Widget::Widget;
     std::string_view tk_command() const override { return "text"; }
+    static constexpr const char* SOFT_BREAK = "soft_break";
+
     void tag_configure(std::string_view tag, Options options);
-    /// Inserts `text`, each line shown in display order where Tk needs it.
+    /// Inserts `text`, each line wrapped and shown in display order where Tk needs it.
     void insert(std::string_view index, std::string_view text, std::string_view tags = "");
     /// The text between two indices, each line as the program inserted it.
     std::string get(std::string_view from, std::string_view to);
     void erase(std::string_view from, std::string_view to);
+    /// Breaks the lines into rows again when the width changed since they were broken.
+    void rewrap();
+
+protected:
+    void built() override;
+
+private:
+    /// The width, in pixels, that rows may take; 0 when the widget does not wrap.
+    int row_width() const;
+    int rows_width_ = -1;  ///< the width the rows were last broken for; -1 before any
 };
 
 class Listbox : public Widget {

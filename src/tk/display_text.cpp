@@ -1,5 +1,6 @@
 #include "tk/display_text.hpp"
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 #include <unordered_map>
@@ -86,6 +87,43 @@ Value shown_value(const Value& value)
     return shown.items.empty() ? value : Value(shown);
 }
 
+std::vector<std::string> split_at_spaces(const std::string& text)
+{
+    std::vector<std::string> words;
+    size_t start = 0;
+    while (true) {
+        const size_t end = text.find(' ', start);
+        words.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos)
+            return words;
+        start = end + 1;
+    }
+}
+
+// The line split at the spaces that are not inside a path.
+std::vector<std::string> units_of(const std::string& line)
+{
+    const std::string isolated = platform::with_paths_isolated(line);
+    const std::string opens = "\u2066", closes = "\u2069";
+    std::vector<std::string> units;
+    std::string unit;
+    int depth = 0;
+    for (size_t i = 0; i < isolated.size(); ++i) {
+        if (isolated.compare(i, opens.size(), opens) == 0)
+            ++depth;
+        else if (isolated.compare(i, closes.size(), closes) == 0)
+            depth = std::max(0, depth - 1);
+        if (isolated[i] == ' ' && depth == 0) {
+            units.push_back(platform::without_isolates(unit));
+            unit.clear();
+        } else {
+            unit += isolated[i];
+        }
+    }
+    units.push_back(platform::without_isolates(unit));
+    return units;
+}
+
 }  // namespace
 
 std::string shown_text(const std::string& logical)
@@ -102,34 +140,55 @@ std::string logical_text(const std::string& shown)
     return it == map.end() ? shown : it->second;
 }
 
+std::vector<std::string> shown_rows(Interp& interp, const std::string& line, const std::string& font, int width)
+{
+    if (!platform::toolkit_needs_display_order() || !platform::has_right_to_left(line))
+        return {line};
+    // Every row of a paragraph is laid out in the paragraph's direction, whatever it begins with.
+    const platform::Direction direction = platform::direction_of(line);
+    const auto shown = [&](const std::string& row) { return platform::display_order(row, direction); };
+    const auto fits = [&](const std::string& row) {
+        return width <= 0 || std::stoi(interp.call({"font", "measure", font, shown(row)})) <= width;
+    };
+    std::vector<std::string> logical_rows;
+    std::string row;
+    bool first_word = true;
+    const auto place = [&](const std::string& word) {
+        if (!first_word && !fits(row + " " + word)) {
+            logical_rows.push_back(row);
+            row = word;
+        } else {
+            row += (first_word ? "" : " ") + word;
+        }
+        first_word = false;
+    };
+    // A path is kept on one row when it fits on one; the rows joined by single spaces give
+    // the line back exactly.
+    for (const std::string& unit : units_of(line)) {
+        if (unit.find(' ') == std::string::npos || fits(unit))
+            place(unit);
+        else
+            for (const std::string& word : split_at_spaces(unit))
+                place(word);
+    }
+    logical_rows.push_back(row);
+    std::vector<std::string> rows;
+    for (const std::string& logical : logical_rows)
+        rows.push_back(remember(logical, shown(logical)));
+    return rows;
+}
+
 std::string shown_wrapped(Interp& interp, const std::string& logical, const std::string& font, int width)
 {
     if (!platform::toolkit_needs_display_order() || !platform::has_right_to_left(logical))
         return logical;
-    // A little room to spare: the joined forms may measure a pixel or two wider.
-    const int budget = width * 95 / 100;
-    const auto fits = [&](const std::string& line) {
-        return std::stoi(interp.call({"font", "measure", font, line})) <= budget;
-    };
     std::string shown;
     std::istringstream paragraphs(logical);
     std::string paragraph;
     bool first = true;
     while (std::getline(paragraphs, paragraph)) {
-        std::istringstream words(paragraph);
-        std::string word, line;
-        std::vector<std::string> lines;
-        while (words >> word) {
-            if (!line.empty() && !fits(line + " " + word)) {
-                lines.push_back(line);
-                line = word;
-            } else {
-                line += (line.empty() ? "" : " ") + word;
-            }
-        }
-        lines.push_back(line);
-        for (const std::string& l : lines) {
-            shown += (first ? "" : "\n") + platform::display_order(l);
+        for (const std::string& row : shown_rows(interp, paragraph, font, width)) {
+            shown += (first ? "" : "\n") + row;
             first = false;
         }
     }
@@ -147,7 +206,8 @@ void show_options(const Widget& widget, Options& options)
         const std::string* text = option.value.text();
         if (option.name == "-text" && text && shows_text) {
             const int width = wrap_length(widget, options);
-            option.value = width > 0 ? shown_wrapped(widget.interp(), *text, font_of(widget, options), width)
+            // A little room to spare, so Tk's own wrapping at the same length never cuts a row again.
+            option.value = width > 0 ? shown_wrapped(widget.interp(), *text, font_of(widget, options), width - 4)
                                      : shown_text(*text);
         } else if ((option.name == "-text" && treeview) ||
                    (option.name == "-values" && (treeview || kind == "ttk::combobox"))) {

@@ -12,7 +12,6 @@ namespace tk::ttk {
 using Frame = Kind<"ttk::frame">;
 using Label = Kind<"ttk::label">;
 using Button = Kind<"ttk::button">;
-using Entry = Kind<"ttk::entry">;
 using Checkbutton = Kind<"ttk::checkbutton">;
 using Radiobutton = Kind<"ttk::radiobutton">;
 using Scrollbar = Kind<"ttk::scrollbar">;
@@ -22,6 +21,23 @@ using Labelframe = Kind<"ttk::labelframe">;
 using Notebook = Kind<"ttk::notebook">;
 using Spinbox = Kind<"ttk::spinbox">;
 using Scale = Kind<"ttk::scale">;
+
+/// A field. Where Tk needs display order, a field bound to a variable shows the display
+/// form of its text while it does not have the focus, and the text itself while it is
+/// being edited; the variable always holds the text as written.
+class Entry : public Widget {
+public:
+    using Widget::Widget;
+    std::string_view tk_command() const override { return "ttk::entry"; }
+
+protected:
+    void built() override;
+
+private:
+    void show_display_form();
+    std::string variable_;  ///< the program's variable
+    std::string shown_;     ///< the variable the field shows while it has no focus
+};
 
 class Combobox : public Widget {
 public:

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <stdexcept>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -30,6 +31,14 @@ protected:
     }
     void pump(std::chrono::milliseconds time) { test::pump(*root, time); }
     tk::Widget& nth(size_t i) { return *content->children().at(i); }
+    // The field of row `i`.
+    tk::Widget& field(size_t i)
+    {
+        for (const auto& child : nth(i).children())
+            if (child->tk_command() == "ttk::entry")
+                return *child;
+        throw std::logic_error("row without a field");
+    }
 
     test::TempDir home;
     test::TempDir work;
@@ -86,14 +95,10 @@ TEST_F(RightToLeft, ResultBoxTableAndEntriesReadBackLogical)
     page.out->interp().call({"event", "generate", page.out->path(), "<<Copy>>"});
     EXPECT_EQ(eval("clipboard get"), "خلصنا ✔ اتنسخ 1 ملف (3.0 B)\n");
 
-    // The folder field is edited by the user: it stays as typed.
-    tk::Widget& folder_row = nth(2);
-    tk::Widget* entry = nullptr;
-    for (const auto& child : folder_row.children())
-        if (child->tk_command() == "ttk::entry")
-            entry = child.get();
-    ASSERT_NE(entry, nullptr);
-    EXPECT_EQ(entry->call({"get"}), src);
+    // The folder field shows its display form; the program reads what was written.
+    tk::Widget& entry = field(2);
+    EXPECT_EQ(entry.call({"get"}), platform::display_order(src));
+    EXPECT_EQ(page.src->get(), src);
 
     test::ScopedEnv crontab("QUILLNEST_CRONTAB", FAKE_CRONTAB);
     test::ScopedEnv file("FAKE_CRONTAB_FILE", (work / "crontab").c_str());
@@ -115,12 +120,67 @@ TEST_F(RightToLeft, ResultBoxTableAndEntriesReadBackLogical)
     }
 }
 
-TEST_F(RightToLeft, MessageBoxShowsDisplayOrder)
+TEST_F(RightToLeft, ResultBoxWrapsInLogicalOrderAtItsWidth)
 {
-    // The real dialog: read its message while it waits, then answer it.
-    eval("after 300 {set ::seen [.__tk__messagebox.msg cget -text]; .__tk__messagebox.ok invoke}");
-    tk::message_box(*root, {{"-icon", "error"}, {"-title", "غلط"}, {"-message", "اختار الفولدرين"}});
-    EXPECT_EQ(eval("set ::seen"), platform::display_order("اختار الفولدرين"));
+    const std::string line =
+        "خلصنا ✔ النسخة كلها اتحطت في الفولدر اللي اخترته على الهارد الخارجي، في المكان ده: "
+        "/media/sara/الهارد الخارجي الكبير/نسخ احتياطية/الصور العائلية القديمة/رحلة الساحل الشمالي 2024";
+    const std::string logical = "النسخة في:\n" + line + "\nملفات متغيرتش: 3";
+    helpers::set_text(*page.out, logical);
+    pump(200ms);
+    const auto rows = [&] { return root->interp().split_list(eval("split [" + page.out->path() + " get 1.0 end-1c] \\n")); };
+    const auto room = [&] {
+        return std::stoi(eval("winfo width " + page.out->path())) - 2 * std::stoi(page.out->cget("-padx"));
+    };
+    const std::string font = page.out->cget("-font");
+
+    std::vector<std::string> shown = rows();
+    ASSERT_GE(shown.size(), 4u) << "the long line takes two rows or more";
+    EXPECT_EQ(tk::logical_text(shown[0]), "النسخة في:");
+    EXPECT_TRUE(line.starts_with(tk::logical_text(shown[1]))) << "its first row holds its beginning";
+    for (const std::string& row : shown)
+        EXPECT_LE(std::stoi(eval("font measure {" + font + "} {" + row + "}")), room()) << row;
+    EXPECT_EQ(page.out->get("1.0", "end-1c"), logical);
+    EXPECT_TRUE(test::screenshot(root->interp(), page.out->path(), "result_box_long_path.png"));
+
+    // Narrower, the rows are broken anew to fit, and still read back as written.
+    eval("wm geometry . 560x760");
+    pump(300ms);
+    const std::vector<std::string> narrow = rows();
+    EXPECT_NE(narrow, shown);
+    for (const std::string& row : narrow)
+        EXPECT_LE(std::stoi(eval("font measure {" + font + "} {" + row + "}")), room()) << row;
+    EXPECT_EQ(page.out->get("1.0", "end-1c"), logical);
+
+    // A copy of part of the rows gives the whole lines they belong to, as written.
+    page.out->call({"tag", "add", "sel", "2.3", "3.2"});
+    eval("event generate " + page.out->path() + " <<Copy>>");
+    EXPECT_EQ(eval("clipboard get"), line.substr(0, line.find(tk::logical_text(narrow[2])) + tk::logical_text(narrow[2]).size()));
+}
+
+TEST_F(RightToLeft, FieldShowsTheDisplayFormUntilItIsEdited)
+{
+    const std::string path = "/home/sara/الصور العائلية/رحلة الساحل";
+    page.src->set(path);
+    pump(100ms);
+    tk::Widget& entry = field(2);
+    EXPECT_EQ(entry.call({"get"}), platform::display_order(path));
+    EXPECT_TRUE(test::screenshot(root->interp(), nth(2).path(), "entry_arabic_path.png"));
+
+    eval("focus -force " + entry.path());
+    pump(100ms);
+    EXPECT_EQ(entry.call({"get"}), path) << "edited as written";
+    entry.call({"insert", "end", "/٢"});
+    EXPECT_EQ(page.src->get(), path + "/٢");
+
+    eval("focus -force " + field(3).path());
+    pump(100ms);
+    EXPECT_EQ(entry.call({"get"}), platform::display_order(path + "/٢"));
+    EXPECT_EQ(page.src->get(), path + "/٢");
+
+    // The program's own writes show at once in their display form.
+    page.src->set("/media/usb/نسخة");
+    EXPECT_EQ(entry.call({"get"}), platform::display_order("/media/usb/نسخة"));
 }
 
 }  // namespace

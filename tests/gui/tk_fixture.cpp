@@ -1,5 +1,7 @@
 #include "gui/tk_fixture.hpp"
 
+#include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 namespace test {
@@ -19,6 +21,20 @@ void pump(tk::Root& root, std::chrono::milliseconds time)
         root.update();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+}
+
+bool screenshot(tk::Interp& interp, const std::string& window, const std::string& name)
+{
+    if (std::system("command -v import >/dev/null") != 0)
+        return true;
+    interp.call({"update"});
+    const auto at = [&](const char* what) { return interp.call({"winfo", what, window}); };
+    const std::string artifacts = ARTIFACTS_DIR;
+    std::filesystem::create_directories(artifacts);
+    const std::string command = "import -display " + std::string(std::getenv("DISPLAY")) + " -window root -crop " +
+                                at("width") + "x" + at("height") + "+" + at("rootx") + "+" + at("rooty") + " " +
+                                artifacts + "/" + name + " 2>/dev/null";
+    return std::system(command.c_str()) == 0;
 }
 
 std::vector<TitleBarCall>& title_bar_calls()

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -25,6 +26,10 @@ struct TitleBarCall {
 
 /// Runs the event loop of `root` for `time`.
 void pump(tk::Root& root, std::chrono::milliseconds time);
+
+/// Saves what the screen shows of `window` (a Tk path) as `name` in the artifacts folder;
+/// true when a picture was taken or the picture tool is not installed.
+bool screenshot(tk::Interp& interp, const std::string& window, const std::string& name);
 
 /// Every dark_caption request since the fixture started.
 std::vector<TitleBarCall>& title_bar_calls();

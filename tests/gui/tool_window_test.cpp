@@ -15,6 +15,7 @@
 #include "platform/desktop.hpp"
 #include "platform/title_bar.hpp"
 #include "gui/tk_fixture.hpp"
+#include "tk/classic.hpp"
 #include "support/files.hpp"
 #include "support/https_peer.hpp"
 #include "theme/palette.hpp"
@@ -168,6 +169,8 @@ TEST_F(WindowTest, LogoAndDonateOpenTheirPages)
 TEST_F(WindowTest, LogoSizeFollowsTheScreensScaling)
 {
     open();
+    // The scaling belongs to the display, which later windows of this process share.
+    const std::string scaling = eval("tk scaling");
     const std::pair<double, int> cases[] = {{96, 34}, {144, 51}, {192, 68}, {120, 34}, {168, 51}};
     for (const auto& [ppi, size] : cases) {
         eval("tk scaling " + std::to_string(ppi / 72.0));
@@ -176,6 +179,7 @@ TEST_F(WindowTest, LogoSizeFollowsTheScreensScaling)
         EXPECT_EQ(mark->height(), size) << ppi;
     }
     EXPECT_FALSE(common::brand_image(*window, "no-such-kind"));
+    eval("tk scaling " + scaling);
 }
 
 TEST_F(WindowTest, RenderTwiceLeavesOnePage)
@@ -243,7 +247,81 @@ TEST_F(WindowTest, FooterRedrawsOnceAfterTheRefresh)
     EXPECT_EQ(find_text(*window, "فيسبوك"), nullptr);
     pump(3200ms);
     EXPECT_NE(find_text(*window, "فيسبوك"), nullptr);
-    EXPECT_EQ(find_text(*window, "الموقع")->cget("-fg"), theme::MUTED);
+    EXPECT_EQ(find_text(*window, "فيسبوك")->cget("-fg"), theme::MUTED);
+}
+
+TEST_F(WindowTest, FooterLinksThatDoNotFitGoBehindAButton)
+{
+    std::string links;
+    for (int i = 1; i <= 10; ++i)
+        links += std::string(i > 1 ? ", " : "") + "[\"رابط رقم " + std::to_string(i) + " طويل شوية\", \"https://l" +
+                 std::to_string(i) + ".example\"]";
+    test::write_file(common::_CACHE(), "{\"links\": [" + links + "], \"donate_url\": \"\"}");
+    open();
+    pump(200ms);
+    tk::Widget* more = find_text(*window, "…");
+    ASSERT_NE(more, nullptr);
+    tk::Widget& box = *more->parent();
+    tk::Widget& bar = *box.parent();
+    const auto right_edge = [&](tk::Widget& w) { return std::stoi(eval("winfo x " + w.path())) + std::stoi(eval("winfo width " + w.path())); };
+    // The links shown are the first of the list, and end before the rights lines begin.
+    const std::vector<std::string> shown = window->interp().split_list(eval("pack slaves " + box.path()));
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(tk::logical_text(eval(shown.front() + " cget -text")), "رابط رقم 1 طويل شوية");
+    EXPECT_EQ(shown.back(), more->path());
+    int rights_begin = std::stoi(eval("winfo width " + bar.path()));
+    for (const auto& child : bar.children())
+        if (child.get() != &box)
+            rights_begin = std::min(rights_begin, std::stoi(eval("winfo x " + child->path())));
+    EXPECT_LE(right_edge(box), rights_begin);
+
+    // The button lists the rest, in order, and each opens its page.
+    tk::Widget& menu = *more->children().front();
+    const int rest = std::stoi(eval(menu.path() + " index end")) + 1;
+    EXPECT_EQ(shown.size() - 1 + rest, 10u);
+    EXPECT_EQ(tk::logical_text(eval(menu.path() + " entrycget end -label")), "رابط رقم 10 طويل شوية");
+    eval(menu.path() + " invoke end");
+    EXPECT_EQ(opened_urls, std::vector<std::string>{"https://l10.example"});
+
+    // Wider, more of them fit.
+    eval("wm geometry . 1250x760");
+    pump(300ms);
+    EXPECT_GT(window->interp().split_list(eval("pack slaves " + box.path())).size(), shown.size());
+}
+
+TEST_F(WindowTest, PageScrollsAtTheSmallestSize)
+{
+    open();
+    eval("wm geometry . 780x540+0+0");
+    pump(400ms);
+    tk::Widget& content = window->content();
+    tk::Widget& canvas = *content.parent()->parent();
+    ASSERT_EQ(canvas.tk_command(), "canvas");
+    const int view = std::stoi(eval("winfo height " + canvas.path()));
+    const int page_height = std::stoi(eval("winfo reqheight " + content.path()));
+    EXPECT_GT(page_height, view) << "the page needs more room than the window has";
+    EXPECT_EQ(std::stoi(eval("winfo height " + content.path())), page_height) << "nothing of the page is squeezed";
+    EXPECT_TRUE(test::screenshot(window->interp(), ".", "page_780x540.png"));
+
+    // Scrolled to the end, the result box shows whole inside the view.
+    eval(canvas.path() + " yview moveto 1");
+    pump(200ms);
+    std::vector<tk::Widget*> boxes;
+    for (const auto& child : content.children())
+        if (child->tk_command() == "text")
+            boxes.push_back(child.get());
+    ASSERT_EQ(boxes.size(), 1u);
+    const auto root_y = [&](tk::Widget& w) { return std::stoi(eval("winfo rooty " + w.path())); };
+    const int box_bottom = root_y(*boxes[0]) + std::stoi(eval("winfo height " + boxes[0]->path()));
+    EXPECT_LE(box_bottom, root_y(canvas) + view);
+    EXPECT_GE(root_y(*boxes[0]), root_y(canvas));
+    EXPECT_TRUE(test::screenshot(window->interp(), ".", "page_780x540_scrolled.png"));
+
+    // Taller than the page, the window gives the page all its height.
+    eval("wm geometry . 1000x1000");
+    pump(300ms);
+    EXPECT_EQ(std::stoi(eval("winfo height " + content.path())), std::stoi(eval("winfo height " + canvas.path())));
+    EXPECT_GT(std::stoi(eval("winfo height " + content.path())), page_height);
 }
 
 TEST_F(WindowTest, FooterIgnoresARefreshThatTimedOut)

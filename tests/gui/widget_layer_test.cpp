@@ -90,6 +90,11 @@ TEST_F(TkTest, VariablesReadWriteAndTrace)
     text.on_write([&] { ++writes; });
     tk::ttk::Entry& entry = root->add<tk::ttk::Entry>({{"-textvariable", text.name()}});
     text.set("D:\\الصور");
+    // Being edited, the field holds the variable's text as it is.
+    entry.pack();
+    root->update();
+    eval("focus -force " + entry.path());
+    root->update();
     EXPECT_EQ(entry.call({"get"}), "D:\\الصور");
     entry.call({"insert", "end", "\\2024"});
     EXPECT_EQ(text.get(), "D:\\الصور\\2024");

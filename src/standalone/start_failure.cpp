@@ -1,0 +1,25 @@
+#include "standalone/start_failure.hpp"
+
+#include <iostream>
+
+#include "common/window_setup.hpp"
+#include "platform/desktop.hpp"
+#include "tk/message_box.hpp"
+#include "tk/widget.hpp"
+
+namespace standalone {
+
+void tell_start_failure(const std::string& message)
+{
+    std::cerr << message << "\n";
+    try {
+        tk::Root root;
+        root.interp().call({"wm", "withdraw", root.path()});
+        common::apply_style(root);
+        tk::message_box(root, {{"-icon", "error"}, {"-title", "غلط"}, {"-message", message}});
+    } catch (const tk::Error&) {
+        platform::tell_without_window("غلط", message);
+    }
+}
+
+}  // namespace standalone

@@ -1,0 +1,136 @@
+// The program's own message box on X11: read back as it is shown, answered by keys and buttons.
+
+#include "tk/message_box.hpp"
+
+#include <chrono>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "gui/tk_fixture.hpp"
+#include "platform/bidi.hpp"
+#include "tk/display_text.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string LONG_MESSAGE =
+    "النسخ التلقائي اتسجّل، بس معرفتش أحفظه في القايمة عشان الديسك مليان خالص ومفيهوش مكان. "
+    "اسم المهمة لو حبيت تشيلها بإيدك: QuillnestBackup_1";
+
+// Every widget under `w` made by `kind`, in the order they were made.
+void widgets_of(tk::Widget& w, std::string_view kind, std::vector<tk::Widget*>& found)
+{
+    for (const auto& child : w.children()) {
+        if (child->tk_command() == kind)
+            found.push_back(child.get());
+        widgets_of(*child, kind, found);
+    }
+}
+
+class MessageBox : public test::TkTest {
+protected:
+    MessageBox()
+    {
+        eval("wm geometry . 700x500+0+0");
+        test::pump(*root, 100ms);
+    }
+
+    // Shows a box with `options`; `while_shown` runs 300 ms later, with the box on screen.
+    std::string show(tk::Options options, std::function<void(tk::Widget& box)> while_shown)
+    {
+        const int shown = ++shows_;
+        root->after(300, [this, while_shown] {
+            std::vector<tk::Widget*> boxes;
+            widgets_of(*root, "toplevel", boxes);
+            ASSERT_EQ(boxes.size(), 1u);
+            while_shown(*boxes.front());
+        });
+        // A box that nothing answered goes after 5 s, so a failure cannot hang the tests.
+        root->after(5000, [this, shown] {
+            if (shown != shows_)
+                return;
+            std::vector<tk::Widget*> boxes;
+            widgets_of(*root, "toplevel", boxes);
+            for (tk::Widget* box : boxes)
+                box->destroy();
+        });
+        return tk::message_box(*root, std::move(options));
+    }
+
+    int shows_ = 0;
+
+    static std::vector<tk::Widget*> all(tk::Widget& box, std::string_view kind)
+    {
+        std::vector<tk::Widget*> found;
+        widgets_of(box, kind, found);
+        return found;
+    }
+};
+
+TEST_F(MessageBox, WrapsInLogicalOrderAndAnswersInArabic)
+{
+    std::vector<std::string> rows, captions, images;
+    std::string grabbed, title, focused;
+    const std::string answer = show(
+        {{"-type", "yesno"}, {"-icon", "question"}, {"-title", "تحديث جديد"}, {"-message", LONG_MESSAGE}},
+        [&](tk::Widget& box) {
+            for (tk::Widget* label : all(box, "ttk::label")) {
+                if (const std::string image = label->cget("-image"); !image.empty())
+                    images.push_back(image);
+                else
+                    rows = root->interp().split_list(root->interp().call({"split", label->cget("-text"), "\n"}));
+            }
+            for (tk::Widget* button : all(box, "ttk::button"))
+                captions.push_back(button->cget("-text"));
+            grabbed = eval("grab current");
+            title = eval("wm title " + box.path());
+            focused = eval("focus");
+            EXPECT_TRUE(test::screenshot(root->interp(), box.path(), "message_box.png"));
+            eval("event generate " + focused + " <Return>");
+        });
+    EXPECT_EQ(answer, "yes") << "Enter answers with the default button";
+    EXPECT_EQ(title, "تحديث جديد");
+    EXPECT_EQ(images, std::vector<std::string>{"::tk::icons::question"});
+    EXPECT_EQ(captions, (std::vector<std::string>{platform::display_order("نعم"), platform::display_order("لا")}));
+    EXPECT_NE(grabbed, "") << "modal";
+
+    // The rows of the message, top to bottom, are the sentence from its start to its end.
+    ASSERT_GE(rows.size(), 3u);
+    std::string read;
+    for (const std::string& row : rows)
+        read += (read.empty() ? "" : " ") + tk::logical_text(row);
+    EXPECT_EQ(read, LONG_MESSAGE);
+    EXPECT_EQ(rows.front(), platform::display_order(tk::logical_text(rows.front())));
+    EXPECT_TRUE(LONG_MESSAGE.starts_with(tk::logical_text(rows.front())));
+}
+
+TEST_F(MessageBox, KeysAndButtonsGiveTheAnswersOfTk)
+{
+    struct Case {
+        const char* type;
+        const char* action;  // a key sent to the box, or the caption of the button pressed
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"ok", "<Return>", "ok"},      {"ok", "<Escape>", "ok"},     {"yesno", "<Escape>", "no"},
+        {"yesno", "لا", "no"},         {"okcancel", "<Escape>", "cancel"}, {"yesnocancel", "<Escape>", "cancel"},
+        {"okcancel", "<Return>", "ok"},
+    };
+    for (const Case& c : cases) {
+        const std::string answer = show({{"-type", c.type}, {"-icon", "error"}, {"-title", "غلط"}, {"-message", "اختار الفولدرين"}},
+                                        [&](tk::Widget& box) {
+                                            if (c.action[0] == '<') {
+                                                eval("event generate " + eval("focus") + " " + c.action);
+                                                return;
+                                            }
+                                            for (tk::Widget* button : all(box, "ttk::button"))
+                                                if (tk::logical_text(button->cget("-text")) == c.action)
+                                                    button->call({"invoke"});
+                                        });
+        EXPECT_EQ(answer, c.answer) << c.type << " " << c.action;
+    }
+}
+
+}  // namespace
