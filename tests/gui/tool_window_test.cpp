@@ -256,7 +256,7 @@ TEST_F(WindowTest, FooterLinksThatDoNotFitGoBehindAButton)
     for (int i = 1; i <= 10; ++i)
         links += std::string(i > 1 ? ", " : "") + "[\"رابط رقم " + std::to_string(i) + " طويل شوية\", \"https://l" +
                  std::to_string(i) + ".example\"]";
-    test::write_file(common::_CACHE(), "{\"links\": [" + links + "], \"donate_url\": \"\"}");
+    test::write_file(common::CACHE(), "{\"links\": [" + links + "], \"donate_url\": \"\"}");
     open();
     pump(200ms);
     tk::Widget* more = find_text(*window, "…");
