@@ -174,6 +174,47 @@ TEST_F(Squeeze, IdenticalImagesAreMergedAndEncodedOnce)
     EXPECT_EQ(pages, "30\n");
 }
 
+TEST_F(Squeeze, JpegsKeepTheirColours)
+{
+    struct Case {
+        ImageKind kind;
+        int width;          // of the image written
+        const char* space;  // how its colour space begins
+    };
+    const Case cases[] = {
+        // Decoded by their channels these would come out as a negative and as other colours.
+        {ImageKind::SeparationJpeg, 1800, "[ /Separation"},
+        {ImageKind::LabJpeg, 1800, "[ /Lab"},
+        {ImageKind::IccJpeg, 1600, "[ /ICCBased"},
+    };
+    for (const auto& c : cases) {
+        const std::string src = dir / ("space" + std::to_string(static_cast<int>(c.kind)) + ".pdf");
+        test::make_image_pdf(src, c.kind, 1800, 1200);
+        const tools_files::SqueezeResult r = tools_files::squeeze(src, 65, 1600);
+        const ImageFacts facts = first_image(r.output);
+        EXPECT_EQ(facts.width, c.width) << src;
+        EXPECT_EQ(facts.colour_space.rfind(c.space, 0), 0u) << facts.colour_space;
+        expect_sound(r.output);
+    }
+}
+
+TEST_F(Squeeze, ProtectionAndDeepPageTreesSurvive)
+{
+    const std::string owned = dir / "owned.pdf";
+    test::make_pdf(owned, {.pages = 2, .links = false, .shared_image = true, .user_password = "", .owner_protected = true});
+    const tools_files::SqueezeResult r = tools_files::squeeze(owned, 65, 1600);
+    QPDF pdf;
+    pdf.processFile(r.output.c_str());
+    EXPECT_TRUE(pdf.isEncrypted());
+    EXPECT_FALSE(pdf.allowPrintLowRes());
+    EXPECT_FALSE(pdf.allowExtractAll());
+    expect_sound(r.output);
+
+    const std::string deep = dir / "deep.pdf";
+    test::make_deep_pdf(deep, 20000);
+    expect_sound(tools_files::squeeze(deep, 65, 1600).output);
+}
+
 TEST_F(Squeeze, LockedAndDamagedFilesSaySo)
 {
     const std::string locked = dir / "locked.pdf";

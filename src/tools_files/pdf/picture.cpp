@@ -91,11 +91,14 @@ std::string Picture::jpeg(int quality) const
     if (mode_ != "RGB" && mode_ != "L")
         throw std::invalid_argument("JPEG from RGB or L only");
     std::unique_ptr<void, TjDeleter> encoder(tjInitCompress());
+    // Progressive, which always brings Huffman tables made for this picture: some per cent
+    // smaller than a baseline JPEG at the same quality.
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
     const bool grey = mode_ == "L";
     if (tjCompress2(encoder.get(), samples_.data(), width_, 0, height_, grey ? TJPF_GRAY : TJPF_RGB, &buffer, &size,
-                    grey ? TJSAMP_GRAY : TJSAMP_420, quality, TJFLAG_ACCURATEDCT) != 0) {
+                    grey ? TJSAMP_GRAY : TJSAMP_420, quality,
+                    TJFLAG_ACCURATEDCT | TJFLAG_PROGRESSIVE) != 0) {
         tjFree(buffer);
         throw std::runtime_error(tjGetErrorStr2(encoder.get()));
     }

@@ -23,12 +23,13 @@ public:
     /// Shrinks to fit within `max_w` × `max_h`, keeping the aspect ratio, never enlarging;
     /// true when it shrank.
     bool shrink_to_fit(int max_w, int max_h);
-    /// The picture as a baseline JPEG at `quality` (1 to 100); "RGB" and "L" only.
+    /// The picture as a progressive JPEG at `quality` (1 to 100); "RGB" and "L" only.
     std::string jpeg(int quality) const;
 
-private:
+    /// Samples per pixel: 3 for "RGB", 4 for "CMYK", else 1.
     int channels() const;
 
+private:
     std::string mode_;
     int width_, height_;
     std::vector<std::uint8_t> samples_;
