@@ -70,7 +70,7 @@ def words(pdf):
     return len(subprocess.run(["pdftotext", pdf, "-"], capture_output=True).stdout.split())
 
 
-def compare(sources, quality=65, max_side=1600):
+def compare(sources, repeat=3, quality=65, max_side=1600):
     """Ours against Ghostscript /ebook on every source; per-file lines, then the totals."""
     rows = []
     print(f"{'file':28}{'input':>10}{'ours':>10}{'gs':>10}{'ssim ours':>11}{'ssim gs':>9}{'t ours':>8}{'t gs':>8}"
@@ -78,11 +78,11 @@ def compare(sources, quality=65, max_side=1600):
     for src in sources:
         ours_out = src[:-4] + " - مضغوط.pdf"
         gs_out = src[:-4] + ".gs.pdf"
-        t_ours = timed([os.path.join(BIN, "pdf_bench"), "squeeze", src, str(quality), str(max_side)])
+        t_ours = timed([os.path.join(BIN, "pdf_bench"), "squeeze", src, str(quality), str(max_side)], repeat)
         if not os.path.exists(ours_out):  # not smaller: the source stays what people keep
             shutil.copy(src, ours_out)
         t_gs = timed(["gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pdfwrite",
-                      "-dPDFSETTINGS=/ebook", "-sOutputFile=" + gs_out, src])
+                      "-dPDFSETTINGS=/ebook", "-sOutputFile=" + gs_out, src], repeat)
         row = {"name": os.path.basename(src), "in": os.path.getsize(src), "ours": os.path.getsize(ours_out),
                "gs": os.path.getsize(gs_out), "t_ours": t_ours, "t_gs": t_gs,
                "words_in": words(src), "words_ours": words(ours_out)}
@@ -141,7 +141,7 @@ def main():
                 copies.append(os.path.join(real, f"{i:02}-" + os.path.basename(path)))
                 shutil.copy(path, copies[-1])
             print("real documents (goal: none larger than gs where gs shrinks it, text unchanged)")
-            compare(copies)
+            compare(copies, repeat=1)
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

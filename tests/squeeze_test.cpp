@@ -5,6 +5,7 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 
 #include <filesystem>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ namespace {
 using test::ImageKind;
 
 struct ImageFacts {
-    int width = 0, height = 0;
+    int width = 0, height = 0, bits = 0;
     std::string colour_space, filter;
     int count = 0;  ///< image objects in the file
 };
@@ -37,6 +38,7 @@ ImageFacts first_image(const std::string& file)
             QPDFObjectHandle d = object.getDict();
             facts.width = d.getKey("/Width").getIntValueAsInt();
             facts.height = d.getKey("/Height").getIntValueAsInt();
+            facts.bits = d.getKey("/BitsPerComponent").getIntValueAsInt();
             facts.colour_space = d.getKey("/ColorSpace").unparse();
             facts.filter = d.getKey("/Filter").unparse();
         }
@@ -130,19 +132,27 @@ TEST_F(Squeeze, EveryKindOfImageIsReadAndComesOutSound)
     }
 }
 
-// As a JPEG a bilevel scan is larger and blurrier, at its own size and shrunk alike.
-TEST_F(Squeeze, BilevelScansStayAsTheyWere)
+// As a JPEG a bilevel scan is larger and blurrier, at its own size and shrunk alike: it
+// stays one bit a pixel, shrunk where it is too large, and a stronger level gives less.
+TEST_F(Squeeze, BilevelScansStayOneBit)
 {
-    for (const auto& [width, height] : {std::pair{800, 600}, std::pair{2480, 3508}}) {
-        const std::string src = dir / ("scan" + std::to_string(height) + ".pdf");
-        test::make_image_pdf(src, ImageKind::OneBit, width, height);
-        const tools_files::SqueezeResult r = tools_files::squeeze(src, 65, 1600);
+    struct Case {
+        int width, height, max_side, written_height;
+    };
+    const Case cases[] = {{800, 600, 1600, 600}, {2480, 3508, 1600, 1600}, {2480, 3508, 1100, 1100}};
+    std::map<int, std::uintmax_t> bytes;
+    for (const auto& c : cases) {
+        const std::string src = dir / ("scan" + std::to_string(c.height) + ".pdf");
+        test::make_image_pdf(src, ImageKind::OneBit, c.width, c.height);
+        const tools_files::SqueezeResult r = tools_files::squeeze(src, 65, c.max_side);
         const ImageFacts facts = first_image(r.output);
-        EXPECT_EQ(facts.height, height);
+        EXPECT_EQ(facts.height, c.written_height);
+        EXPECT_EQ(facts.bits, 1);
         EXPECT_EQ(facts.colour_space, "/DeviceGray");
-        EXPECT_NE(facts.filter, "/DCTDecode");
         expect_sound(r.output);
+        bytes[c.max_side] = r.output_bytes;
     }
+    EXPECT_LT(bytes[1100], bytes[1600]);
 }
 
 TEST_F(Squeeze, ASoftMaskStaysWithItsImage)

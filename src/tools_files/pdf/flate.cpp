@@ -28,13 +28,27 @@ bool flate_alone(QPDFObjectHandle dict)
            (parms.isNull() || (parms.isArray() && parms.getArrayNItems() == 1 && parms.getArrayItem(0).isNull()));
 }
 
-}  // namespace
-
-void recompress_flate_streams(QPDF& pdf)
+std::unique_ptr<libdeflate_compressor, CompressorDeleter> new_compressor()
 {
     std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(libdeflate_alloc_compressor(LEVEL));
     if (!compressor)
         throw std::bad_alloc();
+    return compressor;
+}
+
+}  // namespace
+
+std::string deflated(const std::string& data)
+{
+    auto compressor = new_compressor();
+    std::string packed(libdeflate_zlib_compress_bound(compressor.get(), data.size()), '\0');
+    packed.resize(libdeflate_zlib_compress(compressor.get(), data.data(), data.size(), packed.data(), packed.size()));
+    return packed;
+}
+
+void recompress_flate_streams(QPDF& pdf)
+{
+    auto compressor = new_compressor();
     std::string packed;
     for (QPDFObjectHandle object : pdf.getAllObjects()) {
         if (!object.isStream() || !flate_alone(object.getDict()))

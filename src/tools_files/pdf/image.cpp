@@ -269,4 +269,17 @@ void replace_image(QPDFObjectHandle image, const Picture& picture, const std::st
     dict.removeKey("/SMaskInData");
 }
 
+void replace_bilevel_image(QPDFObjectHandle image, const Picture& picture, const std::string& flate)
+{
+    QPDFObjectHandle dict = image.getDict();
+    const QPDFObjectHandle space = space_for(dict.getKey("/ColorSpace"), Picture("L", 1, 1, {0}));
+    image.replaceStreamData(flate, QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
+    dict.replaceKey("/Width", QPDFObjectHandle::newInteger(picture.width()));
+    dict.replaceKey("/Height", QPDFObjectHandle::newInteger(picture.height()));
+    dict.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(1));
+    dict.replaceKey("/ColorSpace", space);
+    dict.removeKey("/DecodeParms");
+    dict.removeKey("/Decode");
+}
+
 }  // namespace tools_files

@@ -21,4 +21,8 @@ std::optional<Picture> read_image(QPDFObjectHandle image, int max_side);
 /// DeviceGray; /Decode, /DecodeParms and /SMaskInData go, a soft mask stays.
 void replace_image(QPDFObjectHandle image, const Picture& picture, const std::string& jpeg);
 
+/// Replaces the image's data by `flate`, the Flate-compressed bits() of `picture`: one bit
+/// a pixel in the image's grey space; /Decode and /DecodeParms go.
+void replace_bilevel_image(QPDFObjectHandle image, const Picture& picture, const std::string& flate);
+
 }  // namespace tools_files

@@ -107,4 +107,17 @@ std::string Picture::jpeg(int quality) const
     return data;
 }
 
+std::string Picture::bits() const
+{
+    if (mode_ != "1" && mode_ != "L")
+        throw std::invalid_argument("bits from 1 or L only");
+    const size_t row_bytes = (static_cast<size_t>(width_) + 7) / 8;
+    std::string packed(row_bytes * static_cast<size_t>(height_), '\0');
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x)
+            if (samples_[static_cast<size_t>(y) * width_ + x] >= 128)
+                packed[y * row_bytes + x / 8] = static_cast<char>(packed[y * row_bytes + x / 8] | (0x80 >> (x % 8)));
+    return packed;
+}
+
 }  // namespace tools_files

@@ -138,9 +138,17 @@ SqueezeResult squeeze(const std::string& src, int quality, int max_side)
                     return;
                 try {
                     std::optional<Picture> picture = read_image(image, max_side);
-                    // One-bit scans stay one-bit: as a JPEG they grow and blur.
-                    if (!picture || picture->mode() == "1")
+                    if (!picture)
                         return;
+                    // One-bit scans stay one-bit: as a JPEG they grow and blur.
+                    if (picture->mode() == "1") {
+                        if (!picture->shrink_to_fit(max_side, max_side))
+                            return;
+                        const std::string flate = deflated(picture->bits());
+                        if (flate.size() < raw_stream_size(image))
+                            replace_bilevel_image(image, *picture, flate);
+                        return;
+                    }
                     if (picture->mode() != "RGB" && picture->mode() != "L")
                         *picture = picture->to_rgb();
                     picture->shrink_to_fit(max_side, max_side);
