@@ -12,6 +12,7 @@
 #include <memory>
 #include <set>
 
+#include "platform/memory.hpp"
 #include "platform/utf8_path.hpp"
 #include "tools_files/pdf/bookmarks.hpp"
 #include "tools_files/pdf/destinations.hpp"
@@ -334,6 +335,7 @@ int write_each_page(const std::string& source, const std::string& folder)
     return pdf_guarded([&] {
         Source opened(source);
         std::filesystem::create_directories(platform::fs_path(folder));
+        platform::keep_freed_memory();
         for (int i = 0; i < static_cast<int>(opened.pages.size()); ++i) {
             const std::filesystem::path file = platform::fs_path(folder) / platform::fs_path(page_file_name(i + 1));
             write(opened, {i}, platform::utf8_string(file));
