@@ -84,10 +84,9 @@ Cut cut(const std::string& path, bool each, const std::string& list)
             const int written = write_each_page(path, folder);
             return {"خلصنا ✔ " + std::to_string(written) + " ملف في:\n" + folder, folder};
         }
-        const std::vector<int> selection = parse_ranges(list, pdf_page_count(path));
         const std::string output = range_file(path, list);
-        write_pages(path, selection, output);
-        return {"خلصنا ✔ ملف فيه " + std::to_string(selection.size()) + " صفحة:\n" + output, output};
+        const int written = write_listed_pages(path, list, output);
+        return {"خلصنا ✔ ملف فيه " + std::to_string(written) + " صفحة:\n" + output, output};
     } catch (const PageListError& e) {
         return {e.what(), "", true};
     }

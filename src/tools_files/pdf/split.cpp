@@ -269,7 +269,7 @@ void write(Source& source, const std::vector<int>& selection, const std::string&
     std::set<QPDFObjGen> kept;
     std::map<QPDFObjGen, QPDFObjectHandle> same;
     for (int index : selection) {
-        QPDFObjectHandle page = source.pages[static_cast<size_t>(index)];
+        QPDFObjectHandle page = source.pages.at(static_cast<size_t>(index));
         pages.push_back(page);
         kept.insert(page.getObjGen());
         same.emplace(page.getObjGen(), page);
@@ -313,12 +313,28 @@ void write(Source& source, const std::vector<int>& selection, const std::string&
 int pdf_page_count(const std::string& path)
 {
     return pdf_guarded([&] {
-        // Only the page tree's dictionaries are read: no file in memory, no page's content.
+        // The count the page tree states: reading every page of a long manual costs seconds,
+        // as its pages lie among all its other objects. The tree is walked only when the
+        // count is missing or makes no sense.
         QPDF pdf;
         pdf.setSuppressWarnings(true);
         pdf.processFile(path.c_str());
+        QPDFObjectHandle count = pdf.getRoot().getKey("/Pages").getKey("/Count");
+        if (count.isInteger() && count.getIntValue() >= 0 && static_cast<size_t>(count.getIntValue()) <= pdf.getObjectCount())
+            return static_cast<int>(count.getIntValue());
         return static_cast<int>(page_list(pdf).size());
     });
+}
+
+int write_listed_pages(const std::string& source, const std::string& list, const std::string& output)
+{
+    std::unique_ptr<Source> opened = pdf_guarded([&] { return std::make_unique<Source>(source); });
+    const std::vector<int> selection = parse_ranges(list, static_cast<int>(opened->pages.size()));
+    pdf_guarded([&] {
+        write(*opened, selection, output);
+        return 0;
+    });
+    return static_cast<int>(selection.size());
 }
 
 void write_pages(const std::string& source, const std::vector<int>& selection, const std::string& output)
