@@ -2,6 +2,7 @@
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFAcroFormDocumentHelper.hh>
+#include <qpdf/QPDFNameTreeObjectHelper.hh>
 #include <qpdf/QPDFOutlineDocumentHelper.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageLabelDocumentHelper.hh>
@@ -230,6 +231,15 @@ TEST_F(SplitPdf, NamedDestinationsAndLinksLeadToTheKeptPages)
     // Page 1 linked to 5 (written after it), 6 (left out: the link goes) and 3.
     EXPECT_EQ(link_targets(output, 1), (std::vector<int>{3, 2}));
     EXPECT_EQ(link_targets(output, 3), (std::vector<int>{1}));
+    // The names into kept pages stay, for links from elsewhere; both kinds.
+    QPDF part;
+    part.processFile(output.c_str());
+    std::vector<std::string> names;
+    for (const auto& [name, dest] : QPDFNameTreeObjectHelper(part.getRoot().getKey("/Names").getKey("/Dests"), part).getAsMap())
+        names.push_back(name);
+    for (const std::string& name : part.getRoot().getKey("/Dests").getKeys())
+        names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"page.1", "page.3", "page.5", "/chapter.3", "/chapter.5"}));
 
     EXPECT_EQ(tools_files::write_each_page(source, dir / "each"), 6);
     EXPECT_EQ(bookmarks_of(dir / ("each/" + tools_files::page_file_name(3))), "Chapter 3>1");

@@ -44,6 +44,44 @@ Destinations::Destinations(QPDF& pdf)
     if (QPDFObjectHandle dests = root.getKey("/Dests"); dests.isDictionary())
         for (const auto& [key, value] : dests.getDictAsMap())
             by_name_.emplace(key, value);
+    for (bool in_tree : {true, false})
+        for (const auto& [name, value] : in_tree ? by_string_ : by_name_)
+            if (std::optional<Target> target = resolve(value))
+                names_of_page_[target->page.getObjGen()].emplace_back(in_tree, name);
+}
+
+std::pair<QPDFObjectHandle, QPDFObjectHandle> Destinations::kept_names(const std::set<QPDFObjGen>& kept) const
+{
+    // Sorted, as a name tree's keys must be.
+    std::map<std::string, QPDFObjectHandle> tree_names, dict_names;
+    for (const QPDFObjGen& page : kept) {
+        auto names = names_of_page_.find(page);
+        if (names == names_of_page_.end())
+            continue;
+        for (const auto& [in_tree, name] : names->second) {
+            const Target target = *resolve(in_tree ? QPDFObjectHandle::newString(name) : QPDFObjectHandle::newName(name));
+            QPDFObjectHandle explicit_dest = QPDFObjectHandle::newArray({target.page});
+            for (const QPDFObjectHandle& part : target.view)
+                explicit_dest.appendItem(part);
+            (in_tree ? tree_names : dict_names).emplace(name, explicit_dest);
+        }
+    }
+    QPDFObjectHandle tree = QPDFObjectHandle::newNull(), dict = QPDFObjectHandle::newNull();
+    if (!tree_names.empty()) {
+        QPDFObjectHandle pairs = QPDFObjectHandle::newArray();
+        for (const auto& [name, dest] : tree_names) {
+            pairs.appendItem(QPDFObjectHandle::newString(name));
+            pairs.appendItem(dest);
+        }
+        tree = QPDFObjectHandle::newDictionary();
+        tree.replaceKey("/Names", pairs);
+    }
+    if (!dict_names.empty()) {
+        dict = QPDFObjectHandle::newDictionary();
+        for (const auto& [name, dest] : dict_names)
+            dict.replaceKey(name, dest);
+    }
+    return {tree, dict};
 }
 
 std::optional<Target> Destinations::resolve(QPDFObjectHandle dest) const

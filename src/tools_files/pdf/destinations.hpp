@@ -7,6 +7,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,9 +31,15 @@ public:
     /// The destination of a bookmark or a link annotation: /Dest, or the /D of a GoTo action.
     static QPDFObjectHandle of(QPDFObjectHandle item);
 
+    /// The names that lead into the `kept` pages, as explicit destinations: a name tree
+    /// of one node (for /Names /Dests) and a /Dests dictionary; null where none is left.
+    std::pair<QPDFObjectHandle, QPDFObjectHandle> kept_names(const std::set<QPDFObjGen>& kept) const;
+
 private:
     std::map<std::string, QPDFObjectHandle> by_string_;  // the name tree
     std::map<std::string, QPDFObjectHandle> by_name_;    // the /Dests dictionary
+    // Every name that leads to a page, by that page: (in the tree?, name).
+    std::map<QPDFObjGen, std::vector<std::pair<bool, std::string>>> names_of_page_;
 };
 
 }  // namespace tools_files

@@ -293,7 +293,12 @@ void write(Source& source, const std::vector<int>& selection, const std::string&
         if (old_catalog.hasKey(key))
             catalog.replaceKey(key, old_catalog.getKey(key));
     catalog.replaceKey("/Pages", tree);
-    for (auto [key, value] : {std::pair{"/Outlines", write_bookmarks(pdf, source.bookmarks, same)},
+    // Named destinations into the kept pages stay, for links from other documents.
+    auto [tree_names, dict_names] = source.dests.kept_names(kept);
+    if (!tree_names.isNull())
+        catalog.replaceKey("/Names", QPDFObjectHandle::newDictionary({{"/Dests", pdf.makeIndirectObject(tree_names)}}));
+    for (auto [key, value] : {std::pair{"/Dests", dict_names},
+                              std::pair{"/Outlines", write_bookmarks(pdf, source.bookmarks, same)},
                               std::pair{"/PageLabels", page_labels(pdf, selection)},
                               std::pair{"/AcroForm", form_for(old_catalog.getKey("/AcroForm"), pages)}})
         if (!value.isNull())
