@@ -28,6 +28,10 @@ constexpr std::array<const char*, 9> CARRIED = {"/Version",  "/Extensions", "/La
                                                 "/PageLayout", "/PageMode",  "/Metadata",     "/OCProperties",
                                                 "/NeedsRendering"};
 
+// More pages than any document has: a count above it is not believed. (Checking it against
+// the number of objects would read them all, which is what the count saves.)
+constexpr long long MOST_STATED_PAGES = 1000000;
+
 // A form field's parents, forms drawn inside forms: real files have a few levels; more
 // is a loop or a trap, and qpdf follows nested forms by recursion.
 constexpr int MOST_FIELD_LEVELS = 32;
@@ -325,7 +329,7 @@ int pdf_page_count(const std::string& path)
         pdf.setSuppressWarnings(true);
         pdf.processFile(path.c_str());
         QPDFObjectHandle count = pdf.getRoot().getKey("/Pages").getKey("/Count");
-        if (count.isInteger() && count.getIntValue() >= 0 && static_cast<size_t>(count.getIntValue()) <= pdf.getObjectCount())
+        if (count.isInteger() && count.getIntValue() >= 0 && count.getIntValue() <= MOST_STATED_PAGES)
             return static_cast<int>(count.getIntValue());
         return static_cast<int>(page_list(pdf).size());
     });
