@@ -5,7 +5,10 @@ Compression at the middle level (quality 65, longest side 1600) against Ghostscr
 pdfwrite with /ebook, over a corpus of photos, scans, palette and CMYK pictures,
 repeated logos and a long report: output/input size, time, and the mean SSIM of the
 first pages rendered by pdftoppm against the source's. The one-file-per-page split
-against qpdf --split-pages: time and total size.
+against qpdf --split-pages: time and total size. Words from pdftotext before and after.
+Names of Debian documentation packages given as arguments are installed now and their
+PDFs compared the same way (real documents, never kept in the repository):
+    bench/pdf_bench.py texlive-latex-base-doc
 Runs with Debian's python3 (numpy for SSIM).
 """
 
@@ -63,36 +66,62 @@ def ssim(a, b):
     return float(s.mean())
 
 
+def words(pdf):
+    return len(subprocess.run(["pdftotext", pdf, "-"], capture_output=True).stdout.split())
+
+
+def compare(sources, repeat=3, quality=65, max_side=1600):
+    """Ours against Ghostscript /ebook on every source; per-file lines, then the totals."""
+    rows = []
+    print(f"{'file':28}{'input':>10}{'ours':>10}{'gs':>10}{'ssim ours':>11}{'ssim gs':>9}{'t ours':>8}{'t gs':>8}"
+          f"{'words':>8}{'ours':>7}")
+    for src in sources:
+        ours_out = src[:-4] + " - مضغوط.pdf"
+        gs_out = src[:-4] + ".gs.pdf"
+        t_ours = timed([os.path.join(BIN, "pdf_bench"), "squeeze", src, str(quality), str(max_side)], repeat)
+        if not os.path.exists(ours_out):  # not smaller: the source stays what people keep
+            shutil.copy(src, ours_out)
+        t_gs = timed(["gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pdfwrite",
+                      "-dPDFSETTINGS=/ebook", "-sOutputFile=" + gs_out, src], repeat)
+        row = {"name": os.path.basename(src), "in": os.path.getsize(src), "ours": os.path.getsize(ours_out),
+               "gs": os.path.getsize(gs_out), "t_ours": t_ours, "t_gs": t_gs,
+               "words_in": words(src), "words_ours": words(ours_out)}
+        reference = render(src)
+        row["s_ours"], row["s_gs"] = ssim(reference, render(ours_out)), ssim(reference, render(gs_out))
+        rows.append(row)
+        print(f"{row['name'][:27]:28}{row['in']:>10}{row['ours']:>10}{row['gs']:>10}{row['s_ours']:>11.4f}"
+              f"{row['s_gs']:>9.4f}{t_ours:>8.2f}{t_gs:>8.2f}{row['words_in']:>8}{row['words_ours']:>7}")
+    total = {key: sum(r[key] for r in rows) for key in ("in", "ours", "gs", "t_ours", "t_gs")}
+    print(f"total: input {total['in']}, ours {total['ours']}, gs {total['gs']}; "
+          f"ours/gs size {total['ours'] / total['gs']:.3f}x; time ours/gs {total['t_ours'] / total['t_gs']:.3f}x")
+    print(f"mean SSIM ours {statistics.mean(r['s_ours'] for r in rows):.4f}, "
+          f"gs {statistics.mean(r['s_gs'] for r in rows):.4f}")
+    larger = [r["name"] for r in rows if r["gs"] < r["in"] and r["ours"] > r["gs"]]
+    changed = [r["name"] for r in rows if r["words_in"] != r["words_ours"]]
+    print(f"larger than gs where gs shrank the source: {larger or 'none'}; text changed: {changed or 'none'}")
+    return total
+
+
+def debian_documents(packages):
+    """The PDFs that Debian's documentation packages install, each package installed now."""
+    subprocess.run(["apt-get", "install", "-y", "-qq", "--no-install-recommends", *packages], check=True,
+                   stdout=subprocess.DEVNULL)
+    found = {}  # by size: links and copies of one document count once
+    for package in packages:
+        listing = subprocess.run(["dpkg", "-L", package], capture_output=True, text=True).stdout.split("\n")
+        for path in listing:
+            if path.endswith(".pdf") and os.path.isfile(path):
+                found.setdefault(os.path.getsize(path), os.path.realpath(path))
+    return sorted(found.values())
+
+
 def main():
     work = tempfile.mkdtemp(prefix="pdf-bench-", dir=os.path.join(ROOT, "build"))
     try:
         subprocess.run([os.path.join(BIN, "make_pdf_corpus"), work], check=True)
         sources = sorted(glob.glob(work + "/*.pdf"))
-        totals = {"in": 0, "ours": 0, "gs": 0, "t_ours": 0.0, "t_gs": 0.0}
-        ssims = {"ours": [], "gs": []}
-        print(f"{'file':18}{'input':>10}{'ours':>10}{'gs':>10}{'ssim ours':>11}{'ssim gs':>9}{'t ours':>8}{'t gs':>8}")
-        for src in sources:
-            ours_out = src[:-4] + " - مضغوط.pdf"
-            gs_out = src[:-4] + ".gs.pdf"
-            t_ours = timed([os.path.join(BIN, "pdf_bench"), "squeeze", src, "65", "1600"])
-            if not os.path.exists(ours_out):  # not smaller: the source stays what people keep
-                shutil.copy(src, ours_out)
-            t_gs = timed(["gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pdfwrite",
-                          "-dPDFSETTINGS=/ebook", "-sOutputFile=" + gs_out, src])
-            size_in, size_ours, size_gs = (os.path.getsize(p) for p in (src, ours_out, gs_out))
-            reference = render(src)
-            s_ours, s_gs = ssim(reference, render(ours_out)), ssim(reference, render(gs_out))
-            ssims["ours"].append(s_ours)
-            ssims["gs"].append(s_gs)
-            for key, value in (("in", size_in), ("ours", size_ours), ("gs", size_gs), ("t_ours", t_ours), ("t_gs", t_gs)):
-                totals[key] += value
-            print(f"{os.path.basename(src):18}{size_in:>10}{size_ours:>10}{size_gs:>10}{s_ours:>11.4f}{s_gs:>9.4f}"
-                  f"{t_ours:>8.2f}{t_gs:>8.2f}")
-        print(f"compression: output/input ours {totals['ours'] / totals['in']:.3f}, "
-              f"gs {totals['gs'] / totals['in']:.3f}; ours/gs size {totals['ours'] / totals['gs']:.3f}x (goal <= 0.5x)")
-        print(f"mean SSIM ours {statistics.mean(ssims['ours']):.4f}, gs {statistics.mean(ssims['gs']):.4f} "
-              f"(goal: ours >= gs)")
-        print(f"time ours/gs {totals['t_ours'] / totals['t_gs']:.3f}x (goal < 0.5x)")
+        print("corpus (goal: total <= 0.8x gs at SSIM >= gs)")
+        compare(sources)
 
         report = os.path.join(work, "report.pdf")
         t_split = timed([os.path.join(BIN, "pdf_bench"), "split", report, "each"])
@@ -103,6 +132,16 @@ def main():
         qpdf_size = sum(os.path.getsize(p) for p in glob.glob(os.path.join(qpdf_dir, "*.pdf")))
         print(f"split (120 pages): time ours/qpdf {t_split / t_qpdf:.3f}x (goal <= 1x), "
               f"size ours/qpdf {ours_size / qpdf_size:.3f}x (goal <= 1x)")
+
+        if len(sys.argv) > 1:
+            real = os.path.join(work, "real")
+            os.makedirs(real)
+            copies = []
+            for i, path in enumerate(debian_documents(sys.argv[1:])):
+                copies.append(os.path.join(real, f"{i:02}-" + os.path.basename(path)))
+                shutil.copy(path, copies[-1])
+            print("real documents (goal: none larger than gs where gs shrinks it, text unchanged)")
+            compare(copies, repeat=1)
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

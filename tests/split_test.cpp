@@ -1,8 +1,11 @@
 #include "tools_files/pdf/split.hpp"
 
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFAcroFormDocumentHelper.hh>
+#include <qpdf/QPDFNameTreeObjectHelper.hh>
 #include <qpdf/QPDFOutlineDocumentHelper.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageLabelDocumentHelper.hh>
 
 #include <filesystem>
 #include <functional>
@@ -130,7 +133,12 @@ std::string bookmarks_of(const std::string& file)
     std::function<std::string(std::vector<QPDFOutlineObjectHelper>)> text = [&](auto items) {
         std::string out;
         for (QPDFOutlineObjectHelper item : items) {
-            const auto at = std::find(pages.begin(), pages.end(), item.getDestPage().getObjGen());
+            // This qpdf leaves a named destination's << /D [...] >> as it is.
+            QPDFObjectHandle dest = item.getDest();
+            if (dest.isDictionary())
+                dest = dest.getKey("/D");
+            const QPDFObjGen page = dest.isArray() && dest.getArrayNItems() > 0 ? dest.getArrayItem(0).getObjGen() : QPDFObjGen();
+            const auto at = std::find(pages.begin(), pages.end(), page);
             out += (out.empty() ? "" : " ") + item.getTitle() + ">" + std::to_string(at - pages.begin() + 1);
             if (!item.getKids().empty()) {
                 const bool open = item.getCount() > 0;
@@ -187,6 +195,117 @@ TEST_F(SplitPdf, ZeroPagesEncryptedAndDamagedFiles)
     const std::string fine = dir / "fine.pdf";
     test::make_pdf(fine, {.pages = 2, .links = false, .shared_image = false, .user_password = ""});
     EXPECT_THROW(tools_files::write_pages(fine, {0}, dir / "no such folder/out.pdf"), tools_files::PdfError);
+}
+
+// The pages (counted in `file`) that the links on its page `page` lead to; 0 for a link
+// whose destination is no explicit page of the file.
+std::vector<int> link_targets(const std::string& file, int page)
+{
+    QPDF pdf;
+    pdf.processFile(file.c_str());
+    std::vector<QPDFObjGen> pages;
+    for (QPDFPageObjectHelper p : QPDFPageDocumentHelper(pdf).getAllPages())
+        pages.push_back(p.getObjectHandle().getObjGen());
+    std::vector<int> targets;
+    QPDFObjectHandle annots = QPDFPageDocumentHelper(pdf).getAllPages().at(page - 1).getObjectHandle().getKey("/Annots");
+    for (int i = 0; annots.isArray() && i < annots.getArrayNItems(); ++i) {
+        QPDFObjectHandle link = annots.getArrayItem(i);
+        QPDFObjectHandle dest = link.hasKey("/Dest") ? link.getKey("/Dest") : link.getKey("/A").getKey("/D");
+        const auto at = dest.isArray() ? std::find(pages.begin(), pages.end(), dest.getArrayItem(0).getObjGen())
+                                       : pages.end();
+        targets.push_back(at == pages.end() ? 0 : static_cast<int>(at - pages.begin()) + 1);
+    }
+    return targets;
+}
+
+TEST_F(SplitPdf, NamedDestinationsAndLinksLeadToTheKeptPages)
+{
+    const std::string source = dir / "manual.pdf";
+    test::make_hyperref_pdf(source);
+    ASSERT_EQ(bookmarks_of(source), "Chapter 1>1 Chapter 3>3 Chapter 5>5");
+
+    const std::string output = dir / "part.pdf";
+    tools_files::write_pages(source, parse_ranges("1, 3, 5", 6), output);
+    expect_sound(output, 3);
+    EXPECT_EQ(bookmarks_of(output), "Chapter 1>1 Chapter 3>2 Chapter 5>3");
+    // Page 1 linked to 5 (written after it), 6 (left out: the link goes) and 3.
+    EXPECT_EQ(link_targets(output, 1), (std::vector<int>{3, 2}));
+    EXPECT_EQ(link_targets(output, 3), (std::vector<int>{1}));
+    // The names into kept pages stay, for links from elsewhere; both kinds.
+    QPDF part;
+    part.processFile(output.c_str());
+    std::vector<std::string> names;
+    for (const auto& [name, dest] : QPDFNameTreeObjectHelper(part.getRoot().getKey("/Names").getKey("/Dests"), part).getAsMap())
+        names.push_back(name);
+    for (const std::string& name : part.getRoot().getKey("/Dests").getKeys())
+        names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"page.1", "page.3", "page.5", "/chapter.3", "/chapter.5"}));
+
+    EXPECT_EQ(tools_files::write_each_page(source, dir / "each"), 6);
+    EXPECT_EQ(bookmarks_of(dir / ("each/" + tools_files::page_file_name(3))), "Chapter 3>1");
+    EXPECT_EQ(link_targets(dir / ("each/" + tools_files::page_file_name(1)), 1), std::vector<int>{});
+}
+
+TEST_F(SplitPdf, FormsLabelsInformationVersionAndProtectionComeAlong)
+{
+    const std::string source = dir / "form.pdf";
+    test::make_form_pdf(source, true);
+    const std::string output = dir / "part.pdf";
+    tools_files::write_pages(source, parse_ranges("2-3", 4), output);
+    expect_sound(output, 2);
+
+    QPDF pdf;
+    pdf.processFile(output.c_str());
+    EXPECT_TRUE(pdf.isEncrypted());
+    EXPECT_FALSE(pdf.allowPrintLowRes());
+    EXPECT_FALSE(pdf.allowExtractAll());
+    EXPECT_GE(pdf.getPDFVersion(), "1.7");
+    EXPECT_EQ(pdf.getTrailer().getKey("/Info").getKey("/Title").getUTF8Value(), "Form test");
+    std::vector<std::string> fields;
+    for (QPDFFormFieldObjectHelper field : QPDFAcroFormDocumentHelper(pdf).getFormFields())
+        fields.push_back(field.getFullyQualifiedName());
+    EXPECT_EQ(fields, std::vector<std::string>{"b"}) << "only the field shown on a kept page";
+    QPDFPageLabelDocumentHelper labels(pdf);
+    EXPECT_EQ(labels.getLabelForPage(0).unparse(), "<< /S /r /St 2 >>");
+    EXPECT_EQ(labels.getLabelForPage(1).unparse(), "<< /S /D /St 1 >>");
+}
+
+TEST_F(SplitPdf, LoopsAndDeepTreesEndInAnAnswer)
+{
+    const std::string looped = dir / "looped.pdf";
+    test::make_looped_pdf(looped);
+    tools_files::write_pages(looped, parse_ranges("-", 3), dir / "all.pdf");
+    expect_sound(dir / "all.pdf", 3);
+    EXPECT_EQ(link_targets(dir / "all.pdf", 1), std::vector<int>{2});
+    EXPECT_EQ(tools_files::write_each_page(looped, dir / "each"), 3);
+
+    // Thousands of levels: past the end of the stack for anything that recurses along them.
+    const std::string deep = dir / "deep.pdf";
+    test::make_deep_pdf(deep, 20000);
+    EXPECT_EQ(tools_files::pdf_page_count(deep), 1);
+    tools_files::write_pages(deep, {0}, dir / "one.pdf");
+    expect_sound(dir / "one.pdf", 1);
+    const std::string info = platform::run_captured("pdfinfo", {dir / "one.pdf"}).out;
+    EXPECT_NE(info.find("300 x 300 pts"), std::string::npos) << "the size it inherited" << info;
+    EXPECT_EQ(tools_files::write_each_page(deep, dir / "deep each"), 1);
+}
+
+TEST(PdfErrors, MemoryAndPasswordsAreSaidInArabic)
+{
+    const std::pair<std::function<void()>, std::string> cases[] = {
+        {[] { throw std::bad_alloc(); }, "الملف محتاج ذاكرة أكتر من اللي في الجهاز"},
+        {[] { throw QPDFExc(qpdf_e_password, "f.pdf", "", 0, "invalid password"); },
+         "الملف محمي بباسورد، افتحه الأول وشيل الباسورد"},
+        {[] { throw QPDFExc(qpdf_e_damaged_pdf, "f.pdf", "", 0, "cannot open file"); }, "الملف بايظ أو مش PDF"},
+    };
+    for (const auto& [failure, message] : cases) {
+        try {
+            tools_files::pdf_guarded(failure);
+            ADD_FAILURE() << message;
+        } catch (const tools_files::PdfError& e) {
+            EXPECT_EQ(e.what(), message);
+        }
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 
 #include <filesystem>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ namespace {
 using test::ImageKind;
 
 struct ImageFacts {
-    int width = 0, height = 0;
+    int width = 0, height = 0, bits = 0;
     std::string colour_space, filter;
     int count = 0;  ///< image objects in the file
 };
@@ -37,6 +38,7 @@ ImageFacts first_image(const std::string& file)
             QPDFObjectHandle d = object.getDict();
             facts.width = d.getKey("/Width").getIntValueAsInt();
             facts.height = d.getKey("/Height").getIntValueAsInt();
+            facts.bits = d.getKey("/BitsPerComponent").getIntValueAsInt();
             facts.colour_space = d.getKey("/ColorSpace").unparse();
             facts.filter = d.getKey("/Filter").unparse();
         }
@@ -130,19 +132,27 @@ TEST_F(Squeeze, EveryKindOfImageIsReadAndComesOutSound)
     }
 }
 
-// As a JPEG a bilevel scan is larger and blurrier, at its own size and shrunk alike.
-TEST_F(Squeeze, BilevelScansStayAsTheyWere)
+// As a JPEG a bilevel scan is larger and blurrier, at its own size and shrunk alike: it
+// stays one bit a pixel, shrunk where it is too large, and a stronger level gives less.
+TEST_F(Squeeze, BilevelScansStayOneBit)
 {
-    for (const auto& [width, height] : {std::pair{800, 600}, std::pair{2480, 3508}}) {
-        const std::string src = dir / ("scan" + std::to_string(height) + ".pdf");
-        test::make_image_pdf(src, ImageKind::OneBit, width, height);
-        const tools_files::SqueezeResult r = tools_files::squeeze(src, 65, 1600);
+    struct Case {
+        int width, height, max_side, written_height;
+    };
+    const Case cases[] = {{800, 600, 1600, 600}, {2480, 3508, 1600, 1600}, {2480, 3508, 1100, 1100}};
+    std::map<int, std::uintmax_t> bytes;
+    for (const auto& c : cases) {
+        const std::string src = dir / ("scan" + std::to_string(c.height) + ".pdf");
+        test::make_image_pdf(src, ImageKind::OneBit, c.width, c.height);
+        const tools_files::SqueezeResult r = tools_files::squeeze(src, 65, c.max_side);
         const ImageFacts facts = first_image(r.output);
-        EXPECT_EQ(facts.height, height);
+        EXPECT_EQ(facts.height, c.written_height);
+        EXPECT_EQ(facts.bits, 1);
         EXPECT_EQ(facts.colour_space, "/DeviceGray");
-        EXPECT_NE(facts.filter, "/DCTDecode");
         expect_sound(r.output);
+        bytes[c.max_side] = r.output_bytes;
     }
+    EXPECT_LT(bytes[1100], bytes[1600]);
 }
 
 TEST_F(Squeeze, ASoftMaskStaysWithItsImage)
@@ -172,6 +182,47 @@ TEST_F(Squeeze, IdenticalImagesAreMergedAndEncodedOnce)
     expect_sound(r.output);
     const std::string pages = platform::run_captured("qpdf", {"--show-npages", r.output}).out;
     EXPECT_EQ(pages, "30\n");
+}
+
+TEST_F(Squeeze, JpegsKeepTheirColours)
+{
+    struct Case {
+        ImageKind kind;
+        int width;          // of the image written
+        const char* space;  // how its colour space begins
+    };
+    const Case cases[] = {
+        // Decoded by their channels these would come out as a negative and as other colours.
+        {ImageKind::SeparationJpeg, 1800, "[ /Separation"},
+        {ImageKind::LabJpeg, 1800, "[ /Lab"},
+        {ImageKind::IccJpeg, 1600, "[ /ICCBased"},
+    };
+    for (const auto& c : cases) {
+        const std::string src = dir / ("space" + std::to_string(static_cast<int>(c.kind)) + ".pdf");
+        test::make_image_pdf(src, c.kind, 1800, 1200);
+        const tools_files::SqueezeResult r = tools_files::squeeze(src, 65, 1600);
+        const ImageFacts facts = first_image(r.output);
+        EXPECT_EQ(facts.width, c.width) << src;
+        EXPECT_EQ(facts.colour_space.rfind(c.space, 0), 0u) << facts.colour_space;
+        expect_sound(r.output);
+    }
+}
+
+TEST_F(Squeeze, ProtectionAndDeepPageTreesSurvive)
+{
+    const std::string owned = dir / "owned.pdf";
+    test::make_pdf(owned, {.pages = 2, .links = false, .shared_image = true, .user_password = "", .owner_protected = true});
+    const tools_files::SqueezeResult r = tools_files::squeeze(owned, 65, 1600);
+    QPDF pdf;
+    pdf.processFile(r.output.c_str());
+    EXPECT_TRUE(pdf.isEncrypted());
+    EXPECT_FALSE(pdf.allowPrintLowRes());
+    EXPECT_FALSE(pdf.allowExtractAll());
+    expect_sound(r.output);
+
+    const std::string deep = dir / "deep.pdf";
+    test::make_deep_pdf(deep, 20000);
+    expect_sound(tools_files::squeeze(deep, 65, 1600).output);
 }
 
 TEST_F(Squeeze, LockedAndDamagedFilesSaySo)

@@ -38,9 +38,8 @@ int main(int argc, char** argv)
             return 0;
         }
         if (command == "split") {
-            const int total = tools_files::pdf_page_count(src);
             const std::string output = tools_files::range_file(src, argv[3]);
-            tools_files::write_pages(src, tools_files::parse_ranges(argv[3], total), output);
+            tools_files::write_listed_pages(src, argv[3], output);
             std::cout << output << "\n";
             return 0;
         }

@@ -67,26 +67,43 @@ TEST_F(PdfPage, SplitPageCountsPagesAndWritesTheList)
     page.src->set(src.substr(0, 6));
     EXPECT_EQ(tk::logical_text(page.pages_lbl->cget("-text")), "") << "a partial path shows nothing";
     page.src->set(src);
+    EXPECT_EQ(tk::logical_text(page.pages_lbl->cget("-text")), "") << "counted off the UI thread";
+    for (int i = 0; i < 50 && page.pages_lbl->cget("-text").empty(); ++i)
+        test::pump(*root, 100ms);
     EXPECT_EQ(tk::logical_text(page.pages_lbl->cget("-text")), "الملف فيه 7 صفحة");
 
-    page.ranges->set("2, 9");
-    page.run();
-    EXPECT_EQ(boxes, std::vector<std::string>{"الصفحات لازم تكون من 1 لـ 7"});
+    // The work runs in the background: the button waits, the window answers.
+    const auto split = [&] {
+        page.run();
+        for (int i = 0; i < 100 && page.btn->cget("-state") == "disabled"; ++i)
+            test::pump(*root, 100ms);
+        EXPECT_EQ(page.btn->cget("-state"), "normal");
+    };
     page.ranges->set("5-, 1");
     page.run();
+    EXPECT_EQ(page.btn->cget("-state"), "disabled") << "one split at a time";
+    EXPECT_EQ(page.out->get("1.0", "end-1c"), "جاري التقسيم...");
+    for (int i = 0; i < 100 && page.btn->cget("-state") == "disabled"; ++i)
+        test::pump(*root, 100ms);
     const std::string output = dir / "تقرير - صفحات 5-،1.pdf";
-    EXPECT_EQ(page.out->get("1.0", "end-1c"), "خلصنا ✔ ملف فيه 4 صفحة:\n" + output);
+    const std::string done = "خلصنا ✔ ملف فيه 4 صفحة:\n" + output;
+    EXPECT_EQ(page.out->get("1.0", "end-1c"), done);
     EXPECT_TRUE(test::exists(output));
 
+    page.ranges->set("2, 9");
+    split();
+    EXPECT_EQ(boxes, std::vector<std::string>{"الصفحات لازم تكون من 1 لـ 7"});
+    EXPECT_EQ(page.out->get("1.0", "end-1c"), done) << "a page-list error leaves the result as it was";
+
     page.mode->set("each");
-    page.run();
+    split();
     EXPECT_EQ(page.out->get("1.0", "end-1c"), "خلصنا ✔ 7 ملف في:\n" + (dir / "تقرير - صفحات"));
     screenshot("split_page.png");
 
     test::write_file(dir / "broken.pdf", "%PDF-1.4 nothing");
     page.src->set(dir / "broken.pdf");
-    page.run();
-    EXPECT_EQ(page.out->get("1.0", "end-1c").rfind("حصل خطأ: ", 0), 0u);
+    split();
+    EXPECT_EQ(page.out->get("1.0", "end-1c"), "حصل خطأ: الملف بايظ أو مش PDF");
     page.src->set("");
     page.run();
     EXPECT_EQ(boxes.back(), "اختار ملف PDF");

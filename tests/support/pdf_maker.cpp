@@ -70,6 +70,34 @@ void add_bookmarks(QPDF& pdf, const std::vector<QPDFObjectHandle>& pages)
     pdf.getRoot().getKey("/Names").replaceKey("/Dests", dests);
 }
 
+// Printing and copying forbidden, no password to open.
+void protect(QPDFWriter& writer)
+{
+    writer.setR6EncryptionParameters("", "owner", true, false, true, true, true, false, qpdf_r3p_none, true);
+}
+
+// An A4-wide page that shows "Page n" in Helvetica.
+QPDFObjectHandle text_page(QPDF& pdf, int number)
+{
+    QPDFObjectHandle page = pdf.makeIndirectObject(QPDFObjectHandle::parse(
+        "<< /Type /Page /MediaBox [0 0 612 792] /Resources << /Font << /F1 << /Type /Font /Subtype /Type1 "
+        "/BaseFont /Helvetica /Encoding /WinAnsiEncoding >> >> >> >>"));
+    page.replaceKey("/Contents",
+                    QPDFObjectHandle::newStream(&pdf, "BT /F1 48 Tf 72 600 Td (Page " + std::to_string(number) + ") Tj ET\n"));
+    return page;
+}
+
+std::vector<QPDFObjectHandle> text_pages(QPDF& pdf, int count)
+{
+    std::vector<QPDFObjectHandle> pages;
+    QPDFPageDocumentHelper helper(pdf);
+    for (int i = 1; i <= count; ++i) {
+        pages.push_back(text_page(pdf, i));
+        helper.addPage(QPDFPageObjectHelper(pages.back()), false);
+    }
+    return pages;
+}
+
 }  // namespace
 
 void make_pdf(const std::string& path, const PdfSpec& spec)
@@ -125,6 +153,165 @@ void make_pdf(const std::string& path, const PdfSpec& spec)
     if (!spec.user_password.empty())
         writer.setR6EncryptionParameters(spec.user_password.c_str(), "owner", true, true, true, true, true, true,
                                          qpdf_r3p_full, true);
+    else if (spec.owner_protected)
+        protect(writer);
+    writer.write();
+}
+
+void make_hyperref_pdf(const std::string& path)
+{
+    QPDF pdf;
+    pdf.emptyPDF();
+    std::vector<QPDFObjectHandle> pages = text_pages(pdf, 6);
+    auto named = [&](int page) {  // hyperref's form: a dictionary holding the destination
+        QPDFObjectHandle dest = QPDFObjectHandle::parse("<< /D [null /XYZ 0 792 0] >>");
+        dest.getKey("/D").setArrayItem(0, pages[page - 1]);
+        return pdf.makeIndirectObject(dest);
+    };
+    QPDFObjectHandle kids = QPDFObjectHandle::newArray();
+    for (int first : {1, 4}) {
+        QPDFObjectHandle leaf = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+        QPDFObjectHandle names = QPDFObjectHandle::newArray();
+        for (int page = first; page < first + 3; ++page) {
+            names.appendItem(QPDFObjectHandle::newString("page." + std::to_string(page)));
+            names.appendItem(named(page));
+        }
+        leaf.replaceKey("/Names", names);
+        leaf.replaceKey("/Limits", QPDFObjectHandle::parse("[(page." + std::to_string(first) + ") (page." +
+                                                           std::to_string(first + 2) + ")]"));
+        kids.appendItem(leaf);
+    }
+    QPDFObjectHandle tree = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+    tree.replaceKey("/Kids", kids);
+    pdf.getRoot().replaceKey("/Names", QPDFObjectHandle::newDictionary());
+    pdf.getRoot().getKey("/Names").replaceKey("/Dests", tree);
+    QPDFObjectHandle old_dests = QPDFObjectHandle::newDictionary();
+    old_dests.replaceKey("/chapter.3", named(3));
+    old_dests.replaceKey("/chapter.5", QPDFObjectHandle::parse("[null /Fit]"));
+    old_dests.getKey("/chapter.5").setArrayItem(0, pages[4]);
+    pdf.getRoot().replaceKey("/Dests", pdf.makeIndirectObject(old_dests));
+
+    QPDFObjectHandle outlines = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Outlines >>"));
+    std::vector<QPDFObjectHandle> chapters;
+    for (const char* goes : {"/A << /S /GoTo /D (page.1) >>", "/A << /S /GoTo /D (page.3) >>", "/Dest /chapter.5"}) {
+        QPDFObjectHandle item = outline_item(pdf, "Chapter " + std::to_string(chapters.size() * 2 + 1), outlines);
+        QPDFObjectHandle how = QPDFObjectHandle::parse(std::string("<< ") + goes + " >>");
+        for (const std::string& key : how.getKeys())
+            item.replaceKey(key, how.getKey(key));
+        chapters.push_back(item);
+    }
+    chain(outlines, chapters, 3);
+    pdf.getRoot().replaceKey("/Outlines", outlines);
+
+    auto link = [&](int from, const std::string& goes, QPDFObjectHandle page = {}) {
+        QPDFObjectHandle annotation = pdf.makeIndirectObject(QPDFObjectHandle::parse(
+            "<< /Type /Annot /Subtype /Link /Rect [72 100 200 120] /Border [0 0 0] " + goes + " >>"));
+        if (page.isInitialized())
+            annotation.getKey("/Dest").setArrayItem(0, page);
+        QPDFObjectHandle page_dict = pages[from - 1];
+        if (!page_dict.hasKey("/Annots"))
+            page_dict.replaceKey("/Annots", QPDFObjectHandle::newArray());
+        page_dict.getKey("/Annots").appendItem(annotation);
+    };
+    link(1, "/A << /S /GoTo /D (page.5) >>");
+    link(1, "/Dest [null /Fit]", pages[5]);
+    link(1, "/Dest /chapter.3");
+    link(5, "/A << /S /GoTo /D (page.1) >>");
+    QPDFWriter writer(pdf, path.c_str());
+    writer.write();
+}
+
+void make_form_pdf(const std::string& path, bool owner_protected)
+{
+    QPDF pdf;
+    pdf.emptyPDF();
+    std::vector<QPDFObjectHandle> pages = text_pages(pdf, 4);
+    QPDFObjectHandle a = pdf.makeIndirectObject(QPDFObjectHandle::parse(
+        "<< /Type /Annot /Subtype /Widget /FT /Tx /T (a) /V (one) /Rect [72 700 300 720] >>"));
+    a.replaceKey("/P", pages[0]);
+    pages[0].replaceKey("/Annots", QPDFObjectHandle::newArray({a}));
+    QPDFObjectHandle b = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /FT /Tx /T (b) /V (three) >>"));
+    QPDFObjectHandle widget = pdf.makeIndirectObject(
+        QPDFObjectHandle::parse("<< /Type /Annot /Subtype /Widget /Rect [72 700 300 720] >>"));
+    widget.replaceKey("/Parent", b);
+    widget.replaceKey("/P", pages[2]);
+    b.replaceKey("/Kids", QPDFObjectHandle::newArray({widget}));
+    pages[2].replaceKey("/Annots", QPDFObjectHandle::newArray({widget}));
+    QPDFObjectHandle form = QPDFObjectHandle::parse("<< /DA (/Helv 0 Tf 0 g) /NeedAppearances true >>");
+    form.replaceKey("/Fields", QPDFObjectHandle::newArray({a, b}));
+    pdf.getRoot().replaceKey("/AcroForm", form);
+    pdf.getRoot().replaceKey("/PageLabels", QPDFObjectHandle::parse("<< /Nums [0 << /S /r >> 2 << /S /D >>] >>"));
+    pdf.getTrailer().replaceKey("/Info", pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Title (Form test) >>")));
+    QPDFWriter writer(pdf, path.c_str());
+    writer.setMinimumPDFVersion("1.7");
+    if (owner_protected)
+        protect(writer);
+    writer.write();
+}
+
+void make_deep_pdf(const std::string& path, int levels)
+{
+    QPDF pdf;
+    pdf.emptyPDF();
+    QPDFObjectHandle node = pdf.getRoot().getKey("/Pages");
+    // The size is inherited from the top, as a page tree allows.
+    node.replaceKey("/MediaBox", QPDFObjectHandle::parse("[0 0 300 300]"));
+    for (int level = 0; level < levels; ++level) {
+        QPDFObjectHandle kid = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Pages /Count 1 >>"));
+        kid.replaceKey("/Parent", node);
+        node.replaceKey("/Kids", QPDFObjectHandle::newArray({kid}));
+        node.replaceKey("/Count", QPDFObjectHandle::newInteger(1));
+        node = kid;
+    }
+    QPDFObjectHandle page = text_page(pdf, 1);
+    page.removeKey("/MediaBox");
+    page.replaceKey("/Parent", node);
+    node.replaceKey("/Kids", QPDFObjectHandle::newArray({page}));
+    QPDFWriter writer(pdf, path.c_str());
+    writer.write();
+}
+
+void make_looped_pdf(const std::string& path)
+{
+    QPDF pdf;
+    pdf.emptyPDF();
+    std::vector<QPDFObjectHandle> pages = text_pages(pdf, 3);
+    QPDFObjectHandle outlines = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Outlines /Count 3 >>"));
+    std::vector<QPDFObjectHandle> items;
+    for (int i = 0; i < 3; ++i) {
+        items.push_back(outline_item(pdf, "Item " + std::to_string(i + 1), outlines));
+        items.back().replaceKey("/Dest", QPDFObjectHandle::newArray({pages[static_cast<size_t>(i)],
+                                                                     QPDFObjectHandle::newName("/Fit")}));
+    }
+    items[0].replaceKey("/Next", items[1]);
+    items[1].replaceKey("/Next", items[0]);  // the chain comes back to its start
+    items[1].replaceKey("/First", items[2]);
+    items[2].replaceKey("/First", items[1]);  // a child whose child is its parent
+    items[2].replaceKey("/Next", items[2]);   // its own next
+    outlines.replaceKey("/First", items[0]);
+    outlines.replaceKey("/Last", items[1]);
+    pdf.getRoot().replaceKey("/Outlines", outlines);
+
+    QPDFObjectHandle tree = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+    tree.replaceKey("/Names", QPDFObjectHandle::newArray({QPDFObjectHandle::newString("x"),
+        QPDFObjectHandle::newArray({pages[1], QPDFObjectHandle::newName("/Fit")})}));
+    tree.replaceKey("/Kids", QPDFObjectHandle::newArray({tree}));
+    pdf.getRoot().replaceKey("/Names", QPDFObjectHandle::newDictionary());
+    pdf.getRoot().getKey("/Names").replaceKey("/Dests", tree);
+    pages[0].replaceKey("/Annots", QPDFObjectHandle::newArray({pdf.makeIndirectObject(QPDFObjectHandle::parse(
+        "<< /Type /Annot /Subtype /Link /Rect [72 100 200 120] /A << /S /GoTo /D (x) >> >>"))}));
+
+    // A form field that is its own grandparent.
+    QPDFObjectHandle widget = pdf.makeIndirectObject(QPDFObjectHandle::parse(
+        "<< /Type /Annot /Subtype /Widget /FT /Tx /T (w) /Rect [72 700 300 720] >>"));
+    QPDFObjectHandle field = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /FT /Tx /T (f) >>"));
+    widget.replaceKey("/Parent", field);
+    field.replaceKey("/Parent", widget);
+    field.replaceKey("/Kids", QPDFObjectHandle::newArray({widget}));
+    pages[2].replaceKey("/Annots", QPDFObjectHandle::newArray({widget}));
+    pdf.getRoot().replaceKey("/AcroForm", QPDFObjectHandle::newDictionary());
+    pdf.getRoot().getKey("/AcroForm").replaceKey("/Fields", QPDFObjectHandle::newArray({field}));
+    QPDFWriter writer(pdf, path.c_str());
     writer.write();
 }
 
@@ -150,7 +337,7 @@ std::string jpeg_of(const std::vector<unsigned char>& pixels, int width, int hei
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
     tjCompress2(encoder, pixels.data(), width, 0, height, format, &buffer, &size,
-                format == TJPF_CMYK ? TJSAMP_444 : TJSAMP_444, 95, 0);
+                format == TJPF_GRAY ? TJSAMP_GRAY : TJSAMP_444, 95, 0);
     std::string data(reinterpret_cast<char*>(buffer), size);
     tjFree(buffer);
     tjDestroy(encoder);
@@ -180,6 +367,23 @@ QPDFObjectHandle image_stream(QPDF& pdf, ImageKind kind, int width, int height)
     case ImageKind::Jpeg:
         data = jpeg_of(photo(width, height, 3), width, height, TJPF_RGB);
         dict += " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /DCTDecode";
+        raw_jpeg = true;
+        break;
+    case ImageKind::SeparationJpeg:
+        data = jpeg_of(photo(width, height, 1), width, height, TJPF_GRAY);
+        dict += " /ColorSpace [/Separation /Spot /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] "
+                "/C1 [0 0.8 1 0] /N 1 >>] /BitsPerComponent 8 /Filter /DCTDecode";
+        raw_jpeg = true;
+        break;
+    case ImageKind::LabJpeg:
+        data = jpeg_of(photo(width, height, 3), width, height, TJPF_RGB);
+        dict += " /ColorSpace [/Lab << /WhitePoint [0.9505 1 1.089] /Range [-128 127 -128 127] >>] "
+                "/BitsPerComponent 8 /Filter /DCTDecode";
+        raw_jpeg = true;
+        break;
+    case ImageKind::IccJpeg:
+        data = jpeg_of(photo(width, height, 3), width, height, TJPF_RGB);
+        dict += " /BitsPerComponent 8 /Filter /DCTDecode";  // its profile is added below
         raw_jpeg = true;
         break;
     case ImageKind::CmykJpeg:
@@ -228,6 +432,14 @@ QPDFObjectHandle image_stream(QPDF& pdf, ImageKind kind, int width, int height)
         image.replaceStreamData(data, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
         for (const std::string& key : QPDFObjectHandle::parse(dict + " >>").getKeys())
             image.getDict().replaceKey(key, QPDFObjectHandle::parse(dict + " >>").getKey(key));
+    }
+    if (kind == ImageKind::IccJpeg) {
+        // Only its header matters here: readers fall back to the alternate space.
+        QPDFObjectHandle profile = QPDFObjectHandle::newStream(&pdf, std::string(128, '\0'));
+        profile.getDict().replaceKey("/N", QPDFObjectHandle::newInteger(3));
+        profile.getDict().replaceKey("/Alternate", QPDFObjectHandle::newName("/DeviceRGB"));
+        image.getDict().replaceKey("/ColorSpace",
+                                   QPDFObjectHandle::newArray({QPDFObjectHandle::newName("/ICCBased"), profile}));
     }
     if (kind == ImageKind::RgbSoftMask) {
         // Opaque in the middle, fading out towards the left and right edges.

@@ -13,10 +13,17 @@ struct PdfSpec {
     /// A chapter bookmark "فصل k" for every three pages, leading to its first page; under
     /// it "صفحة n" for each of its pages, through named destinations. Even chapters closed.
     bool bookmarks = false;
+    /// With an owner password and no user password: opens freely, printing and copying forbidden.
+    bool owner_protected = false;
 };
 
 /// How a test image is stored.
-enum class ImageKind { RgbFlate, GreyFlate, Jpeg, CmykJpeg, Indexed, OneBit, Rgb16, RgbSoftMask };
+enum class ImageKind {
+    RgbFlate, GreyFlate, Jpeg, CmykJpeg, Indexed, OneBit, Rgb16, RgbSoftMask,
+    SeparationJpeg,  ///< a one-channel JPEG of a spot colour (a tint through DeviceCMYK)
+    LabJpeg,         ///< a three-channel JPEG in a Lab space
+    IccJpeg,         ///< an RGB JPEG in an ICCBased space
+};
 
 /// Writes a PDF of `pages` A4 pages that each draw the same image (stored once per page,
 /// identical copies) of `width` × `height` in `kind`, as large as the page allows with
@@ -26,5 +33,25 @@ void make_image_pdf(const std::string& path, ImageKind kind, int width, int heig
 
 /// Writes a PDF of `spec.pages` pages, each showing its number, to `path`.
 void make_pdf(const std::string& path, const PdfSpec& spec = {});
+
+/// Writes a 6-page PDF whose pages are reached as LaTeX's hyperref writes them: named
+/// destinations "page.N" in a name tree of two levels, each a dictionary << /D [page /XYZ
+/// 0 792 0] >>, and the older /Dests dictionary with /chapter.N. Bookmarks "Chapter N"
+/// on pages 1, 3, 5 through GoTo actions on names (1, 3) and /Dests names (5). Page 1 has
+/// three links: to page 5 by a named action, to page 6 by an explicit destination, to
+/// page 3 by a /Dests name; page 5 links back to page 1 by name.
+void make_hyperref_pdf(const std::string& path);
+
+/// Writes a 4-page PDF 1.7 with a form (text field "a" on page 1, a field "b" with its
+/// widget on page 3), page labels i, ii, then 1, 2, a document title, and, when asked,
+/// owner protection.
+void make_form_pdf(const std::string& path, bool owner_protected);
+
+/// Writes a PDF whose page tree holds its one page `levels` nodes down.
+void make_deep_pdf(const std::string& path, int levels);
+
+/// Writes a 3-page PDF whose bookmarks run in loops (an item that is its own next, a
+/// child whose first child is its parent) and whose name tree is its own kid.
+void make_looped_pdf(const std::string& path);
 
 }  // namespace test

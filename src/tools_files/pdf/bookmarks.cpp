@@ -1,28 +1,25 @@
 #include "tools_files/pdf/bookmarks.hpp"
 
-#include <qpdf/QPDFOutlineDocumentHelper.hh>
-
 #include <optional>
+#include <set>
 
 namespace tools_files {
 namespace {
 
-Bookmark bookmark_of(QPDFOutlineObjectHelper item)
+// Outlines nested deeper than this are left out: no reader shows them, and every step
+// over the kept tree may then recurse safely.
+constexpr int MOST_LEVELS = 64;
+
+Bookmark bookmark_of(QPDFObjectHandle dict, const Destinations& dests)
 {
     Bookmark mark;
-    QPDFObjectHandle dict = item.getObjectHandle();
     if (QPDFObjectHandle title = dict.getKey("/Title"); title.isString())
         mark.title = title.getStringValue();
-    mark.open = item.getCount() > 0;
-    QPDFObjectHandle dest = item.getDest();
-    if (dest.isArray() && dest.getArrayNItems() > 0 && dest.getArrayItem(0).isIndirect()) {
-        mark.page = dest.getArrayItem(0).getObjGen();
-        // Copied out as plain values: they go into another document.
-        for (int i = 1; i < dest.getArrayNItems(); ++i)
-            mark.view.push_back(QPDFObjectHandle::parse(dest.getArrayItem(i).unparseResolved()));
+    mark.open = dict.getKey("/Count").isInteger() && dict.getKey("/Count").getIntValue() > 0;
+    if (std::optional<Target> target = dests.resolve(Destinations::of(dict))) {
+        mark.page = target->page.getObjGen();
+        mark.view = std::move(target->view);
     }
-    for (QPDFOutlineObjectHelper kid : item.getKids())
-        mark.kids.push_back(bookmark_of(kid));
     return mark;
 }
 
@@ -97,24 +94,49 @@ void link(QPDFObjectHandle parent, bool parent_open, const std::vector<Kept>& ke
 
 }  // namespace
 
-std::vector<Bookmark> read_bookmarks(QPDF& pdf)
+std::vector<Bookmark> read_bookmarks(QPDF& pdf, const Destinations& dests)
 {
     std::vector<Bookmark> marks;
-    QPDFOutlineDocumentHelper outlines(pdf);
-    for (QPDFOutlineObjectHelper item : outlines.getTopLevelOutlines())
-        marks.push_back(bookmark_of(item));
+    QPDFObjectHandle outlines = pdf.getRoot().getKey("/Outlines");
+    if (!outlines.isDictionary())
+        return marks;
+    // Each chain of siblings is read whole before any of them is entered, so the vectors
+    // the later chains go into no longer move. An item met twice ends its chain.
+    struct Chain {
+        QPDFObjectHandle first;
+        std::vector<Bookmark>* into;
+        int level;
+    };
+    std::set<QPDFObjGen> seen;
+    std::vector<Chain> chains{{outlines.getKey("/First"), &marks, 1}};
+    while (!chains.empty()) {
+        Chain chain = chains.back();
+        chains.pop_back();
+        std::vector<QPDFObjectHandle> firsts;
+        for (QPDFObjectHandle item = chain.first; item.isDictionary() && item.isIndirect() &&
+                                                  seen.insert(item.getObjGen()).second;
+             item = item.getKey("/Next")) {
+            chain.into->push_back(bookmark_of(item, dests));
+            firsts.push_back(item.getKey("/First"));
+        }
+        if (chain.level == MOST_LEVELS)
+            continue;
+        for (size_t i = 0; i < firsts.size(); ++i)
+            if (firsts[i].isDictionary())
+                chains.push_back({firsts[i], &(*chain.into)[i].kids, chain.level + 1});
+    }
     return marks;
 }
 
-void write_bookmarks(QPDF& out, const std::vector<Bookmark>& bookmarks,
-                     const std::map<QPDFObjGen, QPDFObjectHandle>& copy_of)
+QPDFObjectHandle write_bookmarks(QPDF& out, const std::vector<Bookmark>& bookmarks,
+                                 const std::map<QPDFObjGen, QPDFObjectHandle>& copy_of)
 {
     const std::vector<Kept> kept = keep(out, bookmarks, copy_of);
     if (kept.empty())
-        return;
+        return QPDFObjectHandle::newNull();
     QPDFObjectHandle outlines = out.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Outlines >>"));
     link(outlines, true, kept);
-    out.getRoot().replaceKey("/Outlines", outlines);
+    return outlines;
 }
 
 }  // namespace tools_files

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tools_files/pdf/destinations.hpp"
+
 namespace tools_files {
 
 /// One bookmark: its title as stored, the page it leads to and the rest of its
@@ -20,13 +22,15 @@ struct Bookmark {
     std::vector<Bookmark> kids;
 };
 
-/// The bookmarks of `pdf`, named destinations and GoTo actions resolved to pages.
-std::vector<Bookmark> read_bookmarks(QPDF& pdf);
+/// The bookmarks of `pdf`, named destinations and GoTo actions resolved to pages through
+/// `dests`. Each outline item is read once: a loop ends where it comes back.
+std::vector<Bookmark> read_bookmarks(QPDF& pdf, const Destinations& dests);
 
-/// Gives `out` the bookmarks that lead into its pages; `copy_of` maps a source page to its
-/// copy in `out`. A bookmark whose own page is left out but some of whose children stay
-/// keeps its title and leads to its first kept child's page; one with nothing left goes.
-void write_bookmarks(QPDF& out, const std::vector<Bookmark>& bookmarks,
-                     const std::map<QPDFObjGen, QPDFObjectHandle>& copy_of);
+/// The outline of `out` (for its catalog's /Outlines) with the bookmarks that lead into
+/// its pages, or null when none does; `copy_of` maps a source page to its page in `out`.
+/// A bookmark whose own page is left out but some of whose children stay keeps its title
+/// and leads to its first kept child's page; one with nothing left goes.
+QPDFObjectHandle write_bookmarks(QPDF& out, const std::vector<Bookmark>& bookmarks,
+                                 const std::map<QPDFObjGen, QPDFObjectHandle>& copy_of);
 
 }  // namespace tools_files

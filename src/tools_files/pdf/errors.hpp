@@ -2,10 +2,15 @@
 // PDF failures as the user reads them.
 
 #include <filesystem>
+#include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 
+#include <qpdf/Pl_Flate.hh>
 #include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFSystemError.hh>
+#include <qpdf/QPDFWriter.hh>
 
 namespace tools_files {
 
@@ -15,24 +20,59 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-/// Runs `step`, turning qpdf's and the file system's failures into PdfErrors with the
-/// common causes said plainly: a password, a damaged file, a folder that takes no files.
+inline constexpr const char* CANNOT_WRITE = "مقدرناش نكتب في الفولدر ده";
+
+/// Runs `step`, turning every failure into a PdfError whose reason says plainly what went
+/// wrong: a password, a damaged file, a file that cannot be opened, too little memory.
+/// Failures of writing are told apart where they happen (`write_pdf`), not by their text.
 template <class Step>
 auto pdf_guarded(Step step) -> decltype(step())
 {
     try {
         return step();
+    } catch (const PdfError&) {
+        throw;
     } catch (const QPDFExc& e) {
         if (e.getErrorCode() == qpdf_e_password)
             throw PdfError("الملف محمي بباسورد، افتحه الأول وشيل الباسورد");
+        if (e.getErrorCode() == qpdf_e_system)
+            throw PdfError("مقدرناش نقرا الملف");
         throw PdfError("الملف بايظ أو مش PDF");
+    } catch (const QPDFSystemError&) {
+        throw PdfError("مقدرناش نفتح الملف");
     } catch (const std::filesystem::filesystem_error&) {
-        throw PdfError("مقدرناش نكتب في الفولدر ده");
-    } catch (const std::runtime_error& e) {
-        const std::string what = e.what();
-        if (what.find("open") != std::string::npos || what.find("write") != std::string::npos)
-            throw PdfError("مقدرناش نكتب في الفولدر ده");
+        throw PdfError(CANNOT_WRITE);
+    } catch (const std::bad_alloc&) {
+        throw PdfError("الملف محتاج ذاكرة أكتر من اللي في الجهاز");
+    } catch (const std::length_error&) {
+        throw PdfError("الملف محتاج ذاكرة أكتر من اللي في الجهاز");
+    } catch (const std::exception&) {
         throw PdfError("الملف بايظ أو مش PDF");
+    }
+}
+
+/// Writes `pdf` to `output` with a writer that `setup` configures; streams it compresses
+/// get zlib's best level. A file or folder that takes nothing is said as such, whatever
+/// the operating system called it.
+template <class Setup>
+void write_pdf(QPDF& pdf, const std::string& output, Setup setup)
+{
+    Pl_Flate::setCompressionLevel(9);
+    std::unique_ptr<QPDFWriter> writer;
+    try {
+        writer = std::make_unique<QPDFWriter>(pdf, output.c_str());
+    } catch (const QPDFSystemError&) {
+        throw PdfError(CANNOT_WRITE);
+    }
+    setup(*writer);
+    try {
+        writer->write();
+    } catch (const QPDFSystemError&) {
+        throw PdfError(CANNOT_WRITE);
+    } catch (const QPDFExc& e) {
+        if (e.getErrorCode() == qpdf_e_system)
+            throw PdfError(CANNOT_WRITE);
+        throw;
     }
 }
 

@@ -189,6 +189,19 @@ std::vector<std::string> filters_of(QPDFObjectHandle dict)
     return names;
 }
 
+// The colour space of the new samples: the image's own ICC or calibrated space (or its
+// palette's) when it has as many channels, so its profile still applies; else the device's.
+QPDFObjectHandle space_for(QPDFObjectHandle space, const Picture& picture)
+{
+    const int channels = picture.mode() == "L" ? 1 : 3;
+    if (space.isArray() && space.getArrayNItems() == 4 && space.getArrayItem(0).isName() &&
+        (space.getArrayItem(0).getName() == "/Indexed" || space.getArrayItem(0).getName() == "/I"))
+        space = space.getArrayItem(1);
+    if (space.isArray() && plain_space(space).components == channels)
+        return space;
+    return QPDFObjectHandle::newName(channels == 1 ? "/DeviceGray" : "/DeviceRGB");
+}
+
 }  // namespace
 
 std::optional<Picture> read_image(QPDFObjectHandle image, int max_side)
@@ -207,9 +220,14 @@ std::optional<Picture> read_image(QPDFObjectHandle image, int max_side)
     const ColourSpace cs = colour_space(dict.getKey("/ColorSpace"));
     const bool jpeg = !filters.empty() && (filters.back() == "/DCTDecode" || filters.back() == "/DCT");
     if (jpeg) {
-        if (filters.size() > 1)
-            return std::nullopt;  // a JPEG inside other filters: rare, left alone
-        return decode_jpeg(raw_stream_data(image), max_side, decode_array(dict, std::max(cs.components, 1)));
+        // Only in a colour space whose samples the decoder gives as they are meant: a spot
+        // colour, Lab or a palette would come out as the wrong colours, or as a negative.
+        if (filters.size() > 1 || cs.family.empty() || cs.family == "Indexed")
+            return std::nullopt;
+        Picture picture = decode_jpeg(raw_stream_data(image), max_side, decode_array(dict, cs.components));
+        if (picture.channels() != cs.components)
+            return std::nullopt;
+        return picture;
     }
     if (cs.family.empty() || width <= 0 || height <= 0)
         return std::nullopt;
@@ -240,14 +258,28 @@ std::optional<Picture> read_image(QPDFObjectHandle image, int max_side)
 void replace_image(QPDFObjectHandle image, const Picture& picture, const std::string& jpeg)
 {
     QPDFObjectHandle dict = image.getDict();
+    const QPDFObjectHandle space = space_for(dict.getKey("/ColorSpace"), picture);
     image.replaceStreamData(jpeg, QPDFObjectHandle::newName("/DCTDecode"), QPDFObjectHandle::newNull());
     dict.replaceKey("/Width", QPDFObjectHandle::newInteger(picture.width()));
     dict.replaceKey("/Height", QPDFObjectHandle::newInteger(picture.height()));
     dict.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
-    dict.replaceKey("/ColorSpace", QPDFObjectHandle::newName(picture.mode() == "L" ? "/DeviceGray" : "/DeviceRGB"));
+    dict.replaceKey("/ColorSpace", space);
     dict.removeKey("/DecodeParms");
     dict.removeKey("/Decode");
     dict.removeKey("/SMaskInData");
+}
+
+void replace_bilevel_image(QPDFObjectHandle image, const Picture& picture, const std::string& flate)
+{
+    QPDFObjectHandle dict = image.getDict();
+    const QPDFObjectHandle space = space_for(dict.getKey("/ColorSpace"), Picture("L", 1, 1, {0}));
+    image.replaceStreamData(flate, QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
+    dict.replaceKey("/Width", QPDFObjectHandle::newInteger(picture.width()));
+    dict.replaceKey("/Height", QPDFObjectHandle::newInteger(picture.height()));
+    dict.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(1));
+    dict.replaceKey("/ColorSpace", space);
+    dict.removeKey("/DecodeParms");
+    dict.removeKey("/Decode");
 }
 
 }  // namespace tools_files

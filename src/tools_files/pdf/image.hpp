@@ -10,13 +10,19 @@
 namespace tools_files {
 
 /// The image stream as a picture, or nothing for images that stay as they are: stencil
-/// masks, images with a colour-key mask, and filters qpdf cannot decode (JPEG 2000, CCITT,
-/// JBIG2). A JPEG is decoded at 1/2, 1/4 or 1/8 of its size when the result still covers
+/// masks, images with a colour-key mask, filters qpdf cannot decode (JPEG 2000, CCITT,
+/// JBIG2), colour spaces other than grey, RGB, CMYK (device, calibrated or ICC) and
+/// palettes of them, and JPEGs in a palette or with another channel count than their space. A JPEG is decoded at 1/2, 1/4 or 1/8 of its size when the result still covers
 /// `max_side` on its longer side. Throws for data that does not make a picture.
 std::optional<Picture> read_image(QPDFObjectHandle image, int max_side);
 
-/// Replaces the image's data by `jpeg`, a JPEG of `picture`: DCTDecode, 8 bits, DeviceRGB
-/// or DeviceGray; /Decode, /DecodeParms and /SMaskInData go, a soft mask stays.
+/// Replaces the image's data by `jpeg`, a JPEG of `picture`: DCTDecode, 8 bits, the
+/// image's ICC or calibrated space when it has the picture's channels, else DeviceRGB or
+/// DeviceGray; /Decode, /DecodeParms and /SMaskInData go, a soft mask stays.
 void replace_image(QPDFObjectHandle image, const Picture& picture, const std::string& jpeg);
+
+/// Replaces the image's data by `flate`, the Flate-compressed bits() of `picture`: one bit
+/// a pixel in the image's grey space; /Decode and /DecodeParms go.
+void replace_bilevel_image(QPDFObjectHandle image, const Picture& picture, const std::string& flate);
 
 }  // namespace tools_files

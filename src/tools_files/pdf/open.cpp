@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "platform/utf8_path.hpp"
+#include "tools_files/pdf/page_tree.hpp"
 
 namespace tools_files {
 namespace {
@@ -26,11 +27,13 @@ std::unique_ptr<OpenPdf> open_pdf(const std::string& path)
         open->bytes.resize(static_cast<std::size_t>(size));
         if (in.read(open->bytes.data(), static_cast<std::streamsize>(size))) {
             open->pdf.processMemoryFile(path.c_str(), open->bytes.data(), open->bytes.size());
+            flatten_deep_page_tree(open->pdf);
             return open;
         }
         open->bytes.clear();
     }
     open->pdf.processFile(path.c_str());
+    flatten_deep_page_tree(open->pdf);
     return open;
 }
 

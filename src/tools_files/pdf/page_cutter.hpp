@@ -1,6 +1,7 @@
 #pragma once
 // The PDF page split tool.
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,16 +27,20 @@ struct PageCutter {
     void build(tk::Widget& p);
     /// Starts the page with `path` chosen when it names a file.
     void open_file(const std::string& path);
-    /// Shows the chosen file's page count, or nothing.
+    /// Shows the chosen file's page count, or nothing; counted off the UI thread, once per path.
     void info();
-    /// Writes the chosen pages, or one file per page.
+    /// Writes the chosen pages, or one file per page, off the UI thread.
     void run();
 
     tk::StringVar* src = nullptr;
     tk::ttk::Label* pages_lbl = nullptr;
     tk::StringVar* mode = nullptr;
     tk::StringVar* ranges = nullptr;
+    tk::ttk::Button* btn = nullptr;
     tk::Text* out = nullptr;
+    /// The path whose count the label shows or is being counted; shared with the count
+    /// under way, which may come back after this page is gone.
+    std::shared_ptr<std::string> counted = std::make_shared<std::string>();
 };
 
 }  // namespace tools_files

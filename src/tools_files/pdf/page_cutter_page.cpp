@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "helpers/run_bg.hpp"
 #include "helpers/system.hpp"
 #include "platform/utf8_path.hpp"
 #include "tools_files/pdf/page_ranges.hpp"
@@ -39,9 +40,9 @@ void PageCutter::build(tk::Widget& p)
         .add<tk::ttk::Radiobutton>({{"-text", "كل صفحة في ملف لوحدها"}, {"-variable", mode->name()}, {"-value", "each"}})
         .pack({{"-side", "right"}});
     tk::ttk::Frame& action = helpers::row(p);
-    tk::ttk::Button& cut = action.add<tk::ttk::Button>({{"-text", "قسّم"}, {"-style", "Accent.TButton"}});
-    cut.configure({{"-command", cut.command([this] { run(); })}});
-    cut.pack({{"-side", "right"}});
+    btn = &action.add<tk::ttk::Button>({{"-text", "قسّم"}, {"-style", "Accent.TButton"}});
+    btn->configure({{"-command", btn->command([this] { run(); })}});
+    btn->pack({{"-side", "right"}});
     out = &helpers::result_box(p, 6);
 }
 
@@ -53,15 +54,51 @@ void PageCutter::open_file(const std::string& path)
 
 void PageCutter::info()
 {
-    std::string text;
-    try {
-        const std::string path = src->get();
-        if (names_a_file(path))
-            text = "الملف فيه " + std::to_string(pdf_page_count(path)) + " صفحة";
-    } catch (const PdfError&) {
-    }
-    pages_lbl->configure({{"-text", text}});
+    const std::string path = src->get();
+    if (path == *counted)
+        return;
+    *counted = path;
+    pages_lbl->configure({{"-text", ""}});
+    if (!names_a_file(path))
+        return;
+    tk::ttk::Label& label = *pages_lbl;
+    std::shared_ptr<std::string> current = counted;
+    helpers::run_bg<int>(
+        label, [path] { return pdf_page_count(path); },
+        [&label, current, path](helpers::BgResult<int> count) {
+            // A count that comes back after the path changed belongs to no file shown.
+            if (!count.failed() && *current == path)
+                label.configure({{"-text", "الملف فيه " + std::to_string(*count.value) + " صفحة"}});
+        });
 }
+
+namespace {
+
+// What a split ends with: the result box's text and the path to show, or a page-list
+// message for an error box.
+struct Cut {
+    std::string text;
+    std::string written;
+    bool list_error = false;
+};
+
+Cut cut(const std::string& path, bool each, const std::string& list)
+{
+    try {
+        if (each) {
+            const std::string folder = each_page_folder(path);
+            const int written = write_each_page(path, folder);
+            return {"خلصنا ✔ " + std::to_string(written) + " ملف في:\n" + folder, folder};
+        }
+        const std::string output = range_file(path, list);
+        const int written = write_listed_pages(path, list, output);
+        return {"خلصنا ✔ ملف فيه " + std::to_string(written) + " صفحة:\n" + output, output};
+    } catch (const PageListError& e) {
+        return {e.what(), "", true};
+    }
+}
+
+}  // namespace
 
 void PageCutter::run()
 {
@@ -70,28 +107,34 @@ void PageCutter::run()
         helpers::error_box(*out, "اختار ملف PDF");
         return;
     }
-    try {
-        const int count = pdf_page_count(path);
-        if (mode->get() == "each") {
-            const std::string folder = each_page_folder(path);
-            const int written = write_each_page(path, folder);
-            helpers::set_text(*out, "خلصنا ✔ " + std::to_string(written) + " ملف في:\n" + folder);
-            helpers::show_in_folder(folder);
-            return;
-        }
-        const std::vector<int> selection = parse_ranges(ranges->get(), count);
-        const std::string output = range_file(path, ranges->get());
-        write_pages(path, selection, output);
-        helpers::set_text(*out, "خلصنا ✔ ملف فيه " + std::to_string(selection.size()) + " صفحة:\n" + output);
-        helpers::show_in_folder(output);
-    } catch (const PageListError& e) {
-        helpers::error_box(*out, e.what());
-    } catch (const PdfError& e) {
-        // A damaged file, a password, a folder that takes no files: said, never a silent nothing.
-        helpers::set_text(*out, std::string("حصل خطأ: ") + e.what());
-    } catch (const std::system_error&) {
-        // No file manager to show the result in: the result box already says where it is.
-    }
+    const bool each = mode->get() == "each";
+    const std::string list = ranges->get();
+    const std::string before = out->get("1.0", "end-1c");
+    btn->configure({{"-state", "disabled"}});
+    helpers::set_text(*out, "جاري التقسيم...");
+    tk::Text& box = *out;
+    tk::ttk::Button& button = *btn;
+    helpers::run_bg<Cut>(
+        box, [path, each, list] { return cut(path, each, list); },
+        [&box, &button, before](helpers::BgResult<Cut> result) {
+            button.configure({{"-state", "normal"}});
+            if (result.failed()) {
+                // A damaged file, a password, a folder that takes no files: said, never a silent nothing.
+                helpers::set_text(box, "حصل خطأ: " + result.error);
+                return;
+            }
+            if (result.value->list_error) {
+                helpers::set_text(box, before);
+                helpers::error_box(box, result.value->text);
+                return;
+            }
+            helpers::set_text(box, result.value->text);
+            try {
+                helpers::show_in_folder(result.value->written);
+            } catch (const std::system_error&) {
+                // No file manager to show the result in: the result box already says where it is.
+            }
+        });
 }
 
 }  // namespace tools_files

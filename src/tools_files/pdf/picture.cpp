@@ -91,17 +91,33 @@ std::string Picture::jpeg(int quality) const
     if (mode_ != "RGB" && mode_ != "L")
         throw std::invalid_argument("JPEG from RGB or L only");
     std::unique_ptr<void, TjDeleter> encoder(tjInitCompress());
+    // Progressive, which always brings Huffman tables made for this picture: some per cent
+    // smaller than a baseline JPEG at the same quality.
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
     const bool grey = mode_ == "L";
     if (tjCompress2(encoder.get(), samples_.data(), width_, 0, height_, grey ? TJPF_GRAY : TJPF_RGB, &buffer, &size,
-                    grey ? TJSAMP_GRAY : TJSAMP_420, quality, TJFLAG_ACCURATEDCT) != 0) {
+                    grey ? TJSAMP_GRAY : TJSAMP_420, quality,
+                    TJFLAG_ACCURATEDCT | TJFLAG_PROGRESSIVE) != 0) {
         tjFree(buffer);
         throw std::runtime_error(tjGetErrorStr2(encoder.get()));
     }
     std::string data(reinterpret_cast<char*>(buffer), size);
     tjFree(buffer);
     return data;
+}
+
+std::string Picture::bits() const
+{
+    if (mode_ != "1" && mode_ != "L")
+        throw std::invalid_argument("bits from 1 or L only");
+    const size_t row_bytes = (static_cast<size_t>(width_) + 7) / 8;
+    std::string packed(row_bytes * static_cast<size_t>(height_), '\0');
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x)
+            if (samples_[static_cast<size_t>(y) * width_ + x] >= 128)
+                packed[y * row_bytes + x / 8] = static_cast<char>(packed[y * row_bytes + x / 8] | (0x80 >> (x % 8)));
+    return packed;
 }
 
 }  // namespace tools_files

@@ -9,7 +9,8 @@ namespace tools_files {
 
 class Picture {
 public:
-    /// "RGB" (three channels), "L" (grey), "CMYK" (four channels) or "P" (palette indexes).
+    /// "RGB" (three channels), "L" (grey), "CMYK" (four channels), "P" (palette indexes)
+    /// or "1" (black and white, as grey samples of 0 and 255).
     Picture(std::string mode, int width, int height, std::vector<std::uint8_t> samples,
             std::vector<std::uint8_t> palette = {});
 
@@ -23,12 +24,16 @@ public:
     /// Shrinks to fit within `max_w` × `max_h`, keeping the aspect ratio, never enlarging;
     /// true when it shrank.
     bool shrink_to_fit(int max_w, int max_h);
-    /// The picture as a baseline JPEG at `quality` (1 to 100); "RGB" and "L" only.
+    /// The picture as a progressive JPEG at `quality` (1 to 100); "RGB" and "L" only.
     std::string jpeg(int quality) const;
+    /// The picture as one bit a pixel, rows padded to whole bytes, 1 for light (a sample
+    /// of 128 or more): what a one-bit grey image of a PDF holds. "1" and "L" only.
+    std::string bits() const;
 
-private:
+    /// Samples per pixel: 3 for "RGB", 4 for "CMYK", else 1.
     int channels() const;
 
+private:
     std::string mode_;
     int width_, height_;
     std::vector<std::uint8_t> samples_;

@@ -8,8 +8,12 @@
 
 namespace tools_files {
 
-/// The number of pages of the PDF at `path`. Throws PdfError.
+/// The number of pages of the PDF at `path`, as its page tree states it. Throws PdfError.
 int pdf_page_count(const std::string& path);
+
+/// Writes the pages that the typed `list` names (see parse_ranges), counted in the file
+/// itself, to `output`; gives how many. Throws PageListError or PdfError.
+int write_listed_pages(const std::string& source, const std::string& list, const std::string& output);
 
 /// Writes the zero-based `pages` of `source`, in that order, to `output` (replaced).
 /// Each new file holds only what its pages use: links to pages left out are dropped,

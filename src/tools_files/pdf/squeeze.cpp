@@ -11,8 +11,9 @@
 #include <set>
 
 #include "platform/utf8_path.hpp"
-#include "tools_files/pdf/page_ranges.hpp"
+#include "tools_files/pdf/flate.hpp"
 #include "tools_files/pdf/image.hpp"
+#include "tools_files/pdf/page_ranges.hpp"
 #include "tools_files/pdf/open.hpp"
 #include "tools_files/pdf/split.hpp"
 #include "tools_files/pdf/stream.hpp"
@@ -139,6 +140,15 @@ SqueezeResult squeeze(const std::string& src, int quality, int max_side)
                     std::optional<Picture> picture = read_image(image, max_side);
                     if (!picture)
                         return;
+                    // One-bit scans stay one-bit: as a JPEG they grow and blur.
+                    if (picture->mode() == "1") {
+                        if (!picture->shrink_to_fit(max_side, max_side))
+                            return;
+                        const std::string flate = deflated(picture->bits());
+                        if (flate.size() < raw_stream_size(image))
+                            replace_bilevel_image(image, *picture, flate);
+                        return;
+                    }
                     if (picture->mode() != "RGB" && picture->mode() != "L")
                         *picture = picture->to_rgb();
                     picture->shrink_to_fit(max_side, max_side);
@@ -153,13 +163,16 @@ SqueezeResult squeeze(const std::string& src, int quality, int max_side)
                 }
             });
         }
+        recompress_flate_streams(pdf);
         const std::string output = squeezed_name(src);
-        QPDFWriter writer(pdf, output.c_str());
-        writer.setStreamDataMode(qpdf_s_compress);
-        writer.setCompressStreams(true);
-        writer.setRecompressFlate(true);
-        writer.setObjectStreamMode(qpdf_o_generate);
-        writer.write();
+        // The source's encryption and permissions stay: qpdf keeps them unless told otherwise.
+        // Flate streams are left as they are now, the best of theirs and libdeflate's.
+        // (Neither setStreamDataMode nor setDecodeLevel: in this qpdf they drop the encryption.)
+        write_pdf(pdf, output, [](QPDFWriter& writer) {
+            writer.setCompressStreams(true);
+            writer.setRecompressFlate(false);
+            writer.setObjectStreamMode(qpdf_o_generate);
+        });
         return SqueezeResult{output, std::filesystem::file_size(platform::fs_path(src)),
                              std::filesystem::file_size(platform::fs_path(output))};
     });
