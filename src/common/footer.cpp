@@ -13,6 +13,7 @@
 #include "theme/fonts.hpp"
 #include "theme/palette.hpp"
 #include "tk/display_text.hpp"
+#include "tk/poll.hpp"
 
 namespace common {
 namespace {
@@ -94,17 +95,6 @@ void draw_links(tk::Frame& bar, tk::Frame& box)
         more_links(box, {links.begin() + static_cast<std::ptrdiff_t>(shown), links.end()});
 }
 
-// The refresh only sets the flag; the UI thread takes it here and redraws at most once.
-void poll(tk::Frame& bar, tk::Frame& box, std::shared_ptr<std::atomic<bool>> refreshed, int repolls)
-{
-    if (refreshed->exchange(false)) {
-        draw_links(bar, box);
-        return;
-    }
-    if (repolls < MOST_REPOLLS)
-        bar.after(POLL_MS, [&bar, &box, refreshed, repolls] { poll(bar, box, refreshed, repolls + 1); });
-}
-
 }  // namespace
 
 tk::Frame& footer(tk::Root& root)
@@ -131,7 +121,13 @@ tk::Frame& footer(tk::Root& root)
 
     auto refreshed = std::make_shared<std::atomic<bool>>(false);
     refresh_links_online([refreshed] { refreshed->store(true); });
-    bar.after(POLL_MS, [&bar, &box, refreshed] { poll(bar, box, refreshed, 0); });
+    // The refresh only sets the flag; the UI thread takes it here and redraws at most once.
+    tk::poll_until(bar, POLL_MS, POLL_MS, MOST_REPOLLS, [&bar, &box, refreshed] {
+        if (!refreshed->exchange(false))
+            return false;
+        draw_links(bar, box);
+        return true;
+    });
     return bar;
 }
 

@@ -14,6 +14,7 @@
 #include "common/unicode_text.hpp"
 #include "helpers/data_files.hpp"
 #include "tk/message_box.hpp"
+#include "tk/poll.hpp"
 #include "tk/themed.hpp"
 
 namespace common {
@@ -105,20 +106,6 @@ void show_button(tk::Widget& parent, const UpdateInfo& update, const std::string
     button.pack({{"-side", "left"}, {"-padx", "0 8"}});
 }
 
-void poll(tk::Widget& parent, std::shared_ptr<Slot> slot, std::string product, int repolls)
-{
-    {
-        std::lock_guard lock(slot->mutex);
-        if (slot->filled) {
-            if (slot->update)
-                show_button(parent, *slot->update, product);
-            return;
-        }
-    }
-    if (repolls < MOST_REPOLLS)
-        parent.after(POLL_MS, [&parent, slot, product, repolls] { poll(parent, slot, product, repolls + 1); });
-}
-
 }  // namespace
 
 std::string API()
@@ -206,7 +193,12 @@ void update_button(tk::Widget& parent, const std::string& product)
         slot->update = std::move(update);
         slot->filled = true;
     }).detach();
-    parent.after(FIRST_POLL_MS, [&parent, slot, product] { poll(parent, slot, product, 0); });
+    tk::poll_until(parent, FIRST_POLL_MS, POLL_MS, MOST_REPOLLS, [&parent, slot, product] {
+        std::lock_guard lock(slot->mutex);
+        if (slot->filled && slot->update)
+            show_button(parent, *slot->update, product);
+        return slot->filled;
+    });
 }
 
 }  // namespace common

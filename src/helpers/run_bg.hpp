@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "common/system_errors.hpp"
+#include "tk/poll.hpp"
 #include "tk/widget.hpp"
 
 namespace helpers {
@@ -34,20 +35,6 @@ struct Box {
     std::atomic<bool> finished{false};  // published with release after `result` is written
 };
 
-template <class R>
-void poll(tk::Widget& widget, std::shared_ptr<Box<R>> box, std::function<void(BgResult<R>)> done,
-          std::function<void()> tick)
-{
-    // The timer only fires while `widget` exists: a gone page hears nothing more.
-    if (tick)
-        tick();
-    if (!box->finished.load(std::memory_order_acquire)) {
-        widget.after(BG_POLL_MS, [&widget, box, done, tick] { poll(widget, box, done, tick); });
-        return;
-    }
-    done(std::move(box->result));
-}
-
 }  // namespace detail
 
 /// Runs `work` on a thread that never keeps the process alive and returns at once;
@@ -68,8 +55,14 @@ void run_bg(tk::Widget& widget, std::function<R()> work, std::function<void(BgRe
         }
         box->finished.store(true, std::memory_order_release);
     }).detach();
-    widget.after(BG_POLL_MS, [&widget, box, done = std::move(done), tick = std::move(tick)] {
-        detail::poll(widget, box, done, tick);
+    // Nothing is called once `widget` is gone: a gone page hears nothing more.
+    tk::poll_until(widget, BG_POLL_MS, BG_POLL_MS, -1, [box, done = std::move(done), tick = std::move(tick)] {
+        if (tick)
+            tick();
+        if (!box->finished.load(std::memory_order_acquire))
+            return false;
+        done(std::move(box->result));
+        return true;
     });
 }
 

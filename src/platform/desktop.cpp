@@ -1,11 +1,11 @@
 #include "platform/desktop.hpp"
 
-#include <utility>
+#include "platform/seam.hpp"
 
 namespace platform {
 namespace {
 
-OpenUrlFn current = native_open_in_browser;
+Seam<OpenUrlFn> current{native_open_in_browser};
 
 }  // namespace
 
@@ -16,7 +16,7 @@ void open_in_browser(const std::string& url)
 
 OpenUrlFn replace_url_opener(OpenUrlFn fn)
 {
-    return std::exchange(current, fn);
+    return current.replace(fn);
 }
 
 }  // namespace platform

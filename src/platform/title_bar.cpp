@@ -1,11 +1,11 @@
 #include "platform/title_bar.hpp"
 
-#include <utility>
+#include "platform/seam.hpp"
 
 namespace platform {
 namespace {
 
-DarkCaptionFn current = native_dark_caption;
+Seam<DarkCaptionFn> current{native_dark_caption};
 
 }  // namespace
 
@@ -16,7 +16,7 @@ void dark_caption(void* display, std::uintptr_t window_id, std::uint32_t caption
 
 DarkCaptionFn replace_dark_caption(DarkCaptionFn fn)
 {
-    return std::exchange(current, fn);
+    return current.replace(fn);
 }
 
 }  // namespace platform

@@ -31,16 +31,17 @@ ToolWindow::ToolWindow(ToolInfo tool) : T_(std::move(tool))
     // A page taller than the window scrolls rather than being cut.
     scroller_ = &add<helpers::ScrollFrame>();
     scroller_->pack({{"-fill", "both"}, {"-expand", 1}});
-    content_ = &scroller_->inner->add<tk::ttk::Frame>({{"-padding", 24}});
-    content_->pack({{"-fill", "both"}, {"-expand", 1}});
     render();
 }
 
 void ToolWindow::render()
 {
-    content_->destroy_children();
-    tool_.reset();
-    tool_ = T_.build_page(*content_);
+    // The page lives in its frame: destroying the frame ends the page with its widgets.
+    if (content_)
+        content_->destroy();
+    content_ = &scroller_->inner->add<tk::ttk::Frame>({{"-padding", 24}});
+    content_->pack({{"-fill", "both"}, {"-expand", 1}});
+    content_->keep(T_.build_page(*content_));
     interp().call({"update", "idletasks"});
     scroller_->fit();
 }

@@ -49,7 +49,8 @@ public:
     /// Builds the whole window and the tool's page; it shows once the event loop runs.
     explicit ToolWindow(ToolInfo tool);
 
-    /// Builds the tool's page anew in the content frame, with a new instance.
+    /// Builds the tool's page anew, with a new instance, in a new content frame that keeps
+    /// the page alive for as long as it exists.
     void render();
 
     const std::string& pid() const { return T_.id; }
@@ -59,7 +60,6 @@ private:
     ToolInfo T_;
     helpers::ScrollFrame* scroller_ = nullptr;
     tk::ttk::Frame* content_ = nullptr;
-    std::shared_ptr<void> tool_;
 };
 
 /// The window mode: runs the window until it is closed, then ends the process at once,

@@ -1,6 +1,6 @@
 #include "tk/dialogs.hpp"
 
-#include <utility>
+#include "platform/seam.hpp"
 
 namespace tk {
 namespace {
@@ -10,7 +10,7 @@ std::string tk_dialog(Widget& widget, const std::string& command, const Options&
     return widget.interp().call({command}, options);
 }
 
-FileDialogFn current = tk_dialog;
+platform::Seam<FileDialogFn> current{tk_dialog};
 
 }  // namespace
 
@@ -21,7 +21,7 @@ std::string file_dialog(Widget& widget, const std::string& command, Options opti
 
 FileDialogFn replace_file_dialog(FileDialogFn fn)
 {
-    return std::exchange(current, fn);
+    return current.replace(fn);
 }
 
 }  // namespace tk

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <map>
 #include <memory>
-#include <utility>
 #include <vector>
 
 #include "platform/desktop.hpp"
+#include "platform/seam.hpp"
 #include "tk/display_text.hpp"
 #include "tk/themed.hpp"
 
@@ -161,7 +161,8 @@ std::string own_message_box(Widget& widget, const Options& options)
     return answer->empty() ? on_escape : *answer;
 }
 
-MessageBoxFn current = platform::toolkit_dialogs_are_the_systems() ? tk_message_box : own_message_box;
+platform::Seam<MessageBoxFn> current{platform::toolkit_dialogs_are_the_systems() ? tk_message_box
+                                                                                : own_message_box};
 
 }  // namespace
 
@@ -172,7 +173,7 @@ std::string message_box(Widget& widget, Options options)
 
 MessageBoxFn replace_message_box(MessageBoxFn fn)
 {
-    return std::exchange(current, fn);
+    return current.replace(fn);
 }
 
 }  // namespace tk
