@@ -10,10 +10,11 @@
 #include <gtest/gtest.h>
 
 #include "common/unicode_text.hpp"
-#include "helpers/arabic.hpp"
+#include "helpers/family/arabic.hpp"
 #include "helpers/autostart.hpp"
-#include "helpers/background.hpp"
-#include "helpers/fonts.hpp"
+#include "helpers/family/background.hpp"
+#include "helpers/family/fonts.hpp"
+#include "helpers/family/processes.hpp"
 #include "helpers/system.hpp"
 #include "platform/app_paths.hpp"
 #include "platform/desktop_entry.hpp"

@@ -5,7 +5,7 @@
 
 #include "gui/tk_fixture.hpp"
 #include "helpers/autostart.hpp"
-#include "helpers/background.hpp"
+#include "helpers/family/background.hpp"
 #include "support/files.hpp"
 #include "tk/display_text.hpp"
 

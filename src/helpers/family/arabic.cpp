@@ -1,4 +1,4 @@
-#include "helpers/arabic.hpp"
+#include "helpers/family/arabic.hpp"
 
 #include "platform/bidi.hpp"
 

@@ -1,4 +1,4 @@
-#include "helpers/fonts.hpp"
+#include "helpers/family/fonts.hpp"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

@@ -1,4 +1,4 @@
-#include "helpers/background.hpp"
+#include "helpers/family/background.hpp"
 
 #include "common/window_setup.hpp"
 #include "platform/desktop.hpp"
