@@ -15,6 +15,12 @@ namespace standalone {
 /// Runs `start`, the shell's start-up; false, with the reason on stderr, when it failed.
 bool started_up(void (*start)());
 
+/// Names the per-user folder for a run that the system starts without the window's
+/// environment (the daily task): "--data-folder FOLDER" anywhere after the first argument.
+inline constexpr const char* DATA_FOLDER_OPTION = "--data-folder";
+/// Makes the folder that `args` name with DATA_FOLDER_OPTION this run's per-user folder.
+void use_data_folder_option(const std::vector<std::string>& args);
+
 /// main of a program with a window-less run: that run happens in the program itself,
 /// which needs none of the window's libraries; every other mode runs in the window part
 /// "{id}-window", whose own main is main_of<T>.
@@ -24,6 +30,7 @@ int main_with_window_part(int argc, char** argv)
     const std::vector<std::string> args = platform::command_line_args(argc, argv);
     if (choose_mode<T>(args) != Mode::Headless)
         return run_window_part(std::string(T::id) + "-window", argc, argv);
+    use_data_folder_option(args);
     if (!started_up(common::start_up_without_window))
         return 1;
     return T::headless(std::vector<std::string>(args.begin() + 1, args.end()));

@@ -39,25 +39,33 @@ class Walk {
 public:
     using Share = WorkShare<Walk>;
 
-    Walk(Share& share, platform::FolderIdentity target_root, const std::string& target_path)
-        : share_(share), target_root_(target_root)
+    Walk(Share& share, platform::FolderIdentity target_root, const std::string& target_path, CopyProgress* progress)
+        : share_(share), target_root_(target_root), progress_(progress)
     {
         result_.target_root = target_path;
     }
 
     void visit(const Folder& from, const platform::Listing& listing, const Folder& to)
     {
-        if (share_.stopped())
+        if (share_.stopped() || stop_asked())
             return;
+        if (progress_)
+            progress_->enter_folder(relative_path());
         const bool two_second_times = to.two_second_times();
         const std::vector<std::string>& names = listing.files;
         std::vector<Lookup> sources(names.size());
         std::vector<Lookup> copies(names.size());
         look_up(from, to, names, sources, copies);
-        for (size_t i = 0; i < names.size(); ++i)
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (stop_asked())
+                return;
             copy_file(from, names[i], to, sources[i], copies[i], two_second_times);
+            report();
+        }
 
         for (const std::string& name : listing.folders) {
+            if (stop_asked())
+                return;
             std::optional<Folder> sub = from.open_sub(name);  // links to folders stop here
             if (!sub)
                 continue;
@@ -80,6 +88,32 @@ public:
     const CopyResult& result() const { return result_; }
 
 private:
+    bool stop_asked() const { return progress_ && progress_->stop.load(std::memory_order_relaxed); }
+
+    std::string relative_path() const
+    {
+        std::string path;
+        for (const std::string& part : trail_)
+            path += (path.empty() ? "" : "/") + part;
+        return path;
+    }
+
+    // Adds what this thread did since the last call to the watched counts.
+    void report()
+    {
+        if (!progress_)
+            return;
+        auto add = [](std::atomic<std::uint64_t>& total, std::uint64_t now, std::uint64_t& told) {
+            if (now != told)
+                total.fetch_add(now - told, std::memory_order_relaxed);
+            told = now;
+        };
+        add(progress_->copied, result_.copied, reported_[0]);
+        add(progress_->skipped, result_.skipped, reported_[1]);
+        add(progress_->failed, result_.failed, reported_[2]);
+        add(progress_->size, result_.size, reported_[3]);
+    }
+
     void visit(const Subtree& subtree)
     {
         trail_ = subtree.trail;
@@ -154,13 +188,15 @@ private:
 
     Share& share_;
     platform::FolderIdentity target_root_;
+    CopyProgress* progress_;
     CopyResult result_;
+    std::uint64_t reported_[4] = {};
     std::vector<std::string> trail_;
 };
 
 }  // namespace
 
-CopyResult copy_tree(const std::string& src, const std::string& dst)
+CopyResult copy_tree(const std::string& src, const std::string& dst, CopyProgress* progress)
 {
     CopyResult result;
     result.target_root = target_root(src, dst, platform::native_path_style);
@@ -172,8 +208,8 @@ CopyResult copy_tree(const std::string& src, const std::string& dst)
         return result;
     Folder target = Folder::create(result.target_root);
     Walk::Share share;
-    Walk mine(share, target.identity(), result.target_root);
-    Walk other(share, target.identity(), result.target_root);
+    Walk mine(share, target.identity(), result.target_root, progress);
+    Walk other(share, target.identity(), result.target_root, progress);
     share.run([&](Walk& walk) { walk.visit(*source, *listing, target); }, mine, other);
     for (const Walk* walk : {&mine, &other}) {
         result.copied += walk->result().copied;

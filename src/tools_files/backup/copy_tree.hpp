@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 namespace tools_files {
@@ -14,9 +16,36 @@ struct CopyResult {
     std::string target_root;    ///< the folder that received the copy
 };
 
+/// A running copy's counts so far, for a window to show while it runs, and its brake.
+struct CopyProgress {
+    std::atomic<std::uint64_t> copied = 0;
+    std::atomic<std::uint64_t> skipped = 0;
+    std::atomic<std::uint64_t> failed = 0;
+    std::atomic<std::uint64_t> size = 0;
+    /// Set by the watcher: the copy ends after the file in hand.
+    std::atomic<bool> stop = false;
+
+    /// The folder being copied, relative to the source ("" for the source itself).
+    std::string folder() const
+    {
+        std::lock_guard lock(mutex_);
+        return folder_;
+    }
+    void enter_folder(std::string relative)
+    {
+        std::lock_guard lock(mutex_);
+        folder_ = std::move(relative);
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::string folder_;
+};
+
 /// Copies the new and changed files of folder `src` into `dst`/<last name of src>,
 /// deleting nothing. A missing or unlistable source gives zeros and creates nothing.
-/// Throws std::system_error when a target folder cannot be created.
-CopyResult copy_tree(const std::string& src, const std::string& dst);
+/// Throws std::system_error when a target folder cannot be created. `progress`, when
+/// given, follows the counts as they grow, and its `stop` ends the copy early.
+CopyResult copy_tree(const std::string& src, const std::string& dst, CopyProgress* progress = nullptr);
 
 }  // namespace tools_files
