@@ -14,6 +14,7 @@
 
 #include "gui/tk_fixture.hpp"
 #include "support/files.hpp"
+#include "tk/display_text.hpp"
 #include "tk/message_box.hpp"
 #include "helpers/form.hpp"
 #include "tools_files/backup/folder_shelter.hpp"
@@ -123,6 +124,7 @@ TEST_F(BackupPage, FolderChecksBeforeAnyWork)
         fill(c.from, c.to);
         boxes.clear();
         page.now();
+        pump(300ms);  // one copy at a time
         EXPECT_EQ(boxes.empty() ? "" : boxes[0].message, std::string(c.now_box)) << c.from << " -> " << c.to;
         if (!boxes.empty()) {
             EXPECT_EQ(boxes[0].title, "غلط");
@@ -135,7 +137,6 @@ TEST_F(BackupPage, FolderChecksBeforeAnyWork)
         EXPECT_EQ(*c.schedule_box ? boxes[0].message : boxes[0].title, *c.schedule_box ? expected : "تمام")
             << c.from << " -> " << c.to;
     }
-    pump(400ms);
     EXPECT_NE(result().find("ملفات متغيرتش: 2"), std::string::npos) << "the parent as destination: all unchanged";
 }
 
@@ -204,7 +205,7 @@ TEST_F(BackupPage, RefusedRegistrationKeepsTheJobList)
 
 TEST_F(BackupPage, JobListThatCannotBeSavedIsReportedWithTheTaskName)
 {
-    std::filesystem::create_directories(home / "Quillnest/data/backups.json");  // a folder in the way
+    std::filesystem::create_directories(home / "Quillnest/data/backups.json.tmp");  // in the way of the save
     fill(src, dst);
     page.schedule();
     ASSERT_EQ(boxes.size(), 1u);
@@ -334,7 +335,8 @@ TEST_F(BackupPage, LastRunOfEachJobFromTheLog)
                          "2026-12-14 21:00  " + src + " -> " + dst + "  نسخ 0، متغيرش 1، فشل 1\r\n");
     page.refresh();
     const std::string task = rows().at(0);
-    EXPECT_EQ(root->interp().split_list(page.tv->call({"item", task, "-values"})).at(0), "2026-12-14 21:00  فشل 1");
+    EXPECT_EQ(tk::logical_text(root->interp().split_list(page.tv->call({"item", task, "-values"})).at(0)),
+              "2026-12-14 21:00  فشل 1");
     page.tv->call({"selection", "set", tk::List::of({task})});
     pump(50ms);
     EXPECT_EQ(result(), "آخر مرة:\n2026-12-14 21:00  " + src + " -> " + dst + "  نسخ 0، متغيرش 1، فشل 1");
