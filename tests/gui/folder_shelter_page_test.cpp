@@ -340,6 +340,16 @@ TEST_F(BackupPage, LastRunOfEachJobFromTheLog)
     page.tv->call({"selection", "set", tk::List::of({task})});
     pump(50ms);
     EXPECT_EQ(result(), "آخر مرة:\n2026-12-14 21:00  " + src + " -> " + dst + "  نسخ 0، متغيرش 1، فشل 1");
+
+    // On screen, for a person to look at: build/artifacts/backup_page_last_run.png
+    eval("wm geometry . 1000x760+0+0; pack [winfo parent " + page.out->path() + "] -fill both -expand 1");
+    pump(300ms);
+    std::filesystem::create_directories(ARTIFACTS_DIR);
+    if (std::system("command -v import >/dev/null") == 0) {
+        const std::string shot = "import -display " + std::string(std::getenv("DISPLAY")) +
+                                 " -window root -crop 1000x760+0+0 " + ARTIFACTS_DIR + "/backup_page_last_run.png";
+        EXPECT_EQ(std::system(shot.c_str()), 0);
+    }
 }
 
 TEST_F(BackupPage, InformationSaysWhenNoCronServiceRuns)
