@@ -54,8 +54,10 @@ def main():
         }
         for case in ("first copy", "unchanged"):
             times = {name: [] for name in commands}
-            for _ in range(args.repeat):
-                for name, command in commands.items():
+            for rep in range(args.repeat):
+                # Each goes first every other time, so neither gains from the other's traces.
+                order = list(commands.items())
+                for name, command in (order if rep % 2 == 0 else order[::-1]):
                     dst = os.path.join(base, "dst")
                     shutil.rmtree(dst, ignore_errors=True)
                     os.makedirs(dst)

@@ -18,6 +18,10 @@ using platform::Folder;
 
 // Below this many files a folder's look-ups are quicker than handing half to the other thread.
 constexpr size_t FILES_WORTH_A_SECOND_THREAD = 16;
+// The watched counts are shared by both threads: they hear of small files in batches, of
+// large ones at once, which is still many times a second for the window.
+constexpr std::uint64_t FILES_PER_REPORT = 32;
+constexpr std::uint64_t BYTES_PER_REPORT = 1 << 20;
 
 struct Lookup {
     std::error_code error;
@@ -60,8 +64,11 @@ public:
             if (stop_asked())
                 return;
             copy_file(from, names[i], to, sources[i], copies[i], two_second_times);
-            report();
+            if (result_.copied + result_.skipped + result_.failed >= told_files_ + FILES_PER_REPORT ||
+                result_.size >= reported_[3] + BYTES_PER_REPORT)
+                report();
         }
+        report();
 
         for (const std::string& name : listing.folders) {
             if (stop_asked())
@@ -112,6 +119,7 @@ private:
         add(progress_->skipped, result_.skipped, reported_[1]);
         add(progress_->failed, result_.failed, reported_[2]);
         add(progress_->size, result_.size, reported_[3]);
+        told_files_ = result_.copied + result_.skipped + result_.failed;
     }
 
     void visit(const Subtree& subtree)
@@ -191,6 +199,7 @@ private:
     CopyProgress* progress_;
     CopyResult result_;
     std::uint64_t reported_[4] = {};
+    std::uint64_t told_files_ = 0;
     std::vector<std::string> trail_;
 };
 
