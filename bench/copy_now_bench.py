@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Copy-now with its progress followed against the window-less daily run, on the same tree.
+"""Copy-now with its progress followed against the window-less daily run, on the same tree,
+and against the same copy-now nobody watches (what the progress itself costs).
 
 Times, alternating and with a fresh destination each time (median of several runs):
   * a first full copy:   copy_now_bench SRC DST  vs  FolderShelter --backup SRC DST
@@ -51,13 +52,14 @@ def main():
         commands = {
             "copy-now": lambda dst: [COPY_NOW, src, dst],
             "daily run": lambda dst: [DAILY, "--backup", src, dst],
+            "unwatched": lambda dst: [COPY_NOW, src, dst, "--no-progress"],
         }
         for case in ("first copy", "unchanged"):
             times = {name: [] for name in commands}
             for rep in range(args.repeat):
-                # Each goes first every other time, so neither gains from the other's traces.
+                # Each goes first in turn, so none gains from another's traces.
                 order = list(commands.items())
-                for name, command in (order if rep % 2 == 0 else order[::-1]):
+                for name, command in order[rep % len(order):] + order[:rep % len(order)]:
                     dst = os.path.join(base, "dst")
                     shutil.rmtree(dst, ignore_errors=True)
                     os.makedirs(dst)
@@ -69,7 +71,9 @@ def main():
             ratio = median["copy-now"] / median["daily run"]
             print(f"{case:12} {args.files} files: copy-now with progress {median['copy-now'] * 1000:8.1f} ms, "
                   f"daily run {median['daily run'] * 1000:8.1f} ms, ratio {ratio:.3f} "
-                  f"({'within' if ratio <= GOAL else 'ABOVE'} the goal <= {GOAL})")
+                  f"({'within' if ratio <= GOAL else 'ABOVE'} the goal <= {GOAL}); the same copy unwatched "
+                  f"{median['unwatched'] * 1000:8.1f} ms, watching costs "
+                  f"{median['copy-now'] / median['unwatched']:.3f}x")
 
 
 if __name__ == "__main__":
