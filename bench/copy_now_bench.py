@@ -5,7 +5,7 @@ and against the same copy-now nobody watches (what the progress itself costs).
 Times, alternating and with a fresh destination each time (median of several runs):
   * a first full copy:   copy_now_bench SRC DST  vs  FolderShelter --backup SRC DST
   * a run over an unchanged copy: the same two
-and prints the ratio of copy-now to the daily run (goal <= 1.05).
+and prints the median of the ratios of copy-now to the daily run in each round (goal <= 1.05).
 Usage: python3 bench/copy_now_bench.py [--files N] [--repeat R]
 """
 
@@ -68,12 +68,16 @@ def main():
                     subprocess.run(["sync"], check=True)
                     times[name].append(timed(command(dst), env))
             median = {name: statistics.median(t) for name, t in times.items()}
-            ratio = median["copy-now"] / median["daily run"]
+            # Ratios within one round, whose runs follow each other closely, then their median:
+            # the load of a shared machine changes between rounds more than within one.
+            def paired(top, bottom):
+                return statistics.median(a / b for a, b in zip(times[top], times[bottom]))
+            ratio = paired("copy-now", "daily run")
             print(f"{case:12} {args.files} files: copy-now with progress {median['copy-now'] * 1000:8.1f} ms, "
                   f"daily run {median['daily run'] * 1000:8.1f} ms, ratio {ratio:.3f} "
                   f"({'within' if ratio <= GOAL else 'ABOVE'} the goal <= {GOAL}); the same copy unwatched "
                   f"{median['unwatched'] * 1000:8.1f} ms, watching costs "
-                  f"{median['copy-now'] / median['unwatched']:.3f}x")
+                  f"{paired('copy-now', 'unwatched'):.3f}x")
 
 
 if __name__ == "__main__":
