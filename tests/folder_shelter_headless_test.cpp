@@ -1,5 +1,8 @@
 // The program itself, started the way the daily task starts it.
 
+#include <sys/mount.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <regex>
@@ -129,6 +132,73 @@ TEST_F(Headless, WindowRunsInItsPartWhichTheDailyRunDoesNotNeed)
     EXPECT_NE(without_part.err.find("FolderShelter-window"), std::string::npos) << without_part.err;
     EXPECT_EQ(run({"--backup", src, dst}, alone).status, 0);
     EXPECT_EQ(read_file(dst + "/ملفات مهمة/a.txt"), "a");
+}
+
+// A disk plugged in at a mount point under /mnt: a tmpfs mounted for the first run and
+// unmounted before the second, which must find the disk missing and copy nothing.
+TEST_F(Headless, UnpluggedDiskIsMissingNotFilled)
+{
+    const std::string mount_point = "/mnt/quillnest-test-" + std::to_string(getpid());
+    std::filesystem::create_directories(mount_point);
+    if (mount("tmpfs", mount_point.c_str(), "tmpfs", 0, "size=4m") != 0) {
+        std::filesystem::remove(mount_point);
+        GTEST_SKIP() << "no tmpfs mounts here (needs root)";
+    }
+    EXPECT_EQ(run({"--backup", src, mount_point}).status, 0);
+    EXPECT_EQ(read_file(mount_point + "/ملفات مهمة/a.txt"), "a");
+    ASSERT_EQ(umount(mount_point.c_str()), 0);
+
+    const test::ProcessResult r = run({"--backup", src, mount_point});
+    const bool left_empty = std::filesystem::is_empty(mount_point);
+    std::filesystem::remove_all(mount_point);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(left_empty) << "the copy went to the system's disk";
+    EXPECT_NE(r.err.find("الهارد مش موجود"), std::string::npos) << r.err;
+    const std::regex expected("\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}  " + src + " -> " + mount_point +
+                              "  نسخ 2، متغيرش 0، فشل 0\r\n" + "\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}  " + src + " -> " +
+                              mount_point + "  الهارد مش موجود\r\n");
+    EXPECT_TRUE(std::regex_match(log(), expected)) << log();
+}
+
+TEST_F(Headless, MissingDestinationIsNeverCreated)
+{
+    const std::string gone = work / "usb-not-there/Backups";
+    EXPECT_EQ(run({"--backup", src, gone}).status, 1);
+    EXPECT_FALSE(test::exists(work / "usb-not-there"));
+    EXPECT_NE(log().find("  " + src + " -> " + gone + "  الهارد مش موجود\r\n"), std::string::npos) << log();
+}
+
+TEST_F(Headless, DataFolderNamedOnTheCommandLine)
+{
+    test::TempDir other;
+    ASSERT_EQ(run({"--backup", src, dst, "--data-folder", other.path()}).status, 0);
+    EXPECT_TRUE(test::exists(other / "Quillnest/data/backup_log.txt"));
+    EXPECT_FALSE(has_log());
+    EXPECT_FALSE(test::exists(home / "Quillnest")) << "nothing is made in the default folder either";
+}
+
+TEST_F(Headless, CatchUpRunsEachMissedJobOnce)
+{
+    test::TempDir data;
+    const std::string other_src = work / "تاني";
+    std::filesystem::create_directories(other_src);
+    test::write_file(other_src + "/c.txt", "c");
+    std::filesystem::create_directories(data / "Quillnest/data");
+    // Both are due at 0:00: the first runs now, after today's due time; the second never ran.
+    test::write_file(data / "Quillnest/data/backups.json",
+                     "[{\"task\": \"Quillnest Backup 1-000000\", \"src\": \"" + src + "\", \"dst\": \"" + dst +
+                         "\", \"time\": \"0:00\"}, {\"task\": \"Quillnest Backup 2-000000\", \"src\": \"" + other_src +
+                         "\", \"dst\": \"" + dst + "\", \"time\": \"0:00\"}]");
+    ASSERT_EQ(run({"--backup", src, dst, "--data-folder", data.path()}).status, 0);
+
+    ASSERT_EQ(run({"--backup", "--catch-up", "--data-folder", data.path()}).status, 0);
+    EXPECT_EQ(read_file(dst + "/تاني/c.txt"), "c");
+    const std::string once = read_file(data / "Quillnest/data/backup_log.txt");
+    EXPECT_EQ(std::count(once.begin(), once.end(), '\n'), 2) << once;
+    EXPECT_NE(once.find("  " + other_src + " -> " + dst + "  نسخ 1، متغيرش 0، فشل 0"), std::string::npos) << once;
+
+    ASSERT_EQ(run({"--backup", "--catch-up", "--data-folder", data.path()}).status, 0);
+    EXPECT_EQ(read_file(data / "Quillnest/data/backup_log.txt"), once) << "nothing runs twice";
 }
 
 }  // namespace

@@ -70,9 +70,10 @@ std::string as_text(const nlohmann::json& value)
     return value.dump();
 }
 
-std::string json_text(const nlohmann::json& data)
+namespace {
+
+std::string with_crlf(const std::string& text)
 {
-    std::string text = data.dump(1);
     std::string crlf;
     crlf.reserve(text.size() + text.size() / 16);
     for (char c : text) {
@@ -83,11 +84,10 @@ std::string json_text(const nlohmann::json& data)
     return crlf;
 }
 
-void save_json(const std::string& name, const nlohmann::json& data)
+void save_text(const std::string& name, const std::string& text)
 {
     const std::string path = data_path(name);
     const std::string temp = path + ".tmp";
-    const std::string text = json_text(data);
     {
         std::ofstream out(platform::fs_path(temp), std::ios::binary | std::ios::trunc);
         out.write(text.data(), static_cast<std::streamsize>(text.size()));
@@ -98,6 +98,28 @@ void save_json(const std::string& name, const nlohmann::json& data)
         }
     }
     std::filesystem::rename(platform::fs_path(temp), platform::fs_path(path));
+}
+
+}  // namespace
+
+std::string json_text(const nlohmann::json& data)
+{
+    return with_crlf(data.dump(1));
+}
+
+std::string json_text(const nlohmann::ordered_json& data)
+{
+    return with_crlf(data.dump(1));
+}
+
+void save_json(const std::string& name, const nlohmann::json& data)
+{
+    save_text(name, json_text(data));
+}
+
+void save_json(const std::string& name, const nlohmann::ordered_json& data)
+{
+    save_text(name, json_text(data));
 }
 
 std::string app_command()

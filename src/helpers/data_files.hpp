@@ -29,9 +29,12 @@ std::string as_text(const nlohmann::json& value);
 
 /// `data` as the data files spell it: UTF-8, one blank of indent per level, CR LF.
 std::string json_text(const nlohmann::json& data);
+/// The same for a value whose objects keep their members in the order they were added.
+std::string json_text(const nlohmann::ordered_json& data);
 
 /// Replaces data file `name` with `data` through `name`.tmp and one rename; throws on failure.
 void save_json(const std::string& name, const nlohmann::json& data);
+void save_json(const std::string& name, const nlohmann::ordered_json& data);
 
 /// The running program's executable path in double quotes.
 std::string app_command();

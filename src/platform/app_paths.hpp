@@ -9,6 +9,9 @@ namespace platform {
 /// The per-user folder under which the family's folder lies. Windows: %APPDATA%,
 /// else the home folder. Elsewhere: $APPDATA, else $XDG_CONFIG_HOME, else ~/.config.
 std::string app_data_base();
+/// Makes app_data_base() give `base` from now on in this process: the scheduled runs are
+/// told the folder the window used, which their environment may not say.
+void use_app_data_base(const std::string& base);
 
 /// Absolute path of the running executable, links resolved; empty when unknown.
 std::string executable_path();

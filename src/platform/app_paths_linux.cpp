@@ -25,10 +25,23 @@ std::string home_folder()
     return ".";
 }
 
+std::string& chosen_base()
+{
+    static std::string base;
+    return base;
+}
+
 }  // namespace
+
+void use_app_data_base(const std::string& base)
+{
+    chosen_base() = base;
+}
 
 std::string app_data_base()
 {
+    if (!chosen_base().empty())
+        return chosen_base();
     if (std::string appdata = env("APPDATA"); !appdata.empty())
         return appdata;
     // The XDG rules ignore a relative value.

@@ -19,10 +19,23 @@ std::string env(const wchar_t* name)
     return utf8_from_wide(value);
 }
 
+std::string& chosen_base()
+{
+    static std::string base;
+    return base;
+}
+
 }  // namespace
+
+void use_app_data_base(const std::string& base)
+{
+    chosen_base() = base;
+}
 
 std::string app_data_base()
 {
+    if (!chosen_base().empty())
+        return chosen_base();
     if (std::string appdata = env(L"APPDATA"); !appdata.empty())
         return appdata;
     if (std::string profile = env(L"USERPROFILE"); !profile.empty())

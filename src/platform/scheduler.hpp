@@ -13,6 +13,13 @@ struct ScheduleResult {
     std::string err;    ///< its error output, or why nothing was asked of it
 };
 
+/// A daily task as the scheduler holds it.
+struct ScheduledTask {
+    std::string name;
+    std::string hhmm;               ///< "HH:MM", or "" when the scheduler's answer did not say
+    std::vector<std::string> args;  ///< the arguments after the program
+};
+
 class DailyScheduler {
 public:
     virtual ~DailyScheduler() = default;
@@ -22,6 +29,8 @@ public:
                                   const std::vector<std::string>& args) = 0;
     /// Removes task `name`.
     virtual ScheduleResult remove(const std::string& name) = 0;
+    /// The daily tasks whose names begin with `prefix`; empty when they cannot be read.
+    virtual std::vector<ScheduledTask> list(const std::string& prefix) = 0;
     /// The first line of the message that says the system refused a task.
     virtual std::string refusal_heading() const = 0;
     /// False when registered tasks would not run now, because the scheduler is not running.

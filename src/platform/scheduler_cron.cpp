@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 
 #include "platform/cron_table.hpp"
 #include "platform/process.hpp"
@@ -54,6 +55,22 @@ public:
     }
 
     ScheduleResult remove(const std::string& name) override { return change(name, ""); }
+
+    std::vector<ScheduledTask> list(const std::string& prefix) override
+    {
+        const ProcessResult listed = run_captured(crontab_program(), {"-l"});
+        std::vector<ScheduledTask> tasks;
+        if (listed.exit_code != 0)
+            return tasks;
+        std::istringstream table(listed.out);
+        std::string line;
+        while (std::getline(table, line)) {
+            std::optional<CronTask> task = read_task_line(line);
+            if (task && task->name.starts_with(prefix))
+                tasks.push_back({task->name, task->hhmm, {task->words.begin() + 1, task->words.end()}});
+        }
+        return tasks;
+    }
 
     std::string refusal_heading() const override { return "النظام رفض يعمل الجدول:\n"; }
 

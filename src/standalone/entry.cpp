@@ -22,4 +22,14 @@ bool started_up(void (*start)(), void (*tell)(const std::string& message))
     }
 }
 
+void use_data_folder_option(const std::vector<std::string>& args)
+{
+    for (size_t i = 1; i + 1 < args.size(); ++i) {
+        if (args[i] == DATA_FOLDER_OPTION && !args[i + 1].empty()) {
+            platform::use_app_data_base(args[i + 1]);
+            return;
+        }
+    }
+}
+
 }  // namespace standalone

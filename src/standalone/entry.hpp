@@ -17,6 +17,12 @@ namespace standalone {
 /// `tell`, or to stderr when there is no `tell`.
 bool started_up(void (*start)(), void (*tell)(const std::string& message) = nullptr);
 
+/// Names the per-user folder for a run that the system starts without the window's
+/// environment (the daily task): "--data-folder FOLDER" anywhere after the first argument.
+inline constexpr const char* DATA_FOLDER_OPTION = "--data-folder";
+/// Makes the folder that `args` name with DATA_FOLDER_OPTION this run's per-user folder.
+void use_data_folder_option(const std::vector<std::string>& args);
+
 /// main of a program with a window-less run: that run happens in the program itself,
 /// which needs none of the window's libraries; every other mode runs in the window part
 /// "{id}-window", whose own main is main_of<T>.
@@ -26,6 +32,7 @@ int main_with_window_part(int argc, char** argv)
     const std::vector<std::string> args = platform::command_line_args(argc, argv);
     if (choose_mode<T>(args) != Mode::Headless)
         return run_window_part(std::string(T::id) + "-window", argc, argv);
+    use_data_folder_option(args);
     // An unusable data folder must not cost the backup itself: the run copies, then
     // reports that its log line could not be written.
     const bool ready = started_up(common::start_up_without_window);

@@ -11,6 +11,8 @@ namespace {
 
 using WindowMain = int (*)(int, char**);
 
+}  // namespace
+
 std::string part_path(const std::string& name)
 {
     const std::filesystem::path exe_dir = platform::fs_path(platform::executable_path()).parent_path();
@@ -20,8 +22,6 @@ std::string part_path(const std::string& name)
         return platform::utf8_string(exe_dir / file);
     return platform::utf8_string(exe_dir.parent_path() / "lib" / "quillnest" / file);
 }
-
-}  // namespace
 
 int run_window_part(const std::string& name, int argc, char** argv)
 {

@@ -14,6 +14,7 @@
 
 #include "gui/tk_fixture.hpp"
 #include "support/files.hpp"
+#include "tk/display_text.hpp"
 #include "tk/message_box.hpp"
 #include "helpers/form.hpp"
 #include "tools_files/backup/folder_shelter.hpp"
@@ -72,6 +73,7 @@ protected:
     test::TempDir home;
     test::TempDir work;
     test::ScopedEnv appdata{"APPDATA", home.path().c_str()};
+    test::ScopedEnv config{"XDG_CONFIG_HOME", (home / "config").c_str()};
     test::ScopedEnv crontab_program{"QUILLNEST_CRONTAB", FAKE_CRONTAB};
     test::ScopedEnv crontab_file{"FAKE_CRONTAB_FILE", (work / "crontab").c_str()};
     std::string src = work / "مهم";
@@ -122,6 +124,7 @@ TEST_F(BackupPage, FolderChecksBeforeAnyWork)
         fill(c.from, c.to);
         boxes.clear();
         page.now();
+        pump(300ms);  // one copy at a time
         EXPECT_EQ(boxes.empty() ? "" : boxes[0].message, std::string(c.now_box)) << c.from << " -> " << c.to;
         if (!boxes.empty()) {
             EXPECT_EQ(boxes[0].title, "غلط");
@@ -144,8 +147,8 @@ TEST_F(BackupPage, TimesAsTypedAndAsTheSchedulerWantsThem)
     page.schedule();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, "تمام");
-    EXPECT_EQ(boxes[0].message.rfind("هيتعمل نسخة كل يوم الساعة 7:05 ✔\n(لازم الجهاز يكون شغال وقتها، ولو كان مقفول "
-                                     "هيستنى لليوم اللي بعده)",
+    EXPECT_EQ(boxes[0].message.rfind("هيتعمل نسخة كل يوم الساعة 7:05 ✔\n(لو الجهاز كان مقفول وقتها، النسخة هتتعمل أول "
+                                     "ما تفتحه وتدخل عليه)",
                                      0),
               0u);
     const json list = jobs();
@@ -203,7 +206,7 @@ TEST_F(BackupPage, RefusedRegistrationKeepsTheJobList)
 
 TEST_F(BackupPage, JobListThatCannotBeSavedIsReportedWithTheTaskName)
 {
-    std::filesystem::create_directories(home / "Quillnest/data/backups.json");  // a folder in the way
+    std::filesystem::create_directories(home / "Quillnest/data/backups.json.tmp");  // in the way of the save
     fill(src, dst);
     page.schedule();
     ASSERT_EQ(boxes.size(), 1u);
@@ -220,17 +223,11 @@ TEST_F(BackupPage, OddJobListEntries)
     page.refresh();
     EXPECT_EQ(rows(), std::vector<std::string>{"Quillnest Backup 1-010101"});
     EXPECT_EQ(page.tv->interp().split_list(page.tv->call({"item", "Quillnest Backup 1-010101", "-values"})),
-              (std::vector<std::string>{"", "", "/a"}));
+              (std::vector<std::string>{"", "", "", "/a"}));
     page.tv->call({"selection", "set", tk::List::of({"Quillnest Backup 1-010101"})});
     page.unschedule();
     EXPECT_EQ(jobs(), json::parse(R"([7, {"src": "no task"}, "text"])"));
 
-    test::write_file(home / "Quillnest/data/backups.json", "not json");
-    page.refresh();
-    EXPECT_TRUE(rows().empty());
-    fill(src, dst);
-    page.schedule();
-    EXPECT_EQ(jobs().size(), 1u) << "an unreadable list is replaced by a list of one job";
 }
 
 TEST_F(BackupPage, HostileFolderNamesAreCopiedNeverRun)
@@ -240,9 +237,120 @@ TEST_F(BackupPage, HostileFolderNamesAreCopiedNeverRun)
     fill(hostile, dst);
     page.schedule();
     const std::string line = crontab();
-    ASSERT_NE(line.find("'\\''"), std::string::npos) << line;
+    ASSERT_NE(line.find("'\\\\''"), std::string::npos) << line;
     EXPECT_NE(line.find("100\\%"), std::string::npos) << line;
     EXPECT_FALSE(test::exists(work / "pwned"));
+}
+
+TEST_F(BackupPage, JobsHoldWholeFoldersInTheirOwnOrderAndTheDataFolder)
+{
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(work.path());
+    fill("مهم", "./usb/");
+    page.schedule();
+    page.now();
+    std::filesystem::current_path(previous);
+    const std::string text = test::read_file(home / "Quillnest/data/backups.json");
+    const size_t task = text.find("\"task\""), from = text.find("\"src\""), to = text.find("\"dst\""),
+                 at = text.find("\"time\"");
+    EXPECT_TRUE(task < from && from < to && to < at) << text;
+    EXPECT_EQ(jobs()[0]["src"], src);
+    EXPECT_EQ(jobs()[0]["dst"], work / "usb");
+    EXPECT_NE(crontab().find("'--data-folder' '" + home.path() + "'"), std::string::npos) << crontab();
+    EXPECT_NE(test::read_file(home / "config/autostart/Quillnest FolderShelter.desktop").find("--catch-up"),
+              std::string::npos);
+    pump(400ms);
+    EXPECT_EQ(test::read_file(dst + "/مهم/a.txt"), "a") << result();
+
+    page.tv->call({"selection", "set", tk::List::of(rows())});
+    page.unschedule();
+    EXPECT_FALSE(test::exists(home / "config/autostart/Quillnest FolderShelter.desktop")) << "no job, no catch-up";
+}
+
+TEST_F(BackupPage, UnreadableJobListIsKeptAsideAndRebuiltFromTheCrontab)
+{
+    fill(src, dst, "7:05");
+    page.schedule();
+    std::this_thread::sleep_for(1100ms);
+    fill(src, work / "usb", "21:30");
+    page.schedule();
+    const json registered = jobs();
+    for (const char* damage : {"not json", R"({"task": "not a list"})"}) {
+        test::write_file(home / "Quillnest/data/backups.json", damage);
+        page.refresh();
+        EXPECT_EQ(rows(), (std::vector<std::string>{registered[0]["task"], registered[1]["task"]})) << damage;
+        EXPECT_EQ(jobs()[1], registered[1]);
+        EXPECT_EQ(jobs()[0]["time"], "07:05");
+        EXPECT_NE(result().find("بايظة"), std::string::npos) << result();
+        std::vector<std::string> aside;
+        for (const auto& entry : std::filesystem::directory_iterator(home / "Quillnest/data"))
+            if (entry.path().filename().string().starts_with("backups.json.unreadable-") &&
+                test::read_file(entry.path()) == damage)
+                aside.push_back(entry.path());
+        EXPECT_EQ(aside.size(), 1u) << damage;
+        EXPECT_NE(result().find(aside.empty() ? "?" : aside[0]), std::string::npos) << result();
+    }
+}
+
+TEST_F(BackupPage, CancelThatCannotSaveTheJobListSaysSo)
+{
+    fill(src, dst);
+    page.schedule();
+    std::filesystem::create_directories(home / "Quillnest/data/backups.json.tmp");  // in the way of the save
+    boxes.clear();
+    page.tv->call({"selection", "set", tk::List::of(rows())});
+    page.unschedule();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "غلط");
+    EXPECT_NE(boxes[0].message.find(jobs()[0]["task"].get<std::string>()), std::string::npos) << boxes[0].message;
+    EXPECT_EQ(rows().size(), 1u);
+}
+
+TEST_F(BackupPage, OneCopyAtATimeThatStopsWhenAsked)
+{
+    for (int i = 0; i < 400; ++i)
+        test::write_file(src + "/big" + std::to_string(i), std::string(64 * 1024, 'x'));
+    fill(src, dst);
+    auto disabled = [](tk::Widget& button) { return button.call({"instate", "disabled"}) == "1"; };
+    EXPECT_TRUE(disabled(*page.stop_button));
+    page.now();
+    EXPECT_TRUE(disabled(*page.copy_button));
+    EXPECT_FALSE(disabled(*page.stop_button));
+    page.now();  // a second click while the copy runs starts nothing
+    page.stop();
+    pump(600ms);
+    EXPECT_EQ(result().rfind("وقّفت النسخ قبل ما يخلص ✋ اتنسخ ", 0), 0u) << result();
+    EXPECT_FALSE(disabled(*page.copy_button));
+    EXPECT_TRUE(disabled(*page.stop_button));
+    EXPECT_LT(test::tree_contents(dst + "/مهم").size(), 402u);
+    for (const auto& [name, content] : test::tree_contents(dst + "/مهم"))
+        EXPECT_EQ(content, test::read_file(src + "/" + name)) << "no partly copied file";
+}
+
+TEST_F(BackupPage, LastRunOfEachJobFromTheLog)
+{
+    fill(src, dst);
+    page.schedule();
+    test::write_file(home / "Quillnest/data/backup_log.txt",
+                     "2026-12-13 21:00  " + src + " -> " + dst + "  نسخ 2، متغيرش 0، فشل 0\r\n" +
+                         "2026-12-14 21:00  " + src + " -> " + dst + "  نسخ 0، متغيرش 1، فشل 1\r\n");
+    page.refresh();
+    const std::string task = rows().at(0);
+    EXPECT_EQ(tk::logical_text(root->interp().split_list(page.tv->call({"item", task, "-values"})).at(0)),
+              "2026-12-14 21:00  فشل 1");
+    page.tv->call({"selection", "set", tk::List::of({task})});
+    pump(50ms);
+    EXPECT_EQ(result(), "آخر مرة:\n2026-12-14 21:00  " + src + " -> " + dst + "  نسخ 0، متغيرش 1، فشل 1");
+
+    // On screen, for a person to look at: build/artifacts/backup_page_last_run.png
+    eval("wm geometry . 1000x760+0+0; pack [winfo parent " + page.out->path() + "] -fill both -expand 1");
+    pump(300ms);
+    std::filesystem::create_directories(ARTIFACTS_DIR);
+    if (std::system("command -v import >/dev/null") == 0) {
+        const std::string shot = "import -display " + std::string(std::getenv("DISPLAY")) +
+                                 " -window root -crop 1000x760+0+0 " + ARTIFACTS_DIR + "/backup_page_last_run.png";
+        EXPECT_EQ(std::system(shot.c_str()), 0);
+    }
 }
 
 TEST_F(BackupPage, InformationSaysWhenNoCronServiceRuns)

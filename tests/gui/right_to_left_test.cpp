@@ -43,6 +43,7 @@ protected:
     test::TempDir home;
     test::TempDir work;
     test::ScopedEnv appdata{"APPDATA", home.path().c_str()};
+    test::ScopedEnv config{"XDG_CONFIG_HOME", (home / "config").c_str()};
     tk::ttk::Frame* content = nullptr;
     tools_files::FolderShelter page;
 };
@@ -106,8 +107,8 @@ TEST_F(RightToLeft, ResultBoxTableAndEntriesReadBackLogical)
     page.schedule();
     tk::replace_message_box(previous);
     const std::string row = page.tv->interp().split_list(page.tv->call({"children", ""})).at(0);
-    EXPECT_EQ(page.tv->values(row), (std::vector<std::string>{"21:00", dst, src}));
-    EXPECT_EQ(page.tv->interp().split_list(page.tv->call({"item", row, "-values"})).at(2), platform::display_order(src));
+    EXPECT_EQ(page.tv->values(row), (std::vector<std::string>{"", "21:00", dst, src}));
+    EXPECT_EQ(page.tv->interp().split_list(page.tv->call({"item", row, "-values"})).at(3), platform::display_order(src));
     EXPECT_EQ(page.tv->call({"heading", "src", "-text"}), platform::display_order("الفولدر"));
 
     const std::string artifacts = ARTIFACTS_DIR;

@@ -2,6 +2,7 @@
 // Real files in a fresh temporary folder, and the few ways tests look at them.
 
 #include <sys/stat.h>
+#include <sys/types.h>
 
 #include <filesystem>
 #include <map>
@@ -55,5 +56,21 @@ struct ProcessResult {
 /// Runs `program` with `args` and exactly the environment `env` ("NAME=value" items).
 ProcessResult run_process(const std::string& program, const std::vector<std::string>& args,
                           const std::vector<std::string>& env);
+
+/// A program running beside the test, ended (SIGTERM, then waited for) with the object.
+class Child {
+public:
+    /// Starts `program` with `args`, in the test's environment; stdout and stderr go to
+    /// `output` when given. Throws std::runtime_error when it cannot start.
+    Child(const std::string& program, const std::vector<std::string>& args, const std::string& output = "");
+    ~Child();
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+    /// False once it has ended.
+    bool running();
+
+private:
+    pid_t pid_ = -1;
+};
 
 }  // namespace test

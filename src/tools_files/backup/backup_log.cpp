@@ -77,15 +77,29 @@ std::string loggable(std::string_view text)
     return out;
 }
 
-std::string log_line(const std::tm& ended, const std::string& src, const std::string& dst,
-                     const CopyResult& result)
+namespace {
+
+std::string line_start(const std::tm& ended, const std::string& src, const std::string& dst)
 {
     char time[64];
     std::snprintf(time, sizeof time, "%04d-%02d-%02d %02d:%02d", ended.tm_year + 1900,
                   ended.tm_mon + 1, ended.tm_mday, ended.tm_hour, ended.tm_min);
-    return std::string(time) + "  " + loggable(src) + " -> " + loggable(dst) + "  نسخ " + std::to_string(result.copied) +
+    return std::string(time) + "  " + loggable(src) + " -> " + loggable(dst) + "  ";
+}
+
+}  // namespace
+
+std::string log_line(const std::tm& ended, const std::string& src, const std::string& dst,
+                     const CopyResult& result)
+{
+    return line_start(ended, src, dst) + "نسخ " + std::to_string(result.copied) +
            "، متغيرش " + std::to_string(result.skipped) + "، فشل " + std::to_string(result.failed) +
            "\r\n";
+}
+
+std::string missing_disk_line(const std::tm& ended, const std::string& src, const std::string& dst)
+{
+    return line_start(ended, src, dst) + MISSING_DISK + "\r\n";
 }
 
 void append_to_log(const std::string& line)

@@ -20,6 +20,10 @@ std::string loggable(std::string_view text);
 std::string log_line(const std::tm& ended, const std::string& src, const std::string& dst,
                      const CopyResult& result);
 
+/// "YYYY-MM-DD HH:MM  SRC -> DST  الهارد مش موجود" and CR LF: a run that found no disk.
+std::string missing_disk_line(const std::tm& ended, const std::string& src, const std::string& dst);
+inline constexpr const char* MISSING_DISK = "الهارد مش موجود";
+
 /// Appends `line` to the backup log in the data folder, creating both when missing.
 /// Throws std::system_error when the log cannot be written.
 void append_to_log(const std::string& line);

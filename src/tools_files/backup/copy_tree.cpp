@@ -21,6 +21,10 @@ using platform::Listing;
 
 // Below this many files a folder's look-ups are quicker than handing half to the other thread.
 constexpr size_t FILES_WORTH_A_SECOND_THREAD = 16;
+// The watched counts are shared by both threads: they hear of small files in batches, of
+// large ones at once, which is still many times a second for the window.
+constexpr std::uint64_t FILES_PER_REPORT = 32;
+constexpr std::uint64_t BYTES_PER_REPORT = 1 << 20;
 
 struct Lookup {
     std::error_code error;
@@ -39,6 +43,18 @@ std::string path_of(const std::string& root, const Trail* trail)
     if (!trail)
         return root;
     return join_path(path_of(root, trail->up.get()), trail->name, platform::native_path_style);
+}
+
+// The path of a folder below the source, "" for the source itself.
+std::string relative_path(const Trail* trail)
+{
+    std::vector<const std::string*> names;
+    for (; trail; trail = trail->up.get())
+        names.push_back(&trail->name);
+    std::string path;
+    for (auto name = names.rbegin(); name != names.rend(); ++name)
+        path = path.empty() ? **name : join_path(path, **name, platform::native_path_style);
+    return path;
 }
 
 // A folder of the source being walked, and the folder of the copy that receives its files.
@@ -63,6 +79,7 @@ struct Run {
     std::uint64_t source_device = 0;
     bool into_source_itself = false;  // the copy's root is the source folder: nothing to write
     bool two_second_times = false;    // the copy's disk keeps times in 2-second steps
+    CopyProgress* progress = nullptr;  // the window's view of the run, and its brake
 };
 
 // One thread's part of a run's walk: folders top down, each folder's files before its
@@ -77,14 +94,17 @@ public:
 
     void visit(Place& place, FolderReader& reader, Listing& batch)
     {
-        if (share_.stopped())
+        if (share_.stopped() || stop_asked())
             return;
+        if (run_.progress)
+            run_.progress->enter_folder(relative_path(place.trail.get()));
         std::vector<std::string> folders;
         do {
             handle_files(place, batch.files);
             for (std::string& name : batch.folders)
                 folders.push_back(std::move(name));
-        } while (!share_.stopped() && reader.next(batch));
+        } while (!share_.stopped() && !stop_asked() && reader.next(batch));
+        report();
         batch = {};  // only the subfolders' names are kept while they are walked
         // A listing that breaks off midway leaves the rest of this folder for the next run.
         for (const std::string& name : folders)
@@ -95,9 +115,28 @@ public:
     const CopyResult& result() const { return result_; }
 
 private:
+    bool stop_asked() const { return run_.progress && run_.progress->stop.load(std::memory_order_relaxed); }
+
+    // Adds what this thread did since the last call to the watched counts.
+    void report()
+    {
+        if (!run_.progress)
+            return;
+        auto add = [](std::atomic<std::uint64_t>& total, std::uint64_t now, std::uint64_t& told) {
+            if (now != told)
+                total.fetch_add(now - told, std::memory_order_relaxed);
+            told = now;
+        };
+        add(run_.progress->copied, result_.copied, reported_[0]);
+        add(run_.progress->skipped, result_.skipped, reported_[1]);
+        add(run_.progress->failed, result_.failed, reported_[2]);
+        add(run_.progress->size, result_.size, reported_[3]);
+        told_files_ = result_.copied + result_.skipped + result_.failed;
+    }
+
     void descend(const Place& parent, const std::string& name)
     {
-        if (share_.stopped())
+        if (share_.stopped() || stop_asked())
             return;
         std::optional<Folder> sub = parent.from.open_sub(name);  // links to folders stop here
         if (!sub)
@@ -162,8 +201,14 @@ private:
         std::vector<Lookup> sources(names.size());
         std::vector<Lookup> copies(names.size());
         look_up(place.from, *place.to, names, sources, copies);
-        for (size_t i = 0; i < names.size(); ++i)
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (stop_asked())
+                return;
             copy_file(place.from, names[i], *place.to, sources[i], copies[i]);
+            if (result_.copied + result_.skipped + result_.failed >= told_files_ + FILES_PER_REPORT ||
+                result_.size >= reported_[3] + BYTES_PER_REPORT)
+                report();
+        }
     }
 
     // Sources through links, copies as they are: one system call per file on each side,
@@ -231,6 +276,8 @@ private:
     Share& share_;
     const Run& run_;
     CopyResult result_;
+    std::uint64_t reported_[4] = {};  // the counts of result_ already added to the watched ones
+    std::uint64_t told_files_ = 0;
 };
 
 }  // namespace
@@ -242,7 +289,7 @@ bool copy_root_is_source(const std::string& src, const std::string& dst)
     return source && root && source->identity() == root->identity();
 }
 
-CopyResult copy_tree(const std::string& src, const std::string& dst)
+CopyResult copy_tree(const std::string& src, const std::string& dst, CopyProgress* progress)
 {
     CopyResult result;
     result.target_root = target_root(src, dst, platform::native_path_style);
@@ -253,7 +300,7 @@ CopyResult copy_tree(const std::string& src, const std::string& dst)
     Listing first;
     if (!reader.next(first) && reader.failed())
         return result;
-    Run run{result.target_root, {}, source->identity().device, false};
+    Run run{result.target_root, {}, source->identity().device, false, false, progress};
     std::optional<Folder> target;
     if (std::optional<Folder> existing = Folder::open(result.target_root);
         existing && existing->identity() == source->identity())

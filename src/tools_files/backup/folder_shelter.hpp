@@ -1,11 +1,14 @@
 #pragma once
 // The automatic backup tool.
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "tools_files/backup/copy_tree.hpp"
+#include "tools_files/backup/job_list.hpp"
 #include "tools_files/category.hpp"
 
 // The page's widgets; only the page's own file needs their definitions.
@@ -37,21 +40,34 @@ struct FolderShelter {
     void unschedule();
     /// Fills the table from the job list.
     void refresh();
+    /// Stops the copy that runs, after the file in hand.
+    void stop();
+    /// The job list; when it cannot be read, it is kept aside, rebuilt from the system's
+    /// tasks and the person told. Nothing when even that failed (the error was shown).
+    std::optional<Jobs> jobs();
+    /// Shows the last run of the selected job in full.
+    void show_selected_run();
 
     tk::StringVar* src = nullptr;
     tk::StringVar* dst = nullptr;
     tk::StringVar* time = nullptr;
     helpers::KeyedTreeview* tv = nullptr;
     tk::Text* out = nullptr;
+    tk::Widget* copy_button = nullptr;
+    tk::Widget* stop_button = nullptr;
+    /// The counts of the copy that runs now, none when no copy runs.
+    std::shared_ptr<CopyProgress> running;
 
     static CopyResult copy_tree(const std::string& src, const std::string& dst)
     {
         return tools_files::copy_tree(src, dst);
     }
 
-    /// The scheduled run: `args` are the source and destination folders (more are ignored).
-    /// Copies, appends the log line and gives the exit status: 0 done, 1 the copy or the
-    /// log could not be written, 2 fewer than two folders.
+    /// The scheduled run: `args` are the source and destination folders, then optionally
+    /// "--data-folder" and the folder of the job list and log; or "--catch-up" (and that
+    /// option), which runs each job whose last run is older than its last due time.
+    /// Copies, appends the log line and gives the exit status: 0 done, 1 the disk was not
+    /// there (logged) or the copy or the log could not be written, 2 fewer than two folders.
     static int headless(const std::vector<std::string>& args);
 };
 

@@ -1,35 +1,102 @@
 #include "tools_files/backup/folder_shelter.hpp"
 
+#include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <iostream>
 
+#include "platform/disk_presence.hpp"
 #include "platform/local_time.hpp"
+#include "platform/session.hpp"
 #include "tools_files/backup/backup_log.hpp"
+#include "tools_files/backup/catch_up.hpp"
+#include "tools_files/backup/failure_notice.hpp"
+#include "tools_files/backup/job_list.hpp"
+#include "tools_files/backup/last_run.hpp"
 
 namespace tools_files {
+namespace {
+
+// One lock per pair of folders, so a catch-up and the scheduler's own run never copy together.
+std::string job_lock_name(const std::string& src, const std::string& dst)
+{
+    std::uint64_t hash = 1469598103934665603ull;  // FNV-1a
+    for (char c : src + '\n' + dst) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ull;
+    }
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+    return "FolderShelter-" + std::string(hex);
+}
+
+std::tm now()
+{
+    return platform::local_time(std::time(nullptr));
+}
+
+int back_up(const std::string& src, const std::string& dst)
+{
+    if (!platform::single_instance(job_lock_name(src, dst))) {
+        std::cerr << "فيه نسخة تانية لنفس الفولدر في نفس المكان شغالة دلوقتي، فالمرة دي مش هتنسخ حاجة.\n";
+        return 0;
+    }
+    // The destination is never created here: without it the disk is not there, and a copy
+    // made anyway would fill the system's own disk in its place.
+    if (platform::disk_missing(dst)) {
+        try {
+            append_to_log(missing_disk_line(now(), src, dst));
+        } catch (const std::exception& e) {
+            std::cerr << "معرفتش أكتب في السجل: " << e.what() << "\n";
+        }
+        tell_person("النسخة الاحتياطية ماتعملتش", std::string(MISSING_DISK) + ": " + dst + "\nالفولدر: " + src);
+        return 1;
+    }
+    CopyResult result;
+    try {
+        result = FolderShelter::copy_tree(src, dst);
+    } catch (const std::exception& e) {
+        tell_person("النسخة الاحتياطية وقفت",
+                    "النسخ وقف: معرفتش أعمل فولدر في مكان النسخة: " + std::string(e.what()) + "\nالفولدر: " + src);
+        return 1;
+    }
+    try {
+        append_to_log(log_line(now(), src, dst, result));
+    } catch (const std::exception& e) {
+        tell_person("النسخة الاحتياطية مش متسجلة",
+                    "النسخ خلص بس معرفتش أكتب في السجل: " + std::string(e.what()) + "\nالفولدر: " + src);
+        return 1;
+    }
+    if (result.failed > 0)
+        tell_person("فيه ملفات ماتنسختش",
+                    "مقدرناش ننسخ " + std::to_string(result.failed) + " ملف من " + src + " إلى " + dst);
+    return 0;
+}
+
+int catch_up()
+{
+    const std::optional<Jobs> jobs = read_jobs();
+    if (!jobs) {
+        std::cerr << "قايمة النسخ التلقائي مش مقروءة؛ افتح البرنامج عشان يصلّحها.\n";
+        return 1;
+    }
+    int status = 0;
+    for (size_t i : jobs_to_catch_up(*jobs, read_backup_log(), log_time(now())))
+        status = std::max(status, back_up(job_text((*jobs)[i], "src"), job_text((*jobs)[i], "dst")));
+    return status;
+}
+
+}  // namespace
 
 int FolderShelter::headless(const std::vector<std::string>& args)
 {
+    if (!args.empty() && args[0] == CATCH_UP_OPTION)
+        return catch_up();
     if (args.size() < 2) {
         std::cerr << "الاستخدام: FolderShelter --backup <الفولدر المصدر> <فولدر النسخة>\n";
         return 2;
     }
-    const std::string& src = args[0];
-    const std::string& dst = args[1];
-    CopyResult result;
-    try {
-        result = copy_tree(src, dst);
-    } catch (const std::exception& e) {
-        std::cerr << "النسخ وقف: معرفتش أعمل فولدر في مكان النسخة: " << e.what() << "\n";
-        return 1;
-    }
-    try {
-        append_to_log(log_line(platform::local_time(std::time(nullptr)), src, dst, result));
-    } catch (const std::exception& e) {
-        std::cerr << "النسخ خلص بس معرفتش أكتب في السجل: " << e.what() << "\n";
-        return 1;
-    }
-    return 0;
+    return back_up(args[0], args[1]);
 }
 
 }  // namespace tools_files

@@ -2,10 +2,8 @@
 #include <filesystem>
 #include <memory>
 
-#include <nlohmann/json.hpp>
-
 #include "common/unicode_text.hpp"
-#include "helpers/data_files.hpp"
+#include "helpers/autostart.hpp"
 #include "helpers/form.hpp"
 #include "helpers/numbers.hpp"
 #include "helpers/run_bg.hpp"
@@ -13,16 +11,16 @@
 #include "platform/app_paths.hpp"
 #include "platform/local_time.hpp"
 #include "platform/scheduler.hpp"
+#include "platform/session.hpp"
 #include "platform/utf8_path.hpp"
 #include "tools_files/backup/folder_shelter.hpp"
+#include "tools_files/backup/job_list.hpp"
+#include "tools_files/backup/last_run.hpp"
 #include "tools_files/backup/schedule_rules.hpp"
 
 namespace tools_files {
 namespace {
 
-using nlohmann::json;
-
-constexpr const char* JOBS = "backups.json";
 constexpr const char* DESCRIPTION =
     "ينسخ فولدراتك المهمة لمكان تاني (هارد خارجي، فلاشة، فولدر جوجل درايف). بينسخ الجديد والمتعدّل بس، "
     "وماينسحش أي حاجة من النسخة.";
@@ -33,22 +31,51 @@ bool is_folder(const std::string& path)
     return !path.empty() && std::filesystem::is_directory(platform::fs_path(path), ec);
 }
 
-std::string text_of(const json& job, const char* key)
+// The daily run starts elsewhere (cron in the home folder): a folder typed relative to
+// where the window was started must be made whole first.
+std::string absolute_folder(const std::string& path)
 {
-    const auto it = job.find(key);
-    return it != job.end() && it->is_string() ? it->get<std::string>() : "";
+    std::error_code ec;
+    std::filesystem::path whole = std::filesystem::absolute(platform::fs_path(path), ec).lexically_normal();
+    if (ec || path.empty())
+        return path;
+    if (!whole.has_filename() && whole.has_relative_path())
+        whole = whole.parent_path();  // "usb/" as "usb"
+    return platform::utf8_string(whole);
 }
 
-bool is_job(const json& entry)
+std::string counts_text(std::uint64_t copied, std::uint64_t size, std::uint64_t skipped, std::uint64_t failed)
 {
-    return entry.is_object() && entry.contains("task") && entry["task"].is_string();
+    return "اتنسخ " + std::to_string(copied) + " ملف (" + helpers::human(static_cast<double>(size)) +
+           ")\nملفات متغيرتش: " + std::to_string(skipped) + "\nملفات مقدرناش ننسخها: " + std::to_string(failed);
 }
 
-std::string done_message(const CopyResult& r)
+std::string done_message(const CopyResult& r, bool stopped)
 {
-    return "خلصنا ✔ اتنسخ " + std::to_string(r.copied) + " ملف (" + helpers::human(static_cast<double>(r.size)) +
-           ")\nملفات متغيرتش: " + std::to_string(r.skipped) + "\nملفات مقدرناش ننسخها: " + std::to_string(r.failed) +
+    return (stopped ? "وقّفت النسخ قبل ما يخلص ✋ " : "خلصنا ✔ ") + counts_text(r.copied, r.size, r.skipped, r.failed) +
            "\nالنسخة في: " + r.target_root;
+}
+
+std::string progress_message(const CopyProgress& p)
+{
+    const std::string folder = p.folder();
+    return "جاري النسخ...\n" + counts_text(p.copied, p.size, p.skipped, p.failed) +
+           "\nدلوقتي في: " + (folder.empty() ? "أول الفولدر" : folder);
+}
+
+void set_enabled(tk::Widget& button, bool on)
+{
+    button.call({"state", on ? "!disabled" : "disabled"});
+}
+
+// The catch-up at logon is there while at least one daily backup is.
+void keep_catch_up_entry(bool wanted)
+{
+    const std::string name = helpers::autostart_name(FolderShelter::id);
+    if (wanted)
+        platform::write_autostart(name, platform::executable_path(), catch_up_arguments());
+    else
+        platform::remove_autostart(name);
 }
 
 }  // namespace
@@ -65,6 +92,12 @@ void FolderShelter::build(tk::Widget& p)
     tk::ttk::Button& copy = actions.add<tk::ttk::Button>({{"-text", "انسخ دلوقتي"}, {"-style", "Accent.TButton"}});
     copy.configure({{"-command", copy.command([this] { now(); })}});
     copy.pack({{"-side", "right"}});
+    copy_button = &copy;
+    tk::ttk::Button& halt = actions.add<tk::ttk::Button>({{"-text", "وقّف"}});
+    halt.configure({{"-command", halt.command([this] { stop(); })}});
+    halt.pack({{"-side", "right"}, {"-padx", "4 0"}});
+    set_enabled(halt, false);
+    stop_button = &halt;
     tk::ttk::Button& daily = actions.add<tk::ttk::Button>({{"-text", "اعمله تلقائي كل يوم الساعة"}});
     daily.configure({{"-command", daily.command([this] { schedule(); })}});
     daily.pack({{"-side", "right"}, {"-padx", "16 4"}});
@@ -72,8 +105,9 @@ void FolderShelter::build(tk::Widget& p)
         .pack({{"-side", "right"}});
 
     p.add<tk::ttk::Label>({{"-text", "النسخ التلقائي المتسجّل:"}}).pack({{"-anchor", "e"}, {"-pady", "10 0"}});
-    tv = &helpers::table(p, {{"src", "الفولدر"}, {"dst", "بيتنسخ في"}, {"time", "الساعة"}}, 5,
-                         {{"src", 260}, {"dst", 260}, {"time", 70}});
+    tv = &helpers::table(p, {{"src", "الفولدر"}, {"dst", "بيتنسخ في"}, {"time", "الساعة"}, {"last", "آخر مرة"}}, 5,
+                         {{"src", 260}, {"dst", 260}, {"time", 70}, {"last", 190}});
+    tv->bind("<<TreeviewSelect>>", [this](const tk::Event&) { show_selected_run(); });
     tk::ttk::Button& cancel = p.add<tk::ttk::Button>({{"-text", "الغي النسخ التلقائي المحدد"}});
     cancel.configure({{"-command", cancel.command([this] { unschedule(); })}});
     cancel.pack({{"-anchor", "e"}});
@@ -83,8 +117,10 @@ void FolderShelter::build(tk::Widget& p)
 
 void FolderShelter::now()
 {
-    const std::string from = src->get();
-    const std::string to = dst->get();
+    if (running)
+        return;  // one copy at a time: the button is off meanwhile
+    const std::string from = absolute_folder(src->get());
+    const std::string to = absolute_folder(dst->get());
     if (!is_folder(from) || !is_folder(to)) {
         helpers::error_box(*out, "اختار الفولدرين");
         return;
@@ -94,18 +130,75 @@ void FolderShelter::now()
         return;
     }
     helpers::set_text(*out, "جاري النسخ...");
+    auto progress = std::make_shared<CopyProgress>();
+    running = progress;
+    set_enabled(*copy_button, false);
+    set_enabled(*stop_button, true);
     tk::Text& box = *out;
     helpers::run_bg<CopyResult>(
-        box, [from, to] { return copy_tree(from, to); },
-        [&box](helpers::BgResult<CopyResult> result) {
-            helpers::set_text(box, result.failed() ? "حصل خطأ: " + result.error : done_message(*result.value));
-        });
+        box, [from, to, progress] { return tools_files::copy_tree(from, to, progress.get()); },
+        [this, &box, progress](helpers::BgResult<CopyResult> result) {
+            running.reset();
+            set_enabled(*copy_button, true);
+            set_enabled(*stop_button, false);
+            helpers::set_text(box, result.failed() ? "حصل خطأ: " + result.error
+                                                   : done_message(*result.value, progress->stop));
+        },
+        [&box, progress] { helpers::set_text(box, progress_message(*progress)); });
+}
+
+void FolderShelter::stop()
+{
+    if (running)
+        running->stop = true;
+}
+
+std::optional<Jobs> FolderShelter::jobs()
+{
+    if (std::optional<Jobs> jobs = read_jobs())
+        return jobs;
+    // Kept aside, never overwritten: it may name tasks that still run.
+    std::string aside;
+    try {
+        aside = keep_jobs_aside(platform::local_time(std::time(nullptr)));
+    } catch (const std::exception& e) {
+        helpers::error_box(*out, "قايمة النسخ التلقائي (" + std::string(JOBS_FILE) +
+                                     ") بايظة، ومعرفتش أحطها على جنب عشان أعمل واحدة جديدة:\n" + e.what());
+        return std::nullopt;
+    }
+    const Jobs rebuilt = jobs_from_tasks(platform::scheduler().list(std::string(TASK_PREFIX)));
+    std::string note = "قايمة النسخ التلقائي كانت بايظة ومتقريتش، فحطّيتها على جنب باسم:\n" + aside +
+                       "\nورجّعت " + std::to_string(rebuilt.size()) + " نسخة تلقائي من جدول النظام.";
+    try {
+        save_jobs(rebuilt);
+    } catch (const std::exception& e) {
+        note += "\nبس معرفتش أحفظ القايمة الجديدة: " + std::string(e.what());
+    }
+    helpers::set_text(*out, note);
+    return rebuilt;
+}
+
+void FolderShelter::show_selected_run()
+{
+    const std::vector<std::string> selected = tv->interp().split_list(tv->call({"selection"}));
+    if (selected.empty())
+        return;
+    const std::optional<Jobs> list = read_jobs();
+    if (!list)
+        return;
+    for (const Jobs& job : *list) {
+        if (!is_job(job) || job_text(job, "task") != selected.front())
+            continue;
+        const std::optional<LoggedRun> run = last_run(read_backup_log(), job_text(job, "src"), job_text(job, "dst"));
+        helpers::set_text(*out, run ? "آخر مرة:\n" + run->line : "النسخة دي لسه ماشتغلتش ولا مرة.");
+        return;
+    }
 }
 
 void FolderShelter::schedule()
 {
-    const std::string from = src->get();
-    const std::string to = dst->get();
+    const std::string from = absolute_folder(src->get());
+    const std::string to = absolute_folder(dst->get());
     const std::string at = common::trim(time->get());
     if (!is_folder(from) || !is_folder(to)) {
         helpers::error_box(*out, "اختار الفولدرين");
@@ -115,20 +208,21 @@ void FolderShelter::schedule()
         helpers::error_box(*out, "اكتب الساعة كده: 21:00");
         return;
     }
-    json jobs = helpers::load_json(JOBS, json::array());
-    if (!jobs.is_array())
-        jobs = json::array();
-    const std::string task = task_name(jobs.size() + 1, platform::local_time(std::time(nullptr)));
+    std::optional<Jobs> loaded = jobs();
+    if (!loaded)
+        return;
+    Jobs& list = *loaded;
+    const std::string task = task_name(list.size() + 1, platform::local_time(std::time(nullptr)));
     platform::DailyScheduler& daily = platform::scheduler();
     const platform::ScheduleResult made =
-        daily.create(task, padded_time(at), platform::executable_path(), {"--backup", from, to});
+        daily.create(task, padded_time(at), platform::executable_path(), daily_run_arguments(from, to));
     if (made.exit_code != 0) {
         helpers::error_box(*out, daily.refusal_heading() + (made.err.empty() ? made.out : made.err));
         return;
     }
-    jobs.push_back(json::object({{"task", task}, {"src", from}, {"dst", to}, {"time", at}}));
+    list.push_back(make_job(task, from, to, at));
     try {
-        helpers::save_json(JOBS, jobs);
+        save_jobs(list);
     } catch (const std::exception& e) {
         helpers::error_box(*out, "النسخ التلقائي اتسجّل، بس معرفتش أحفظه في القايمة (" + std::string(e.what()) +
                             ").\nاسم المهمة لو حبيت تشيلها بإيدك: " + task);
@@ -136,7 +230,14 @@ void FolderShelter::schedule()
     }
     refresh();
     std::string message = "هيتعمل نسخة كل يوم الساعة " + at +
-                          " ✔\n(لازم الجهاز يكون شغال وقتها، ولو كان مقفول هيستنى لليوم اللي بعده)";
+                          " ✔\n(لو الجهاز كان مقفول وقتها، النسخة هتتعمل أول ما تفتحه وتدخل عليه)";
+    try {
+        keep_catch_up_entry(true);
+    } catch (const std::exception& e) {
+        message = "هيتعمل نسخة كل يوم الساعة " + at +
+                  " ✔\n(لازم الجهاز يكون شغال وقتها: معرفتش أخلي اليوم اللي يفوت يتعوّض لما تفتح الجهاز: " +
+                  e.what() + ")";
+    }
     if (!daily.runs_tasks())
         message += "\n\nخلي بالك: خدمة الجدولة (cron) مش شغالة على الجهاز، ولازم تشغّلها عشان النسخ اليومي يحصل.";
     helpers::info_box(*out, message);
@@ -147,30 +248,49 @@ void FolderShelter::unschedule()
     const std::vector<std::string> selected = tv->interp().split_list(tv->call({"selection"}));
     if (selected.empty())
         return;
-    json jobs = helpers::load_json(JOBS, json::array());
+    const std::optional<Jobs> loaded = jobs();
+    if (!loaded)
+        return;
     const std::string& task = selected.front();
     platform::scheduler().remove(task);
-    json kept = json::array();
-    if (jobs.is_array())
-        for (const json& entry : jobs)
-            if (!is_job(entry) || entry["task"] != task)
-                kept.push_back(entry);
-    helpers::save_json(JOBS, kept);
+    Jobs kept = Jobs::array();
+    bool any_job = false;
+    for (const Jobs& entry : *loaded) {
+        if (is_job(entry) && entry["task"] == task)
+            continue;
+        kept.push_back(entry);
+        any_job = any_job || is_job(entry);
+    }
+    try {
+        save_jobs(kept);
+    } catch (const std::exception& e) {
+        helpers::error_box(*out, "النسخ التلقائي اتلغى، بس معرفتش أشيله من القايمة (" + std::string(e.what()) +
+                                     ").\nاسم المهمة: " + task);
+        return;
+    }
+    if (!any_job)
+        keep_catch_up_entry(false);
     refresh();
 }
 
 void FolderShelter::refresh()
 {
     tv->call({"delete", tk::List::of(tv->interp().split_list(tv->call({"children", ""})))});
-    const json jobs = helpers::load_json(JOBS, json::array());
-    if (!jobs.is_array())
+    const std::optional<Jobs> list = jobs();
+    if (!list)
         return;
-    for (const json& job : jobs) {
+    const std::string log = read_backup_log();
+    for (const Jobs& job : *list) {
         if (!is_job(job))
             continue;
+        const std::string from = job_text(job, "src");
+        const std::string to = job_text(job, "dst");
+        const std::optional<LoggedRun> run = last_run(log, from, to);
         try {
-            helpers::tv_insert(*tv, {{"src", text_of(job, "src")}, {"dst", text_of(job, "dst")}, {"time", text_of(job, "time")}},
-                               text_of(job, "task"));
+            helpers::tv_insert(*tv,
+                               {{"src", from}, {"dst", to}, {"time", job_text(job, "time")},
+                                {"last", run ? last_run_text(*run) : ""}},
+                               job_text(job, "task"));
         } catch (const tk::Error&) {
             // A second job of the same task name: the table shows the first.
         }

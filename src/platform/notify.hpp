@@ -1,0 +1,12 @@
+#pragma once
+// A desktop notification from a run without a window.
+
+#include <string>
+
+namespace platform {
+
+/// Shows a notification with `title` and `body` to the person logged in; false when the
+/// desktop could not be reached (no session, no notification service).
+bool notify(const std::string& title, const std::string& body);
+
+}  // namespace platform

@@ -1,0 +1,35 @@
+#pragma once
+// What the backup log says about a job's runs.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace tools_files {
+
+/// A moment as the log writes it, to the minute.
+struct LogTime {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0;
+    auto operator<=>(const LogTime&) const = default;
+};
+
+/// One line of the log about a job.
+struct LoggedRun {
+    LogTime ended;
+    bool disk_missing = false;
+    std::uint64_t failed = 0;  ///< files that could not be copied
+    std::string line;          ///< the whole line, without its line break
+};
+
+/// The whole backup log; "" when there is none or it cannot be read.
+std::string read_backup_log();
+
+/// The last line of `log` about a run from `src` to `dst`; with `copies_only`, the last
+/// run that found its disk.
+std::optional<LoggedRun> last_run(const std::string& log, const std::string& src, const std::string& dst,
+                                  bool copies_only = false);
+
+/// "YYYY-MM-DD HH:MM  تمام", "… فشل N" or "… الهارد مش موجود".
+std::string last_run_text(const LoggedRun& run);
+
+}  // namespace tools_files
