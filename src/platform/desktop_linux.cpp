@@ -17,6 +17,7 @@
 #include "platform/command_line.hpp"
 #include "platform/bidi.hpp"
 #include "platform/desktop.hpp"
+#include "platform/notify.hpp"
 #include "platform/process.hpp"
 #include "platform/unique_fd_posix.hpp"
 #include "platform/utf8_path.hpp"
@@ -283,20 +284,7 @@ bool toolkit_needs_display_order()
 
 bool tell_without_window(const std::string& title, const std::string& text)
 {
-    // The desktop's notification service, org.freedesktop.Notifications, on the session bus.
-    GErrorHolder e;
-    GPtr<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &e.error));
-    if (!bus)
-        return false;
-    GVariant* reply = g_dbus_connection_call_sync(
-        bus.get(), "org.freedesktop.Notifications", "/org/freedesktop/Notifications", "org.freedesktop.Notifications",
-        "Notify",
-        g_variant_new("(susssasa{sv}i)", "", 0u, "dialog-error", title.c_str(), text.c_str(), nullptr, nullptr, -1),
-        nullptr, G_DBUS_CALL_FLAGS_NONE, 3000, nullptr, &e.error);
-    if (!reply)
-        return false;
-    g_variant_unref(reply);
-    return true;
+    return notify(title, text);
 }
 
 bool toolkit_dialogs_are_the_systems()

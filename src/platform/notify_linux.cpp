@@ -65,7 +65,7 @@ bool notify(const std::string& title, const std::string& body)
     std::unique_ptr<GVariant, VariantUnref> reply(g_dbus_connection_call_sync(
         bus.get(), "org.freedesktop.Notifications", "/org/freedesktop/Notifications", "org.freedesktop.Notifications",
         "Notify",
-        g_variant_new("(susssasa{sv}i)", "FolderShelter", 0u, "drive-harddisk", title.c_str(), body.c_str(), &actions,
+        g_variant_new("(susssasa{sv}i)", "", 0u, "dialog-error", title.c_str(), body.c_str(), &actions,
                       &hints, -1),
         G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 10000, nullptr, &error));
     Error owned(error);
