@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/utf8_path.hpp"
 #include "support/files.hpp"
 
 namespace {
@@ -81,6 +82,9 @@ TEST_F(Headless, TargetThatCannotBeCreatedFailsWithoutLogLine)
 // The daily run starts fast because the program maps none of the window's libraries.
 TEST_F(Headless, DailyRunLoadsNoWindowLibrary)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "the loader's report is Linux's; on Windows the program runs alone in the next test";
+#endif
     test::ProcessResult r = run({"--backup", src, dst}, FOLDER_SHELTER_EXE, {"LD_DEBUG=files"});
     ASSERT_EQ(r.status, 0);
     ASSERT_NE(r.err.find("libc.so"), std::string::npos) << "the loader reported nothing";
@@ -90,13 +94,15 @@ TEST_F(Headless, DailyRunLoadsNoWindowLibrary)
 
 TEST_F(Headless, WindowRunsInItsPartWhichTheDailyRunDoesNotNeed)
 {
+#ifndef _WIN32  // Windows needs no display: the window would open
     // Without a display the part is loaded and the toolkit itself says why no window came.
     test::ProcessResult with_part = run({});
     EXPECT_EQ(with_part.status, 1);
     EXPECT_NE(with_part.err.find("display"), std::string::npos) << with_part.err;
+#endif
 
     const std::string alone = work / "FolderShelter";
-    std::filesystem::copy_file(FOLDER_SHELTER_EXE, alone);
+    std::filesystem::copy_file(platform::fs_path(FOLDER_SHELTER_EXE), platform::fs_path(alone));
     test::ProcessResult without_part = run({}, alone);
     EXPECT_EQ(without_part.status, 1);
     EXPECT_NE(without_part.err.find("FolderShelter-window"), std::string::npos) << without_part.err;
