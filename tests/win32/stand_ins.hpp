@@ -51,6 +51,14 @@ private:
     ScopedEnv record_{"STAND_IN_RECORD", record_file.c_str()};
 };
 
+/// The running test program's own path.
+inline std::string program_path()
+{
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    return platform::utf8_from_wide(path);
+}
+
 /// The words of a Windows command line, as every program that uses the standard parsing
 /// (CommandLineToArgvW) reads them, in UTF-8.
 inline std::vector<std::string> command_line_words(const std::string& line)

@@ -1,6 +1,8 @@
 # The Windows test programs, run under Wine by tools/windows/run_tests.sh (not by CTest:
-# the build machine cannot start them itself). Test files that only make sense on Linux
-# (POSIX file modes, crontab, XDG folders, the HTTPS peer on OpenSSL) are left out.
+# the build machine cannot start them itself). Left out: what only Linux has (POSIX file
+# modes and links, crontab, XDG folders), the HTTPS peer (OpenSSL and POSIX sockets), and
+# the PDF engine tests, whose checkers (qpdf, poppler) are programs of the Linux side; the
+# PDF pages' window tests run the engines here.
 # Wine shows the build machine's root folder as drive Z:.
 set(QUILLNEST_TEST_DRIVE "Z:" CACHE STRING "The drive under which the test programs see the build machine's root")
 set(drive ${QUILLNEST_TEST_DRIVE})
@@ -23,10 +25,7 @@ add_executable(quillnest_tests
   display_order_test.cpp
   folder_shelter_headless_test.cpp
   html_references_test.cpp
-  numbers_test.cpp
-  split_test.cpp
-  squeeze_test.cpp
-  schedule_rules_test.cpp)
+  numbers_test.cpp)
 target_link_libraries(quillnest_tests PRIVATE test_support)
 
 # The Windows side of the platform layer, and a stand-in for the programs it starts.
@@ -52,8 +51,10 @@ add_executable(quillnest_gui_tests
   gui/tk_fixture.cpp
   gui/translate_test.cpp
   gui/widget_layer_test.cpp
-  gui/tool_window_test.cpp
+  win32/tool_window_win32_test.cpp
+  win32/folder_shelter_page_win32_test.cpp
   gui/form_test.cpp
   gui/background_test.cpp
   gui/pdf_pages_test.cpp)
 target_link_libraries(quillnest_gui_tests PRIVATE test_support)
+add_dependencies(quillnest_gui_tests stand_in)

@@ -84,9 +84,10 @@ cmake_build_install jpeg "$jpeg"
 
 step "qpdf"
 qpdf=$(fetch qpdf 'qpdf*')
-# The library names Windows' advapi32 with a capital letter, which a case-sensitive
-# file system does not find among mingw's libraries.
-sed -i 's/Advapi32/advapi32/g' "$qpdf/libqpdf/CMakeLists.txt"
+# Its check for Windows' own cryptography names advapi32 with a capital letter, which a
+# case-sensitive file system does not find among mingw's libraries; the name then stays
+# in the libraries of every later check, and those fail too.
+sed -i 's/Advapi32/advapi32/g' "$qpdf/CMakeLists.txt"
 cmake_library qpdf "$qpdf" -DUSE_IMPLICIT_CRYPTO=OFF -DREQUIRE_CRYPTO_NATIVE=ON \
     -DBUILD_STATIC_LIBS=OFF -DBUILD_DOC=OFF
 logged qpdf cmake --build "$qpdf/_windows" -j "$jobs" --target libqpdf

@@ -6,6 +6,9 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$1" && pwd)
+if [ -z "${DISPLAY:-}" ]; then  # the installer's pages and the shell want a display
+    exec xvfb-run --auto-servernum --server-args="-screen 0 1280x1024x24 -nolisten tcp" "$0" "$build"
+fi
 source "$here/wine_env.sh" "$build"
 setup=$(ls "$build"/Quillnest-Setup-*.exe | head -n 1)
 

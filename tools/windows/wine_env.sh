@@ -3,12 +3,13 @@
 #   source tools/windows/wine_env.sh BUILD_FOLDER
 WINE=$(command -v wine64 || echo /usr/lib/wine/wine64)
 WINESERVER=$(command -v wineserver || echo /usr/lib/wine/wineserver)
-export WINEPREFIX=$1/wine WINEARCH=win64 WINEDEBUG=-all
+wine_build=$(cd "$1" && pwd)
+export WINEPREFIX=$wine_build/wine WINEARCH=win64 WINEDEBUG=-all
 # No .NET and no HTML engine (Wine would offer to download them), and no menu entries or
 # file types written into the build machine's desktop.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 # What Wine hands to the build machine's desktop (the wastebasket) stays in the build folder.
-export XDG_DATA_HOME=$1/wine-desktop
+export XDG_DATA_HOME=$wine_build/wine-desktop
 trap '"$WINESERVER" -k 2>/dev/null || true' EXIT
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "-- making the Wine prefix $WINEPREFIX" >&2
