@@ -16,7 +16,7 @@ class Headless : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::filesystem::create_directories(src);
+        std::filesystem::create_directories(platform::fs_path(src));
         std::filesystem::create_directories(dst);
         test::write_file(src + "/a.txt", "a");
         test::write_file(src + "/b.txt", "bb");

@@ -91,6 +91,9 @@ sed -i 's/Advapi32/advapi32/g' "$qpdf/CMakeLists.txt"
 cmake_library qpdf "$qpdf" -DUSE_IMPLICIT_CRYPTO=OFF -DREQUIRE_CRYPTO_NATIVE=ON \
     -DBUILD_STATIC_LIBS=OFF -DBUILD_DOC=OFF
 logged qpdf cmake --build "$qpdf/_windows" -j "$jobs" --target libqpdf
+# The library's install also takes the compiler's DLLs that the command-line tool's build
+# collects; the tool is not built, and those DLLs come with the program anyway.
+mkdir -p "$qpdf/_windows/qpdf/extra-dlls"
 for component in lib dev; do
     logged qpdf cmake --install "$qpdf/_windows" --component "$component"
 done
