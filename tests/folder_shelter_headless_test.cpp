@@ -45,7 +45,8 @@ TEST_F(Headless, CopiesAndAppendsOneLinePerRun)
     ASSERT_EQ(run({"--backup", src + "/", dst}).status, 0);
     ASSERT_EQ(run({"--backup", src + "/", dst, "third", "fourth"}).status, 0);
     EXPECT_EQ(read_file(dst + "/ملفات مهمة/b.txt"), "bb");
-    const std::string line = "  " + src + "/ -> " + dst + "  ";
+    // The folders as literal text: a Windows path's backslashes are no escapes.
+    const std::string line = std::regex_replace("  " + src + "/ -> " + dst + "  ", std::regex(R"([\\^$.|?*+()\[\]{}])"), R"(\$&)");
     const std::regex expected("\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}" + line + "نسخ 2، متغيرش 0، فشل 0\r\n" +
                               "\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}" + line + "نسخ 0، متغيرش 2، فشل 0\r\n");
     EXPECT_TRUE(std::regex_match(log(), expected)) << log();

@@ -35,11 +35,13 @@ TempDir::TempDir()
 
 TempDir::~TempDir()
 {
-    // Read-only files would stop the removal.
+    // The \\?\ form reaches paths longer than the path limit; read-only files would
+    // stop the removal.
+    const std::filesystem::path root(L"\\\\?\\" + wide_from_utf8(path_));
     std::error_code ec;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(fs_path(path_), ec))
-        SetFileAttributesW(entry.path().c_str(), FILE_ATTRIBUTE_NORMAL);
-    std::filesystem::remove_all(fs_path(path_), ec);
+    for (std::filesystem::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
+        SetFileAttributesW(it->path().c_str(), FILE_ATTRIBUTE_NORMAL);
+    std::filesystem::remove_all(root, ec);
 }
 
 ScopedEnv::ScopedEnv(const char* name, const char* value) : name_(name)

@@ -66,7 +66,7 @@ protected:
     test::TempDir home;
     test::TempDir work;
     test::ScopedEnv appdata{"APPDATA", home.path().c_str()};
-    std::string src = work.path() + "\\مجلد \"مهم\" & 100%";
+    std::string src = work.path() + "\\مجلد 'مهم' & 100% ^!";
     std::string dst = work.path() + "\\usb\\";
     tools_files::FolderShelter page;
 

@@ -25,11 +25,12 @@ TEST(WindowPart, LoadsWithItsLibrariesAndGivesItsEntry)
 
 TEST(WindowPart, MissingFileOrEntryIsAnErrorWithTheSystemsReason)
 {
+    const std::string missing = beside_the_program("missing-part.dll");
     try {
-        platform::load_part_function(beside_the_program("missing-part.dll"), "anything");
+        platform::load_part_function(missing, "anything");
         ADD_FAILURE() << "a missing part loaded";
     } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "Windows error 126");  // ERROR_MOD_NOT_FOUND
+        EXPECT_EQ(e.what(), missing + ": Windows error 126");  // ERROR_MOD_NOT_FOUND
     }
     EXPECT_THROW(platform::load_part_function(beside_the_program("FolderShelter-window.dll"), "no_such_entry"),
                  std::runtime_error);

@@ -94,7 +94,8 @@ logged qpdf cmake --build "$qpdf/_windows" -j "$jobs" --target libqpdf
 # The library's install also takes the compiler's DLLs that the command-line tool's build
 # collects; the tool is not built, and those DLLs come with the program anyway.
 mkdir -p "$qpdf/_windows/qpdf/extra-dlls"
-for component in lib dev; do
+# The DLL and its import library are installed without a component name of their own.
+for component in lib dev Unspecified; do
     logged qpdf cmake --install "$qpdf/_windows" --component "$component"
 done
 
