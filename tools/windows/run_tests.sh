@@ -21,7 +21,7 @@ for program in "${programs[@]}"; do
     # The stand-ins folder is the working folder: Windows looks there for schtasks,
     # explorer and the browser before its own folders.
     (cd "$build/stand-ins" && GTEST_BRIEF=1 timeout 900 "$WINE" "$build/bin/$program.exe" \
-        --gtest_output="xml:$build/artifacts/$program.xml") >"$log" 2>&1 || failed=1
+        --gtest_output="xml:Z:$build/artifacts/$program.xml") >"$log" 2>&1 || failed=1
     grep -E '^\[  (FAILED|PASSED|SKIPPED) |^\[==========\]|tests? ran|FAILED TEST' "$log" || tail -n 20 "$log"
 done
 exit $failed
