@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/utf8_path.hpp"
 #include "support/files.hpp"
 
 namespace {
@@ -11,6 +12,12 @@ namespace {
 using nlohmann::json;
 using test::read_file;
 using test::write_file;
+
+// `path` with the system's own separators, for comparing paths built with "/".
+std::string native(const std::string& path)
+{
+    return platform::utf8_string(platform::fs_path(path).make_preferred());
+}
 
 class DataFiles : public ::testing::Test {
 protected:
@@ -21,12 +28,12 @@ protected:
 
 TEST_F(DataFiles, FoldersAreCreatedOnFirstUse)
 {
-    EXPECT_EQ(helpers::_data_dir(), home / "Quillnest");
+    EXPECT_EQ(native(helpers::_data_dir()), native(home / "Quillnest"));
     EXPECT_TRUE(std::filesystem::is_directory(home / "Quillnest"));
-    EXPECT_EQ(helpers::data_path("backups.json"), data_folder() + "/backups.json");
+    EXPECT_EQ(native(helpers::data_path("backups.json")), native(data_folder() + "/backups.json"));
     EXPECT_TRUE(std::filesystem::is_directory(data_folder()));
     EXPECT_FALSE(test::exists(data_folder() + "/backups.json"));
-    EXPECT_EQ(helpers::_data_dir(), home / "Quillnest") << "an existing folder is fine";
+    EXPECT_EQ(native(helpers::_data_dir()), native(home / "Quillnest")) << "an existing folder is fine";
 }
 
 TEST_F(DataFiles, SavedBytesAreExact)
@@ -89,6 +96,9 @@ TEST_F(DataFiles, SaveFailureReachesTheCaller)
 
 TEST(DataBase, FollowsAppdataThenXdgThenHome)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "XDG folders are Linux's";
+#endif
     test::TempDir home;
     test::ScopedEnv h("HOME", home.path().c_str());
     {
@@ -115,6 +125,9 @@ TEST(DataBase, FollowsAppdataThenXdgThenHome)
 
 TEST(AppCommand, IsTheRunningExecutableInQuotes)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "/proc/self/exe is Linux's";
+#endif
     const std::string command = helpers::app_command();
     ASSERT_GE(command.size(), 3u);
     EXPECT_EQ(command.front(), '"');

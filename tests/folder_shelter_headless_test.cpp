@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/utf8_path.hpp"
 #include "support/files.hpp"
 
 namespace {
@@ -19,7 +20,7 @@ class Headless : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::filesystem::create_directories(src);
+        std::filesystem::create_directories(platform::fs_path(src));
         std::filesystem::create_directories(dst);
         test::write_file(src + "/a.txt", "a");
         test::write_file(src + "/b.txt", "bb");
@@ -52,7 +53,8 @@ TEST_F(Headless, CopiesAndAppendsOneLinePerRun)
     ASSERT_EQ(run({"--backup", src + "/", dst}).status, 0);
     ASSERT_EQ(run({"--backup", src + "/", dst, "third", "fourth"}).status, 0);
     EXPECT_EQ(read_file(dst + "/ملفات مهمة/b.txt"), "bb");
-    const std::string line = "  " + src + "/ -> " + dst + "  ";
+    // The folders as literal text: a Windows path's backslashes are no escapes.
+    const std::string line = std::regex_replace("  " + src + "/ -> " + dst + "  ", std::regex(R"([\\^$.|?*+()\[\]{}])"), R"(\$&)");
     const std::regex expected("\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}" + line + "نسخ 2، متغيرش 0، فشل 0\r\n" +
                               "\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}" + line + "نسخ 0، متغيرش 2، فشل 0\r\n");
     EXPECT_TRUE(std::regex_match(log(), expected)) << log();
@@ -111,6 +113,9 @@ TEST_F(Headless, OneFolderInTheWayOrAnUnusableDataFolderStillCopies)
 // The daily run starts fast because the program maps none of the window's libraries.
 TEST_F(Headless, DailyRunLoadsNoWindowLibrary)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "the loader's report is Linux's; on Windows the program runs alone in the next test";
+#endif
     test::ProcessResult r = run({"--backup", src, dst}, FOLDER_SHELTER_EXE, {"LD_DEBUG=files"});
     ASSERT_EQ(r.status, 0);
     ASSERT_NE(r.err.find("libc.so"), std::string::npos) << "the loader reported nothing";
@@ -120,13 +125,15 @@ TEST_F(Headless, DailyRunLoadsNoWindowLibrary)
 
 TEST_F(Headless, WindowRunsInItsPartWhichTheDailyRunDoesNotNeed)
 {
+#ifndef _WIN32  // Windows needs no display: the window would open
     // Without a display the part is loaded and the toolkit itself says why no window came.
     test::ProcessResult with_part = run({});
     EXPECT_EQ(with_part.status, 1);
     EXPECT_NE(with_part.err.find("display"), std::string::npos) << with_part.err;
+#endif
 
     const std::string alone = work / "FolderShelter";
-    std::filesystem::copy_file(FOLDER_SHELTER_EXE, alone);
+    std::filesystem::copy_file(platform::fs_path(FOLDER_SHELTER_EXE), platform::fs_path(alone));
     test::ProcessResult without_part = run({}, alone);
     EXPECT_EQ(without_part.status, 1);
     EXPECT_NE(without_part.err.find("FolderShelter-window"), std::string::npos) << without_part.err;

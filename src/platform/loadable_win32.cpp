@@ -9,9 +9,11 @@
 namespace platform {
 namespace {
 
-[[noreturn]] void fail()
+// Names the file, as the POSIX loader's message does: "Windows error 126" alone would not
+// say which part is missing.
+[[noreturn]] void fail(const std::string& path)
 {
-    throw std::runtime_error("Windows error " + std::to_string(GetLastError()));
+    throw std::runtime_error(path + ": Windows error " + std::to_string(GetLastError()));
 }
 
 }  // namespace
@@ -26,10 +28,10 @@ void* load_part_function(const std::string& path, const char* name)
     // The altered search order finds the part's own libraries in its folder.
     HMODULE part = LoadLibraryExW(wide_from_utf8(path).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (!part)
-        fail();
+        fail(path);
     FARPROC address = GetProcAddress(part, name);
     if (!address)
-        fail();
+        fail(path);
     return reinterpret_cast<void*>(address);
 }
 

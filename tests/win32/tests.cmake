@@ -1,0 +1,60 @@
+# The Windows test programs, run under Wine by tools/windows/run_tests.sh (not by CTest:
+# the build machine cannot start them itself). Left out: what only Linux has (POSIX file
+# modes and links, crontab, XDG folders), the HTTPS peer (OpenSSL and POSIX sockets), and
+# the PDF engine tests, whose checkers (qpdf, poppler) are programs of the Linux side; the
+# PDF pages' window tests run the engines here.
+# Wine shows the build machine's root folder as drive Z:.
+set(QUILLNEST_TEST_DRIVE "Z:" CACHE STRING "The drive under which the test programs see the build machine's root")
+set(drive ${QUILLNEST_TEST_DRIVE})
+add_library(test_support STATIC support/files_win32.cpp support/pdf_maker.cpp)
+target_include_directories(test_support PUBLIC .)
+target_link_libraries(test_support PUBLIC quillnest GTest::gtest_main)
+target_compile_definitions(test_support PUBLIC
+  FOLDER_SHELTER_EXE="${drive}$<TARGET_FILE:FolderShelter>"
+  FIXTURES_DIR="${drive}${CMAKE_CURRENT_SOURCE_DIR}/fixtures"
+  ARTIFACTS_DIR="${drive}${CMAKE_BINARY_DIR}/artifacts"
+  STAND_INS_DIR="${drive}${CMAKE_BINARY_DIR}/stand-ins")
+add_dependencies(test_support FolderShelter resources)
+
+add_executable(quillnest_tests
+  backup_log_test.cpp
+  backup_paths_test.cpp
+  copy_rules_test.cpp
+  data_files_test.cpp
+  dispatch_test.cpp
+  display_order_test.cpp
+  folder_shelter_headless_test.cpp
+  html_references_test.cpp
+  numbers_test.cpp)
+target_link_libraries(quillnest_tests PRIVATE test_support)
+
+# The Windows side of the platform layer, and a stand-in for the programs it starts.
+add_executable(quillnest_win32_tests
+  win32/folder_win32_test.cpp
+  win32/session_win32_test.cpp
+  win32/desktop_win32_test.cpp
+  win32/scheduler_schtasks_test.cpp
+  win32/loadable_win32_test.cpp)
+target_link_libraries(quillnest_win32_tests PRIVATE test_support)
+
+# Found in the working folder before Windows' own programs of these names.
+add_executable(stand_in win32/stand_in.cpp)
+target_link_options(stand_in PRIVATE -static -municode)
+set_target_properties(stand_in PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/stand-ins)
+foreach(name schtasks explorer browser)
+  add_custom_command(TARGET stand_in POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:stand_in> ${CMAKE_BINARY_DIR}/stand-ins/${name}.exe)
+endforeach()
+add_dependencies(quillnest_win32_tests stand_in)
+
+add_executable(quillnest_gui_tests
+  gui/tk_fixture.cpp
+  gui/translate_test.cpp
+  gui/widget_layer_test.cpp
+  win32/tool_window_win32_test.cpp
+  win32/folder_shelter_page_win32_test.cpp
+  gui/form_test.cpp
+  gui/background_test.cpp
+  gui/pdf_pages_test.cpp)
+target_link_libraries(quillnest_gui_tests PRIVATE test_support)
+add_dependencies(quillnest_gui_tests stand_in)
