@@ -61,15 +61,7 @@ std::string executable_path()
 std::vector<std::string> command_line_args(int, char**)
 {
     // argv holds the ANSI code page's text; the wide command line keeps Arabic names intact.
-    int count = 0;
-    LPWSTR* words = CommandLineToArgvW(GetCommandLineW(), &count);
-    std::vector<std::string> args;
-    if (!words)
-        return args;
-    for (int i = 1; i < count; ++i)
-        args.push_back(utf8_from_wide(words[i]));
-    LocalFree(words);
-    return args;
+    return arguments_of(GetCommandLineW());
 }
 
 }  // namespace platform

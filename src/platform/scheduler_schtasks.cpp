@@ -11,20 +11,6 @@
 namespace platform {
 namespace {
 
-// The arguments of a task's command line, parsed as the started program parses them.
-std::vector<std::string> split_arguments(const std::string& arguments)
-{
-    int count = 0;
-    LPWSTR* words = CommandLineToArgvW(wide_from_utf8("x " + arguments).c_str(), &count);
-    std::vector<std::string> args;
-    if (!words)
-        return args;
-    for (int i = 1; i < count; ++i)
-        args.push_back(utf8_from_wide(words[i]));
-    LocalFree(words);
-    return args;
-}
-
 // PowerShell answers in UTF-8 and in JSON, so Arabic folder names and the time come back whole;
 // schtasks itself answers in the console's code page and in the display language.
 std::vector<ScheduledTask> query_tasks(const std::string& prefix)
@@ -52,7 +38,7 @@ std::vector<ScheduledTask> query_tasks(const std::string& prefix)
             continue;
         const std::string start = task.value("start", "");  // 2026-12-14T21:00:00
         tasks.push_back({task["name"].get<std::string>(), start.size() >= 16 ? start.substr(11, 5) : "",
-                         split_arguments(task.value("arguments", ""))});
+                         arguments_of(wide_from_utf8("x " + task.value("arguments", "")))});
     }
     return tasks;
 }

@@ -1,6 +1,7 @@
 #include "platform/wide_text_win32.hpp"
 
 #include <windows.h>
+#include <shellapi.h>
 
 namespace platform {
 
@@ -24,6 +25,19 @@ std::string utf8_from_wide(const std::wstring& wide)
     WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), n,
                         nullptr, nullptr);
     return utf8;
+}
+
+std::vector<std::string> arguments_of(const std::wstring& line)
+{
+    int count = 0;
+    LPWSTR* words = CommandLineToArgvW(line.c_str(), &count);
+    std::vector<std::string> args;
+    if (!words)
+        return args;
+    for (int i = 1; i < count; ++i)
+        args.push_back(utf8_from_wide(words[i]));
+    LocalFree(words);
+    return args;
 }
 
 }  // namespace platform
