@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "common/system_errors.hpp"
 #include "common/unicode_text.hpp"
 #include "helpers/autostart.hpp"
 #include "helpers/form.hpp"
@@ -163,7 +164,8 @@ std::optional<Jobs> FolderShelter::jobs()
         aside = keep_jobs_aside(platform::local_time(std::time(nullptr)));
     } catch (const std::exception& e) {
         helpers::error_box(*out, "قايمة النسخ التلقائي (" + std::string(JOBS_FILE) +
-                                     ") بايظة، ومعرفتش أحطها على جنب عشان أعمل واحدة جديدة:\n" + e.what());
+                                     ") بايظة، ومعرفتش أحطها على جنب عشان أعمل واحدة جديدة:\n" +
+                                     common::error_text(e));
         return std::nullopt;
     }
     const Jobs rebuilt = jobs_from_tasks(platform::scheduler().list(std::string(TASK_PREFIX)));
@@ -172,7 +174,7 @@ std::optional<Jobs> FolderShelter::jobs()
     try {
         save_jobs(rebuilt);
     } catch (const std::exception& e) {
-        note += "\nبس معرفتش أحفظ القايمة الجديدة: " + std::string(e.what());
+        note += "\nبس معرفتش أحفظ القايمة الجديدة: " + common::error_text(e);
     }
     helpers::set_text(*out, note);
     return rebuilt;
@@ -224,7 +226,7 @@ void FolderShelter::schedule()
     try {
         save_jobs(list);
     } catch (const std::exception& e) {
-        helpers::error_box(*out, "النسخ التلقائي اتسجّل، بس معرفتش أحفظه في القايمة (" + std::string(e.what()) +
+        helpers::error_box(*out, "النسخ التلقائي اتسجّل، بس معرفتش أحفظه في القايمة (" + common::error_text(e) +
                             ").\nاسم المهمة لو حبيت تشيلها بإيدك: " + task);
         return;
     }
@@ -236,7 +238,7 @@ void FolderShelter::schedule()
     } catch (const std::exception& e) {
         message = "هيتعمل نسخة كل يوم الساعة " + at +
                   " ✔\n(لازم الجهاز يكون شغال وقتها: معرفتش أخلي اليوم اللي يفوت يتعوّض لما تفتح الجهاز: " +
-                  e.what() + ")";
+                  common::error_text(e) + ")";
     }
     if (!daily.runs_tasks())
         message += "\n\nخلي بالك: خدمة الجدولة (cron) مش شغالة على الجهاز، ولازم تشغّلها عشان النسخ اليومي يحصل.";
@@ -264,7 +266,7 @@ void FolderShelter::unschedule()
     try {
         save_jobs(kept);
     } catch (const std::exception& e) {
-        helpers::error_box(*out, "النسخ التلقائي اتلغى، بس معرفتش أشيله من القايمة (" + std::string(e.what()) +
+        helpers::error_box(*out, "النسخ التلقائي اتلغى، بس معرفتش أشيله من القايمة (" + common::error_text(e) +
                                      ").\nاسم المهمة: " + task);
         return;
     }
