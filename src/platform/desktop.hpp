@@ -30,10 +30,11 @@ bool recycle(const std::string& path);
 /// True when the process runs with administrator (root) rights.
 bool is_admin();
 /// Starts `program` with `parameters` elevated, after the system's prompt; false when the
-/// user refused or it could not start. Does not wait.
+/// user refused or it could not start. Waits for the prompt's answer, not for the program.
 bool run_as_admin(const std::string& program, const std::string& parameters);
 /// Runs console command `command` elevated in a visible console, then a closing line;
-/// `keep_open` leaves the console open afterwards. False when it could not start.
+/// `keep_open` leaves the console open afterwards. False when the user refused at the
+/// prompt or it could not start.
 bool admin_cmd(const std::string& command, bool keep_open = true);
 
 /// True where Tk's message boxes and file choosers are the system's own (Windows), so
