@@ -127,7 +127,7 @@ deflate=$(fetch libdeflate 'libdeflate-*')
 # import library to itself: the DLL goes beside the programs, the import library where
 # the linker looks.
 (cd "$deflate" &&
-    logged deflate make -j"$jobs" CC="$CC" PREFIX="$prefix" install &&
+    logged deflate make -j"$jobs" CC="$CC" AR=$host-ar PREFIX="$prefix" install &&
     logged deflate mv "$prefix/lib/libdeflate.dll" "$prefix/bin/" &&
     logged deflate cp libdeflate.lib "$prefix/lib/libdeflate.dll.a")
 
