@@ -1,7 +1,9 @@
 // The program itself, started the way the daily task starts it.
 
+#ifndef _WIN32
 #include <sys/mount.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -92,9 +94,9 @@ TEST_F(Headless, TargetThatCannotBeCreatedFailsWithoutLogLine)
 // backup: the first is counted as failed in the log, the second reported once the copy is done.
 TEST_F(Headless, OneFolderInTheWayOrAnUnusableDataFolderStillCopies)
 {
-    std::filesystem::create_directories(src + "/album");
+    std::filesystem::create_directories(platform::fs_path(src + "/album"));
     test::write_file(src + "/album/photo.jpg", "p");
-    std::filesystem::create_directories(dst + "/ملفات مهمة");
+    std::filesystem::create_directories(platform::fs_path(dst + "/ملفات مهمة"));
     test::write_file(dst + "/ملفات مهمة/album", "a file where the folder belongs");
     for (int day = 0; day < 2; ++day)
         ASSERT_EQ(run({"--backup", src, dst}).status, 0);
@@ -141,6 +143,7 @@ TEST_F(Headless, WindowRunsInItsPartWhichTheDailyRunDoesNotNeed)
     EXPECT_EQ(read_file(dst + "/ملفات مهمة/a.txt"), "a");
 }
 
+#ifndef _WIN32  // mount points and tmpfs are Linux's; Windows drives are the next test
 // A disk plugged in at a mount point under /mnt: a tmpfs mounted for the first run and
 // unmounted before the second, which must find the disk missing and copy nothing.
 TEST_F(Headless, UnpluggedDiskIsMissingNotFilled)
@@ -166,6 +169,7 @@ TEST_F(Headless, UnpluggedDiskIsMissingNotFilled)
                               mount_point + "  الهارد مش موجود\r\n");
     EXPECT_TRUE(std::regex_match(log(), expected)) << log();
 }
+#endif
 
 TEST_F(Headless, MissingDestinationIsNeverCreated)
 {
@@ -188,9 +192,9 @@ TEST_F(Headless, CatchUpRunsEachMissedJobOnce)
 {
     test::TempDir data;
     const std::string other_src = work / "تاني";
-    std::filesystem::create_directories(other_src);
+    std::filesystem::create_directories(platform::fs_path(other_src));
     test::write_file(other_src + "/c.txt", "c");
-    std::filesystem::create_directories(data / "Quillnest/data");
+    std::filesystem::create_directories(platform::fs_path(data / "Quillnest/data"));
     // Both are due at 0:00: the first runs now, after today's due time; the second never ran.
     test::write_file(data / "Quillnest/data/backups.json",
                      "[{\"task\": \"Quillnest Backup 1-000000\", \"src\": \"" + src + "\", \"dst\": \"" + dst +

@@ -71,7 +71,7 @@ TEST(FileManager, ShowsTheFileSelected)
 {
     test::StandIns stand_ins;
     const std::string file = stand_ins.dir / "مجلد فيه مسافة/صورة.jpg";
-    platform::show_in_file_manager(file);
+    platform::show_in_folder(file);
     const std::vector<std::string> lines = stand_ins.lines(20s);
     ASSERT_EQ(lines.size(), 1u);
     // Explorer reads the rest of its command line itself: one /select, then the path in quotes.
@@ -93,13 +93,13 @@ TEST(DefaultProgram, OpensTheFileWithItsClassCommandOrSaysWhyNot)
 
     const std::string file = stand_ins.dir / "تقرير.quillnesttest";
     test::write_file(file, "x");
-    platform::open_with_default(file);
+    platform::open_path(file);
     const std::vector<std::string> lines = stand_ins.lines(20s);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(std::filesystem::equivalent(platform::fs_path(test::command_line_words(lines[0]).at(1)),
                                           platform::fs_path(file)),
               true);
-    EXPECT_THROW(platform::open_with_default(stand_ins.dir / "missing.quillnesttest"), std::system_error);
+    EXPECT_THROW(platform::open_path(stand_ins.dir / "missing.quillnesttest"), std::system_error);
     RegDeleteTreeW(HKEY_CLASSES_ROOT, L".quillnesttest");
     RegDeleteTreeW(HKEY_CLASSES_ROOT, L"QuillnestTestFile");
 }
@@ -111,9 +111,9 @@ TEST(Wastebasket, TakesTheFileAwayFromItsFolder)
     test::TempDir dir;
     const std::string file = dir / "مسودة قديمة.txt";
     test::write_file(file, "draft");
-    EXPECT_TRUE(platform::move_to_trash(file));
+    EXPECT_TRUE(platform::recycle(file));
     EXPECT_FALSE(test::exists(file));
-    EXPECT_FALSE(platform::move_to_trash(dir / "missing.txt"));
+    EXPECT_FALSE(platform::recycle(dir / "missing.txt"));
 }
 
 }  // namespace

@@ -91,9 +91,10 @@ TEST_F(BackupPageOnWindows, RegisteredTaskRunsThisProgramOnTheChosenFolders)
     EXPECT_EQ(option_value(words, "/tn"), list[0]["task"]);
     EXPECT_EQ(option_value(words, "/st"), "21:05");
     const std::vector<std::string> task = test::command_line_words(option_value(words, "/tr"));
-    ASSERT_EQ(task.size(), 4u) << lines[0];
+    ASSERT_EQ(task.size(), 6u) << lines[0];
     EXPECT_TRUE(std::filesystem::equivalent(platform::fs_path(task[0]), platform::fs_path(test::program_path())));
-    EXPECT_EQ(std::vector<std::string>(task.begin() + 1, task.end()), (std::vector<std::string>{"--backup", src, dst}));
+    EXPECT_EQ(std::vector<std::string>(task.begin() + 1, task.begin() + 4), (std::vector<std::string>{"--backup", src, dst}));
+    EXPECT_EQ(task[4], "--data-folder") << "the task finds the window's per-user folder";
 
     page.tv->call({"selection", "set", tk::List::of(rows())});
     page.unschedule();

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/folder.hpp"
+#include "platform/temp_name.hpp"
 #include "platform/utf8_path.hpp"
 #include "platform/wide_text_win32.hpp"
 #include "support/files.hpp"
@@ -133,14 +134,16 @@ TEST_F(Win32Copy, ChangedFileReplacesTheCopyWholeThroughATemporaryFile)
     EXPECT_EQ(read_file(root + "\\album.zip"), "old good copy");
     EXPECT_EQ(entries_in(root), 1u);
 
-    // A read-only leftover of an interrupted run is no obstacle.
-    const std::string leftover = root + "\\" + tools_files::temp_name_for("album.zip");
-    write_file(leftover, "torn");
-    set_read_only(leftover, true);
+    // A file that bears a temporary's name is a file of the user: it stays as it is, and
+    // the new copy goes through another name.
+    const std::string lookalike = root + "\\" + platform::temp_name_for("album.zip", 0);
+    write_file(lookalike, "torn");
+    set_read_only(lookalike, true);
     expect_counts(run(), 1, 0, 0);
     EXPECT_EQ(read_file(root + "\\album.zip").size(), 300u * 1024);
     EXPECT_EQ(write_time(root + "\\album.zip"), write_time(src + "\\album.zip"));
-    EXPECT_EQ(entries_in(root), 1u);
+    EXPECT_EQ(read_file(lookalike), "torn");
+    EXPECT_EQ(entries_in(root), 2u);
 }
 
 TEST_F(Win32Copy, PathsLongerThanThePathLimitAreCopied)
