@@ -10,6 +10,7 @@
 #include <regex>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/utf8_path.hpp"
 #include "support/files.hpp"
@@ -196,10 +197,11 @@ TEST_F(Headless, CatchUpRunsEachMissedJobOnce)
     test::write_file(other_src + "/c.txt", "c");
     std::filesystem::create_directories(platform::fs_path(data / "Quillnest/data"));
     // Both are due at 0:00: the first runs now, after today's due time; the second never ran.
-    test::write_file(data / "Quillnest/data/backups.json",
-                     "[{\"task\": \"Quillnest Backup 1-000000\", \"src\": \"" + src + "\", \"dst\": \"" + dst +
-                         "\", \"time\": \"0:00\"}, {\"task\": \"Quillnest Backup 2-000000\", \"src\": \"" + other_src +
-                         "\", \"dst\": \"" + dst + "\", \"time\": \"0:00\"}]");
+    const nlohmann::json jobs = {
+        {{"task", "Quillnest Backup 1-000000"}, {"src", src}, {"dst", dst}, {"time", "0:00"}},
+        {{"task", "Quillnest Backup 2-000000"}, {"src", other_src}, {"dst", dst}, {"time", "0:00"}},
+    };
+    test::write_file(data / "Quillnest/data/backups.json", jobs.dump());
     ASSERT_EQ(run({"--backup", src, dst, "--data-folder", data.path()}).status, 0);
 
     ASSERT_EQ(run({"--backup", "--catch-up", "--data-folder", data.path()}).status, 0);

@@ -88,6 +88,8 @@ TEST_F(MessageBox, WrapsInLogicalOrderAndAnswersInArabic)
             title = eval("wm title " + box.path());
             focused = eval("focus");
             EXPECT_TRUE(test::screenshot(root->interp(), box.path(), "message_box.png"));
+            // The picture tool may take the focus for a moment; the box's own stays the one it set.
+            eval("focus -force " + focused);
             eval("event generate " + focused + " <Return>");
         });
     EXPECT_EQ(answer, "yes") << "Enter answers with the default button";

@@ -93,7 +93,9 @@ TEST_F(BackupPageOnWindows, RegisteredTaskRunsThisProgramOnTheChosenFolders)
     const std::vector<std::string> task = test::command_line_words(option_value(words, "/tr"));
     ASSERT_EQ(task.size(), 6u) << lines[0];
     EXPECT_TRUE(std::filesystem::equivalent(platform::fs_path(task[0]), platform::fs_path(test::program_path())));
-    EXPECT_EQ(std::vector<std::string>(task.begin() + 1, task.begin() + 4), (std::vector<std::string>{"--backup", src, dst}));
+    const std::vector<std::string> folders{"--backup", src, work.path() + "\\usb"};
+    EXPECT_EQ(std::vector<std::string>(task.begin() + 1, task.begin() + 4), folders)
+        << "folders are saved whole, without a final separator";
     EXPECT_EQ(task[4], "--data-folder") << "the task finds the window's per-user folder";
 
     page.tv->call({"selection", "set", tk::List::of(rows())});
