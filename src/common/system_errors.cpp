@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <utility>
 
+#include "platform/folder.hpp"
+
 namespace common {
 namespace {
 
@@ -35,7 +37,7 @@ std::string paths_of(const std::filesystem::filesystem_error& error)
 
 std::string cause_text(std::error_code code)
 {
-    const std::error_condition condition = code.default_error_condition();
+    const std::error_condition condition = platform::file_error_condition(code);
     for (const auto& [errc, text] : CAUSES)
         if (condition == errc)
             return text;

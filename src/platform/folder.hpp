@@ -115,6 +115,10 @@ private:
 /// something stands in the way of this one folder.
 bool ends_the_copy(const std::error_code& error);
 
+/// The portable condition of a file error, with the ways a disk goes missing that the
+/// standard library leaves as bare system numbers counted as "no such device".
+std::error_condition file_error_condition(const std::error_code& error);
+
 /// Copies the content of `from`/`name` into `to`/`target`, then its access and
 /// modification times and its permissions (less the creation mask; the owner may write
 /// the copy exactly when the source). The content is written to an unnamed or freshly

@@ -459,6 +459,11 @@ bool ends_the_copy(const std::error_code& error)
     }
 }
 
+std::error_condition file_error_condition(const std::error_code& error)
+{
+    return error.default_error_condition();
+}
+
 std::error_code copy_file(const Folder& from, const std::string& name, const Folder& to,
                           const std::string& target, bool replace, std::uint64_t& size)
 {

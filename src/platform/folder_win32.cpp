@@ -405,6 +405,17 @@ bool ends_the_copy(const std::error_code& error)
     }
 }
 
+std::error_condition file_error_condition(const std::error_code& error)
+{
+    if (error.category() == std::system_category())
+        switch (error.value()) {
+        case ERROR_NOT_READY:
+        case ERROR_DEVICE_NOT_CONNECTED:
+            return std::errc::no_such_device;
+        }
+    return error.default_error_condition();
+}
+
 std::error_code copy_file(const Folder& from, const std::string& name, const Folder& to,
                           const std::string& target, bool replace, std::uint64_t& size)
 {

@@ -19,13 +19,16 @@ add_dependencies(test_support FolderShelter resources)
 add_executable(quillnest_tests
   backup_log_test.cpp
   backup_paths_test.cpp
+  catch_up_test.cpp
   copy_rules_test.cpp
   data_files_test.cpp
   dispatch_test.cpp
   display_order_test.cpp
   folder_shelter_headless_test.cpp
   html_references_test.cpp
-  numbers_test.cpp)
+  numbers_test.cpp
+  system_errors_test.cpp
+  temp_name_test.cpp)
 target_link_libraries(quillnest_tests PRIVATE test_support)
 
 # The Windows side of the platform layer, and a stand-in for the programs it starts.
