@@ -37,10 +37,20 @@ logged() {
         exit 1
     fi
 }
-# Unpacks Debian's source package PKG into the work folder and prints its folder.
+# Unpacks Debian's source package PKG into the work folder and prints its folder. A mirror
+# may drop a version's files before its index says so: then the next newer-first version
+# that apt knows is taken.
 fetch() {
-    (cd "$work" && logged "$1" apt-get source -qq "$1")
-    find "$work" -mindepth 1 -maxdepth 1 -type d -name "$2" | head -n 1
+    local version
+    for version in $(apt-cache showsrc "$1" | sed -n 's/^Version: //p' | sort -urV); do
+        if (cd "$work" && apt-get source -qq "$1=$version" >>"$work/$1.log" 2>&1); then
+            find "$work" -mindepth 1 -maxdepth 1 -type d -name "$2" | head -n 1
+            return
+        fi
+    done
+    tail -n 20 "$work/$1.log" >&2
+    echo "failed: no source of $1 could be fetched (whole log: $work/$1.log)" >&2
+    exit 1
 }
 cmake_library() {
     local name=$1 source=$2
@@ -130,6 +140,14 @@ deflate=$(fetch libdeflate 'libdeflate-*')
     logged deflate make -j"$jobs" CC="$CC" AR=$host-ar PREFIX="$prefix" install &&
     logged deflate mv "$prefix/lib/libdeflate.dll" "$prefix/bin/" &&
     logged deflate cp libdeflate.lib "$prefix/lib/libdeflate.dll.a")
+
+step "libtiff"
+tiff=$(fetch tiff 'tiff-*')
+# Only its Group 4 fax coding is used, which needs none of the optional codecs.
+cmake_library tiff "$tiff" -DBUILD_SHARED_LIBS=ON -Dtiff-tools=OFF -Dtiff-tests=OFF \
+    -Dtiff-contrib=OFF -Dtiff-docs=OFF -Dcxx=OFF -Djpeg=OFF -Dold-jpeg=OFF -Djbig=OFF -Dlzma=OFF \
+    -Dzstd=OFF -Dwebp=OFF -Dlerc=OFF -Dlibdeflate=OFF -Dpixarlog=OFF
+cmake_build_install tiff "$tiff"
 
 step "GoogleTest"
 cp -r /usr/src/googletest "$work/googletest"
