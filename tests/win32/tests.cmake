@@ -56,6 +56,7 @@ add_executable(quillnest_gui_tests
   gui/widget_layer_test.cpp
   win32/tool_window_win32_test.cpp
   win32/folder_shelter_page_win32_test.cpp
+  win32/file_drop_win32_test.cpp
   gui/form_test.cpp
   gui/background_test.cpp
   gui/pdf_pages_test.cpp)
