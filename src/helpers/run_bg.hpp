@@ -51,7 +51,7 @@ void run_bg(tk::Widget& widget, std::function<R()> work, std::function<void(BgRe
         } catch (const std::exception& e) {
             box->result.error = common::error_text(e);
         } catch (...) {
-            box->result.error = "unknown error";
+            box->result.error = "مشكلة مش معروفة وقفت الشغل";
         }
         box->finished.store(true, std::memory_order_release);
     }).detach();
