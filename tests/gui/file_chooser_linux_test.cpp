@@ -151,11 +151,12 @@ struct Typed {
     bool chose = false;
 };
 
-// Waits for the chooser titled `title`, then answers it as a person would: ctrl+L for the
+// Waits for the chooser titled `title`, then answers it as a person would: alt+Home to
+// leave the list of recent files (where a typed folder cannot be chosen), ctrl+L for the
 // location field, the path from the clipboard (xdotool's typing drops Arabic letters on a
-// busy machine), Return; keeps a picture of the chooser before the Return. `chose` tells
+// busy machine), Return; keeps `picture` of the chooser before the Return. `chose` tells
 // whether the chooser went away after it.
-Typed answer_chooser(const std::string& title)
+Typed answer_chooser(const std::string& title, const std::string& picture)
 {
     Typed typed;
     const std::string find = "xdotool search --sync --onlyvisible --name '^" + title + "$'";
@@ -165,16 +166,17 @@ Typed answer_chooser(const std::string& title)
         return typed;
     typed.transient_for = test::x11_transient_for(typed.window);
     std::system(("xdotool windowfocus --sync " + std::to_string(typed.window) +
-                 " && sleep 0.5 && xdotool key ctrl+l && sleep 0.3 && xdotool key ctrl+v && sleep 0.6")
+                 " && sleep 0.5 && xdotool key alt+Home && sleep 0.5 && xdotool key ctrl+l && sleep 0.3 &&"
+                 " xdotool key ctrl+a ctrl+v && sleep 0.6")
                     .c_str());
     std::filesystem::create_directories(ARTIFACTS_DIR);
-    std::system(("import -window root " + std::string(ARTIFACTS_DIR) + "/file_chooser_portal.png").c_str());
+    std::system(("import -window root " + std::string(ARTIFACTS_DIR) + "/" + picture).c_str());
     std::system("xdotool key Return");
     typed.chose = std::system(("for i in $(seq 100); do " + find_now + " >/dev/null || exit 0; sleep 0.2; done; exit 1").c_str()) == 0;
     return typed;
 }
 
-TEST_F(DesktopChooser, RealPortalGivesTheRowTheTypedArabicPath)
+TEST_F(DesktopChooser, RealPortalGivesTheRowsTheArabicPathsGiven)
 {
     const std::string folder = dir / "الصور العائلية";
     const std::string file = folder + "/تقرير 100% نهائي.pdf";
@@ -197,32 +199,45 @@ TEST_F(DesktopChooser, RealPortalGivesTheRowTheTypedArabicPath)
 
     tk::ttk::Frame& page = root->add<tk::ttk::Frame>();
     page.pack();
-    tk::StringVar& picked = helpers::pick_file_row(page, "ملف PDF:", {{"PDF", "*.pdf"}});
     test::pump(*root, 200ms);
     const std::uintptr_t frame = std::stoull(root->interp().call({"wm", "frame", "."}), nullptr, 16);
+    struct Case {
+        tk::StringVar& row;
+        std::string title;
+        std::string path;
+        std::string picture;
+    };
+    const std::vector<Case> cases = {
+        {helpers::pick_file_row(page, "ملف PDF:", {{"PDF", "*.pdf"}}), "اختار ملف", file, "file_chooser_portal_file.png"},
+        {helpers::pick_folder_row(page, "الفولدر المهم:"), "اختار فولدر", folder, "file_chooser_portal_folder.png"},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        const std::string button = root->interp().split_list(
+            root->interp().call({"pack", "slaves", page.children()[i]->path()}))[0];
+        // While the chooser is open the window keeps handling its events, and takes no clicks.
+        eval("set ::ticks 0; set ::busy {}; proc tick {} {incr ::ticks; lappend ::busy [tk busy status .]; "
+             "set ::tick [after 50 tick]}; set ::tick [after 50 tick]");
+        root->interp().call({"clipboard", "clear"});
+        root->interp().call({"clipboard", "append", "--", c.path});
+        Typed typed;
+        std::thread person([&] {
+            typed = answer_chooser(c.title, c.picture);
+            if (!typed.chose)
+                bus->end();  // the portal leaves with the bus: the wait ends, the stand-in cancels
+        });
+        root->interp().call({button, "invoke"});
+        person.join();
+        eval("after cancel $::tick");
 
-    // While the chooser is open the window keeps handling its events, and takes no clicks.
-    eval("set ::ticks 0; set ::busy {}; "
-         "proc tick {} {incr ::ticks; lappend ::busy [tk busy status .]; set ::tick [after 50 tick]}; set ::tick [after 50 tick]");
-    root->interp().call({"clipboard", "clear"});
-    root->interp().call({"clipboard", "append", "--", file});
-    Typed typed;
-    std::thread person([&] {
-        typed = answer_chooser("اختار ملف");
-        if (!typed.chose)
-            bus->end();  // the portal leaves with the bus: the wait ends, the stand-in cancels
-    });
-    root->interp().call({button_of(page), "invoke"});
-    person.join();
-    eval("after cancel $::tick");
-
-    ASSERT_NE(typed.window, 0u) << "the portal's chooser did not show";
-    ASSERT_TRUE(typed.chose) << "the chooser did not take the path";
-    EXPECT_EQ(picked.get(), file);
-    EXPECT_EQ(typed.transient_for, frame) << "the chooser belongs to the program's window";
-    EXPECT_GE(std::stoi(eval("set ::ticks")), 10);
-    EXPECT_EQ(eval("lsort -unique $::busy"), "1");
-    EXPECT_EQ(eval("tk busy status ."), "0") << "the window takes clicks again";
+        ASSERT_NE(typed.window, 0u) << c.title << ": the portal's chooser did not show";
+        ASSERT_TRUE(typed.chose) << c.title << ": the chooser did not take the path";
+        EXPECT_EQ(c.row.get(), c.path);
+        EXPECT_EQ(typed.transient_for, frame) << "the chooser belongs to the program's window";
+        EXPECT_GE(std::stoi(eval("set ::ticks")), 10);
+        EXPECT_EQ(eval("lsort -unique $::busy"), "1");
+        EXPECT_EQ(eval("tk busy status ."), "0") << "the window takes clicks again";
+    }
     EXPECT_FALSE(test::exists(bin + "/argv")) << "the portal answered, the program was not needed";
 }
 
