@@ -71,8 +71,11 @@ std::vector<platform::FileFilter> filters(Interp& interp, const Options& options
         if (parts.size() < 2)
             continue;
         platform::FileFilter filter{parts[0].str(), {}};
-        for (const Value& pattern : items(interp, parts[1]))
-            filter.patterns.push_back(pattern.str());
+        // Tk takes ".pdf" for "*.pdf"; glob matchers need the star.
+        for (const Value& pattern : items(interp, parts[1])) {
+            const std::string text = pattern.str();
+            filter.patterns.push_back(text.rfind('.', 0) == 0 ? "*" + text : text);
+        }
         out.push_back(std::move(filter));
     }
     return out;
