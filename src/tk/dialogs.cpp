@@ -6,6 +6,7 @@
 #include <charconv>
 #include <map>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "platform/desktop.hpp"
@@ -152,12 +153,13 @@ void do_nothing(ClientData) {}
 bool chooser_open = false;
 
 // The desktop's chooser on a thread of its own, while this thread goes on handling the
-// window's events, so the window keeps drawing until the answer comes.
-platform::ChooserAnswer desktop_answer(Widget& widget, platform::ChooserRequest request)
+// window's events, so the window keeps drawing until the answer comes. nullopt when the
+// window was closed meanwhile: nothing of it may be touched then.
+std::optional<platform::ChooserAnswer> desktop_answer(Widget& widget, platform::ChooserRequest request)
 {
     // A key pressed on the window meanwhile asks once more: that second chooser is cancelled.
     if (chooser_open)
-        return {true, {}};
+        return platform::ChooserAnswer{true, {}};
     auto pending = std::make_shared<Pending>();
     std::thread([pending, request = std::move(request)] {
         try {
@@ -168,13 +170,19 @@ platform::ChooserAnswer desktop_answer(Widget& widget, platform::ChooserRequest 
         pending->finished.store(true, std::memory_order_release);
     }).detach();
     const BusyWindow busy(widget.interp(), widget.interp().call({"winfo", "toplevel", widget.path()}));
+    // The widget object outlives its Tk window until the next idle moment: looked at after
+    // every event, its window's end is seen before the object goes.
+    const std::weak_ptr<const bool> alive = widget.alive_token();
+    const auto window_open = [&] { return !alive.expired() && widget.exists(); };
     chooser_open = true;
-    while (!pending->finished.load(std::memory_order_acquire)) {
+    while (!pending->finished.load(std::memory_order_acquire) && window_open()) {
         Tcl_TimerToken tick = Tcl_CreateTimerHandler(ANSWER_POLL_MS, do_nothing, nullptr);
         Tcl_DoOneEvent(TCL_ALL_EVENTS);
         Tcl_DeleteTimerHandler(tick);
     }
     chooser_open = false;
+    if (!window_open())
+        return std::nullopt;
     return pending->answer;
 }
 
@@ -195,19 +203,21 @@ std::string desktop_dialog(Widget& widget, const std::string& command, const Opt
 {
     platform::ChooserRequest request = chooser_request(widget, command, options);
     const bool multiple = request.multiple;
-    const platform::ChooserAnswer answer = desktop_answer(widget, std::move(request));
-    if (!answer.shown)
+    const std::optional<platform::ChooserAnswer> answer = desktop_answer(widget, std::move(request));
+    if (!answer)
+        return "";
+    if (!answer->shown)
         return tk_dialog(widget, command, options);
     if (multiple) {
         std::vector<Value> words{"list"};
-        words.insert(words.end(), answer.paths.begin(), answer.paths.end());
+        words.insert(words.end(), answer->paths.begin(), answer->paths.end());
         return widget.interp().call(words);
     }
-    if (answer.paths.empty())
+    if (answer->paths.empty())
         return "";
     if (command == "tk_getSaveFile")
-        return with_default_extension(answer.paths.front(), option_text(options, "-defaultextension"));
-    return answer.paths.front();
+        return with_default_extension(answer->paths.front(), option_text(options, "-defaultextension"));
+    return answer->paths.front();
 }
 
 platform::Seam<FileDialogFn> current{platform::toolkit_dialogs_are_the_systems() ? tk_dialog : desktop_dialog};

@@ -80,13 +80,15 @@ const char* BARE_BUS = R"(<busconfig>
 )";
 
 // Stands in for the GTK chooser program: writes its arguments, one a line, beside itself,
-// prints the answer file and ends with the status in the status file.
-const char* STAND_IN = R"(#!/bin/sh
+// waits the seconds in the delay file if there is one, prints the answer file and ends
+// with the status in the status file.
+const char* STAND_IN = R"sh(#!/bin/sh
 here=$(dirname "$0")
 printf '%s\n' "$@" > "$here/argv"
+[ -f "$here/delay" ] && sleep "$(cat "$here/delay")"
 cat "$here/answer"
 exit $(cat "$here/status")
-)";
+)sh";
 
 class DesktopChooser : public test::TkTest {
 protected:
@@ -294,6 +296,22 @@ TEST_F(DesktopChooser, WithoutAPortalTheChooserProgramAnswers)
             EXPECT_EQ(result, c.paths.front()) << c.what;
         EXPECT_EQ(stand_in_args(), c.args) << c.what;
     }
+}
+
+TEST_F(DesktopChooser, ClosingTheWindowEndsTheWait)
+{
+    test::write_file(dir / "bare_bus.conf", BARE_BUS);
+    PrivateBus bus(dir / "bare_bus.conf");
+    test::ScopedEnv session("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str());
+    tk::Toplevel& window = root->add<tk::Toplevel>();
+    helpers::pick_folder_row(window, "الفولدر المهم:");
+    answer("/home/sara\n", 0);
+    test::write_file(bin + "/delay", "5");
+    eval("after 300 {destroy " + window.path() + "}");
+    const auto start = std::chrono::steady_clock::now();
+    root->interp().call({button_of(window), "invoke"});
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s) << "the chooser's answer is not waited for";
+    EXPECT_EQ(eval("tk busy status ."), "0");
 }
 
 TEST(DesktopChooserPlatform, NoPortalAndNoProgramLeavesItToTheToolkit)
