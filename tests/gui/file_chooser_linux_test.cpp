@@ -195,8 +195,7 @@ TEST_F(DesktopChooser, RealPortalGivesTheRowsTheArabicPathsGiven)
         bus = std::make_unique<PrivateBus>();
     }
     ASSERT_FALSE(bus->address().empty()) << "dbus-daemon did not start";
-    if (!portal_answers(bus->address()))
-        GTEST_SKIP() << "xdg-desktop-portal did not start on the private bus";
+    ASSERT_TRUE(portal_answers(bus->address())) << "xdg-desktop-portal did not start on the private bus";
     test::ScopedEnv session("DBUS_SESSION_BUS_ADDRESS", bus->address().c_str());
 
     tk::ttk::Frame& page = root->add<tk::ttk::Frame>();
