@@ -1,5 +1,6 @@
 #pragma once
-// Tk's folder and file dialogs, behind a seam so tests can answer them.
+// The folder and file choosers: the desktop's own where it has one, else Tk's; behind a
+// seam so tests can answer them.
 
 #include <string>
 
@@ -9,7 +10,8 @@
 namespace tk {
 
 /// Runs the dialog command `command` (tk_chooseDirectory, tk_getOpenFile, tk_getSaveFile)
-/// with `options`; gives the chosen path, "" when cancelled.
+/// with `options`, in the desktop's own chooser where there is one; gives the chosen path,
+/// "" when cancelled; with {"-multiple", 1} a Tcl list of the chosen paths.
 std::string file_dialog(Widget& widget, const std::string& command, Options options = {});
 
 /// The function behind file_dialog. Tests put an answering machine in its place.

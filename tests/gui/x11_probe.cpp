@@ -36,4 +36,16 @@ std::string x11_property(void* display, std::uintptr_t window, const char* name,
     return text;
 }
 
+std::uintptr_t x11_transient_for(std::uintptr_t window)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return 0;
+    Window owner = 0;
+    if (!XGetTransientForHint(display, window, &owner))
+        owner = 0;
+    XCloseDisplay(display);
+    return owner;
+}
+
 }  // namespace test

@@ -10,5 +10,8 @@ namespace test {
 std::uintptr_t x11_parent(void* display, std::uintptr_t window);
 /// The text of property `name` on `window` and its type's name; empty when absent.
 std::string x11_property(void* display, std::uintptr_t window, const char* name, std::string& type);
+/// The window `window` belongs to (WM_TRANSIENT_FOR), read over a connection of its own,
+/// so any thread may ask; 0 when none.
+std::uintptr_t x11_transient_for(std::uintptr_t window);
 
 }  // namespace test
