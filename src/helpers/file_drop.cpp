@@ -1,6 +1,7 @@
 #include "helpers/file_drop.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <optional>
 
@@ -71,8 +72,11 @@ void register_all(tk::Widget& widget, const std::string& handler)
 
 std::string dropped_path(const std::string& path)
 {
+    std::error_code ec;
+    if (std::filesystem::exists(platform::fs_path(path), ec))
+        return path;
     const std::optional<std::string> bytes = latin1_bytes(path);
-    if (!bytes || *bytes == path || !valid_utf8(*bytes))
+    if (!bytes || !valid_utf8(*bytes))
         return path;
     return *bytes;
 }
@@ -91,7 +95,10 @@ bool accept_dropped_files(tk::Widget& area, FilesRow& row, const std::string& ex
         for (const std::string& path : paths)
             if (!takes(path, extension)) {
                 const std::string name = platform::utf8_string(platform::fs_path(path).filename());
-                error_box(area, "«" + name + "» مش ملف " + kind + "، اسحب ملفات " + kind + " بس.");
+                // Said once the drop has ended: the file manager waits for its answer.
+                area.after(0, [&area, message = "«" + name + "» مش ملف " + kind + "، اسحب ملفات " + kind + " بس."] {
+                    error_box(area, message);
+                });
                 return std::string("refuse_drop");
             }
         row.choose(paths);

@@ -17,7 +17,8 @@ namespace helpers {
 bool accept_dropped_files(tk::Widget& area, FilesRow& row, const std::string& extension, const std::string& kind);
 
 /// `path` as the file manager meant it: tkdnd on X11 reads each %XX of a file URI as one
-/// character, so a UTF-8 name arrives as Latin-1 characters; those are read back as UTF-8.
+/// character, so a UTF-8 name arrives as Latin-1 characters; those are read back as UTF-8
+/// unless the path names a file as it came (as tkdnd gives it on Windows).
 std::string dropped_path(const std::string& path);
 
 }  // namespace helpers

@@ -121,6 +121,7 @@ protected:
             const std::vector<tk::Widget*> entries = all(box, "ttk::entry");
             EXPECT_EQ(entries.size(), 1u);
             EXPECT_EQ(entries.front()->cget("-show"), "•");
+            EXPECT_EQ(eval("grab current"), box.path()) << "modal";
             said.push_back(text);
             if (said.size() == 1)
                 screenshot("password_box.png");
@@ -393,6 +394,7 @@ TEST_F(PdfPage, DroppedFilesFillTheRowAndOthersAreRefused)
     EXPECT_EQ(page.src->get(), statement);
 
     EXPECT_EQ(drop({upper, notes}, entry), "refuse_drop");
+    test::pump(*root, 100ms);
     EXPECT_EQ(boxes, std::vector<std::string>{"«ملاحظات.txt» مش ملف PDF، اسحب ملفات PDF بس."});
     EXPECT_EQ(page.src->get(), statement) << "a refused drop changes nothing";
 }
