@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/tk_fixture.hpp"
+#include "gui/xdnd_source.hpp"
 #include "platform/desktop.hpp"
 #include "platform/process.hpp"
 #include "support/files.hpp"
@@ -61,6 +62,23 @@ bool opens_with(const std::string& file, const std::string& password)
     } catch (const QPDFExc&) {
         return false;
     }
+}
+
+// The files as a file manager offers them: file URIs, every byte beyond ASCII and every
+// space written as %XX, one a line.
+std::string uri_list(const std::vector<std::string>& paths)
+{
+    std::string uris;
+    for (const std::string& path : paths) {
+        uris += "file://";
+        for (unsigned char c : path) {
+            char code[4];
+            std::snprintf(code, sizeof code, "%%%02X", c);
+            uris += c > 0x7F || c == ' ' ? std::string(code) : std::string(1, static_cast<char>(c));
+        }
+        uris += "\r\n";
+    }
+    return uris;
 }
 
 class PdfPage : public test::TkTest {
@@ -348,9 +366,8 @@ TEST_F(PdfPage, ALockedFileAsksForItsPasswordAndStaysLocked)
     EXPECT_FALSE(test::exists(output)) << "nothing written without the password";
 }
 
-// A drop as tkdnd hands it over on X11: the drag source owns the XDND selection and offers
-// a text/uri-list; tkdnd's own handlers of the XDND messages then ask for it and call the
-// page's binding. (Only the client messages between two programs are left out.)
+// Drops as a file manager makes them: another X client offers the files as a
+// text/uri-list and speaks XDND with the window.
 TEST_F(PdfPage, DroppedFilesFillTheRowAndOthersAreRefused)
 {
     tools_files::PageSqueeze page;
@@ -360,43 +377,32 @@ TEST_F(PdfPage, DroppedFilesFillTheRowAndOthersAreRefused)
     test::make_pdf(statement, {.pages = 1, .links = false, .shared_image = false, .user_password = ""});
     test::make_pdf(upper, {.pages = 1, .links = false, .shared_image = false, .user_password = ""});
     test::write_file(notes, "x");
+    test::pump(*root, 200ms);
 
-    tk::ttk::Frame& source = root->add<tk::ttk::Frame>();
-    eval("proc offered {offset most} { string range $::offered_uris $offset [expr {$offset + $most - 1}] }");
-    eval("selection own -selection XdndSelection " + source.path());
-    eval("selection handle -selection XdndSelection -type text/uri-list " + source.path() + " offered");
-    test::pump(*root, 300ms);
     const auto drop = [&](const std::vector<std::string>& paths, tk::Widget& target) {
-        std::string uris;
-        for (const std::string& path : paths) {
-            uris += "file://";
-            for (unsigned char c : path) {
-                char code[4];
-                std::snprintf(code, sizeof code, "%%%02X", c);
-                uris += c > 0x7F || c == ' ' ? std::string(code) : std::string(1, static_cast<char>(c));
-            }
-            uris += "\r\n";
-        }
-        root->interp().call({"set", "::offered_uris", uris});
-        const std::string id = eval("winfo id " + source.path());
-        eval("tkdnd::xdnd::_HandleXdndEnter . " + id + " {text/uri-list}");
-        EXPECT_EQ(eval("tkdnd::xdnd::_HandleXdndPosition " + target.path() + " " + eval("winfo rootx " + target.path()) + " " +
-                       eval("winfo rooty " + target.path()) + " " + id),
-                  "copy");
-        return eval("tkdnd::xdnd::_HandleXdndDrop 0");
+        test::XdndSource source(std::stoul(eval("wm frame ."), nullptr, 16),
+                                std::stoi(eval("winfo rootx " + target.path())) + 20,
+                                std::stoi(eval("winfo rooty " + target.path())) + 5, uri_list(paths));
+        for (int i = 0; i < 60 && !source.done(); ++i)
+            test::pump(*root, 100ms);
+        EXPECT_TRUE(source.done());
+        EXPECT_EQ(source.error, "");
+        EXPECT_TRUE(source.accepted);
+        EXPECT_TRUE(source.data_asked);
+        test::pump(*root, 100ms);
     };
 
     tk::Widget& entry = *all(*content, "ttk::entry").front();
-    EXPECT_EQ(drop({statement, upper}, entry), "copy");
+    drop({statement, upper}, entry);
     EXPECT_EQ(page.files->paths(), (std::vector<std::string>{statement, upper}));
     EXPECT_EQ(page.src->get(), statement + "  + ملف تاني");
-    EXPECT_EQ(drop({statement}, *page.out), "copy") << "anywhere on the page";
-    EXPECT_EQ(page.src->get(), statement);
+    drop({upper}, *page.out);
+    EXPECT_EQ(page.src->get(), upper) << "anywhere on the page";
 
-    EXPECT_EQ(drop({upper, notes}, entry), "refuse_drop");
-    test::pump(*root, 100ms);
+    drop({statement, notes}, entry);
     EXPECT_EQ(boxes, std::vector<std::string>{"«ملاحظات.txt» مش ملف PDF، اسحب ملفات PDF بس."});
-    EXPECT_EQ(page.src->get(), statement) << "a refused drop changes nothing";
+    EXPECT_EQ(page.src->get(), upper) << "a refused drop changes nothing";
+    screenshot("dropped.png");
 }
 
 }  // namespace
