@@ -26,6 +26,12 @@ std::string more_files(size_t more)
     return std::to_string(more) + (more <= 10 ? " ملفات" : " ملف");
 }
 
+// What the field shows for several files: the first path, then "+" and how many more.
+std::string several_files_text(const std::vector<std::string>& paths)
+{
+    return paths.front() + "  + " + more_files(paths.size() - 1);
+}
+
 // A row with a label at the right, a field in the middle and "اختار" at the left; the
 // button asks `choose` for a path.
 tk::StringVar& picker_row(tk::Widget& parent, const std::string& label,
@@ -115,11 +121,6 @@ void FilesRow::choose(const std::vector<std::string>& paths)
     several_ = paths.size() > 1 ? paths : std::vector<std::string>{};
     shown_ = paths.size() > 1 ? several_files_text(paths) : "";
     var.set(paths.size() > 1 ? shown_ : paths.front());
-}
-
-std::string several_files_text(const std::vector<std::string>& paths)
-{
-    return paths.front() + "  + " + more_files(paths.size() - 1);
 }
 
 FilesRow& pick_files_row(tk::Widget& parent, const std::string& label,

@@ -61,8 +61,6 @@ private:
 /// `types` at once.
 FilesRow& pick_files_row(tk::Widget& parent, const std::string& label,
                          const std::vector<std::pair<std::string, std::string>>& types);
-/// What the field shows for several files: the first path, then "+" and how many more.
-std::string several_files_text(const std::vector<std::string>& paths);
 
 /// A text box for results, every line right-justified.
 tk::Text& result_box(tk::Widget& parent, int height = 14);
