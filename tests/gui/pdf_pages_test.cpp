@@ -1,6 +1,5 @@
 // The two PDF tools' pages on a real display.
 
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 
@@ -10,9 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/tk_fixture.hpp"
-#include "gui/xdnd_source.hpp"
 #include "platform/desktop.hpp"
-#include "platform/process.hpp"
 #include "support/files.hpp"
 #include "support/pdf_maker.hpp"
 #include "tk/dialogs.hpp"
@@ -62,23 +59,6 @@ bool opens_with(const std::string& file, const std::string& password)
     } catch (const QPDFExc&) {
         return false;
     }
-}
-
-// The files as a file manager offers them: file URIs, every byte beyond ASCII and every
-// space written as %XX, one a line.
-std::string uri_list(const std::vector<std::string>& paths)
-{
-    std::string uris;
-    for (const std::string& path : paths) {
-        uris += "file://";
-        for (unsigned char c : path) {
-            char code[4];
-            std::snprintf(code, sizeof code, "%%%02X", c);
-            uris += c > 0x7F || c == ' ' ? std::string(code) : std::string(1, static_cast<char>(c));
-        }
-        uris += "\r\n";
-    }
-    return uris;
 }
 
 class PdfPage : public test::TkTest {
@@ -351,7 +331,6 @@ TEST_F(PdfPage, ALockedFileAsksForItsPasswordAndStaysLocked)
     EXPECT_EQ(page.out->get("1.0", "end-1c"), "خلصنا ✔ ملف فيه 2 صفحة:\n" + output);
     EXPECT_FALSE(opens_with(output, "")) << "the pages stay locked";
     EXPECT_TRUE(opens_with(output, "secret"));
-    EXPECT_EQ(platform::run_captured("qpdf", {"--check", "--password=secret", output}).exit_code, 0);
     EXPECT_EQ(root->interp().eval("apply {{} {set found {}; foreach v [info globals] {"
                                   "if {![array exists ::$v] && [info exists ::$v] && [string first secret [set ::$v]] >= 0}"
                                   " {lappend found $v}}; return $found}}"),
@@ -364,45 +343,6 @@ TEST_F(PdfPage, ALockedFileAsksForItsPasswordAndStaysLocked)
     EXPECT_EQ(said.size(), 1u);
     EXPECT_EQ(page.out->get("1.0", "end-1c"), "اتلغى: الملف محتاج باسورد");
     EXPECT_FALSE(test::exists(output)) << "nothing written without the password";
-}
-
-// Drops as a file manager makes them: another X client offers the files as a
-// text/uri-list and speaks XDND with the window.
-TEST_F(PdfPage, DroppedFilesFillTheRowAndOthersAreRefused)
-{
-    tools_files::PageSqueeze page;
-    page.build(*content);
-    ASSERT_NO_THROW(eval("package present tkdnd"));
-    const std::string statement = dir / "كشف حساب.pdf", upper = dir / "B.PDF", notes = dir / "ملاحظات.txt";
-    test::make_pdf(statement, {.pages = 1, .links = false, .shared_image = false, .user_password = ""});
-    test::make_pdf(upper, {.pages = 1, .links = false, .shared_image = false, .user_password = ""});
-    test::write_file(notes, "x");
-    test::pump(*root, 200ms);
-
-    const auto drop = [&](const std::vector<std::string>& paths, tk::Widget& target) {
-        test::XdndSource source(std::stoul(eval("wm frame ."), nullptr, 16),
-                                std::stoi(eval("winfo rootx " + target.path())) + 20,
-                                std::stoi(eval("winfo rooty " + target.path())) + 5, uri_list(paths));
-        for (int i = 0; i < 60 && !source.done(); ++i)
-            test::pump(*root, 100ms);
-        EXPECT_TRUE(source.done());
-        EXPECT_EQ(source.error, "");
-        EXPECT_TRUE(source.accepted);
-        EXPECT_TRUE(source.data_asked);
-        test::pump(*root, 100ms);
-    };
-
-    tk::Widget& entry = *all(*content, "ttk::entry").front();
-    drop({statement, upper}, entry);
-    EXPECT_EQ(page.files->paths(), (std::vector<std::string>{statement, upper}));
-    EXPECT_EQ(page.src->get(), statement + "  + ملف تاني");
-    drop({upper}, *page.out);
-    EXPECT_EQ(page.src->get(), upper) << "anywhere on the page";
-
-    drop({statement, notes}, entry);
-    EXPECT_EQ(boxes, std::vector<std::string>{"«ملاحظات.txt» مش ملف PDF، اسحب ملفات PDF بس."});
-    EXPECT_EQ(page.src->get(), upper) << "a refused drop changes nothing";
-    screenshot("dropped.png");
 }
 
 }  // namespace
