@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <system_error>
 
 #include "helpers/form.hpp"
 #include "helpers/run_bg.hpp"
