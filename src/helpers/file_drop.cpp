@@ -96,7 +96,7 @@ bool accept_dropped_files(tk::Widget& area, FilesRow& row, const std::string& ex
             if (!takes(path, extension)) {
                 const std::string name = platform::utf8_string(platform::fs_path(path).filename());
                 // Said once the drop has ended: the file manager waits for its answer.
-                area.after(0, [&area, message = "«" + name + "» مش ملف " + kind + "، اسحب ملفات " + kind + " بس."] {
+                area.after(0, [&area, message = "ده مش ملف " + kind + ":\n" + name + "\nاسحب ملفات " + kind + " بس."] {
                     error_box(area, message);
                 });
                 return std::string("refuse_drop");

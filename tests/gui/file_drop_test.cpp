@@ -113,7 +113,7 @@ TEST_F(FileDrop, DroppedFilesFillTheRowAndOthersAreRefused)
     EXPECT_EQ(page.src->get(), upper) << "anywhere on the page";
 
     drop({statement, notes}, entry);
-    EXPECT_EQ(boxes, std::vector<std::string>{"«ملاحظات.txt» مش ملف PDF، اسحب ملفات PDF بس."});
+    EXPECT_EQ(boxes, std::vector<std::string>{"ده مش ملف PDF:\nملاحظات.txt\nاسحب ملفات PDF بس."});
     EXPECT_EQ(page.src->get(), upper) << "a refused drop changes nothing";
     EXPECT_TRUE(test::screenshot(root->interp(), ".", "dropped.png"));
 }

@@ -121,8 +121,9 @@ protected:
             EXPECT_EQ(entries.front()->cget("-show"), "•");
             EXPECT_EQ(eval("grab current"), box.path()) << "modal";
             said.push_back(text);
-            if (said.size() == 1)
-                screenshot("password_box.png");
+            if (said.size() == 2) {
+                EXPECT_TRUE(test::screenshot(root->interp(), box.path(), "password_box.png"));
+            }
             const std::string entry = entries.front()->path();
             const std::string answer = answers_.at(said.size() - 1);
             if (answer == "<Escape>") {
@@ -326,7 +327,7 @@ TEST_F(PdfPage, ALockedFileAsksForItsPasswordAndStaysLocked)
 
     answer_password_boxes({"nope", "secret"});
     run_to_end(*page.btn, [&] { page.run(); });
-    const std::string question = "الملف «سري.pdf» محمي بباسورد. اكتب الباسورد عشان نفتحه: | [موافق] | [إلغاء]";
+    const std::string question = "الملف ده محمي بباسورد:\nسري.pdf\nاكتب الباسورد عشان نفتحه. | [موافق] | [إلغاء]";
     EXPECT_EQ(said, (std::vector<std::string>{question, "الباسورد ده غلط، جرّب تاني. | " + question}));
     EXPECT_EQ(page.out->get("1.0", "end-1c"), "خلصنا ✔ ملف فيه 2 صفحة:\n" + output);
     EXPECT_FALSE(opens_with(output, "")) << "the pages stay locked";

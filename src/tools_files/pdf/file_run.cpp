@@ -73,7 +73,7 @@ private:
         } else if (result.value->locked) {
             const std::string name = file_name(files_[index_]);
             const std::optional<std::string> password = tk::ask_password(
-                box_, PASSWORD_TITLE, "الملف «" + name + "» محمي بباسورد. اكتب الباسورد عشان نفتحه:",
+                box_, PASSWORD_TITLE, "الملف ده محمي بباسورد:\n" + name + "\nاكتب الباسورد عشان نفتحه.",
                 asked ? WRONG_PASSWORD : "");
             // The page may have gone while the box waited.
             if (alive_.expired() || !box_.exists())
