@@ -94,12 +94,15 @@ protected:
     }
 
     // Answers the password boxes as they come, one answer each: the letters typed before
-    // Enter, or "<Escape>". What each box said is kept in `said`, its labels joined by " | ".
+    // Enter, or "<Escape>"; a box beyond them gets Escape, so no test waits on it. What
+    // each box said is kept in `said`, its labels joined by " | ".
     void answer_password_boxes(std::vector<std::string> answers)
     {
         answers_ = std::move(answers);
         said.clear();
-        look_for_box();
+        if (!looking_)
+            look_for_box();
+        looking_ = true;
     }
 
     void look_for_box()
@@ -125,7 +128,7 @@ protected:
                 EXPECT_TRUE(test::screenshot(root->interp(), box.path(), "password_box.png"));
             }
             const std::string entry = entries.front()->path();
-            const std::string answer = answers_.at(said.size() - 1);
+            const std::string answer = said.size() <= answers_.size() ? answers_[said.size() - 1] : "<Escape>";
             if (answer == "<Escape>") {
                 eval("event generate " + entry + " <Escape>");
             } else {
@@ -134,8 +137,7 @@ protected:
                     eval("event generate " + entry + " <KeyPress> -keysym " + std::string(1, letter));
                 eval("event generate " + entry + " <Return>");
             }
-            if (said.size() < answers_.size())
-                look_for_box();
+            look_for_box();
         });
     }
 
@@ -147,6 +149,7 @@ protected:
 private:
     tk::MessageBoxFn previous_;
     std::vector<std::string> answers_;
+    bool looking_ = false;
 };
 
 TEST_F(PdfPage, SplitPageCountsPagesAndWritesTheList)
@@ -344,6 +347,18 @@ TEST_F(PdfPage, ALockedFileAsksForItsPasswordAndStaysLocked)
     EXPECT_EQ(said.size(), 1u);
     EXPECT_EQ(page.out->get("1.0", "end-1c"), "اتلغى: الملف محتاج باسورد");
     EXPECT_FALSE(test::exists(output)) << "nothing written without the password";
+
+    // Files chosen together and locked alike ask once.
+    const std::string other = dir / "سري كمان.pdf";
+    test::make_pdf(other, {.pages = 3, .links = false, .shared_image = false, .user_password = "secret"});
+    page.files->choose({locked, other});
+    answer_password_boxes({"secret"});
+    run_to_end(*page.btn, [&] { page.run(); });
+    EXPECT_EQ(said.size(), 1u);
+    EXPECT_EQ(page.out->get("1.0", "end-1c"), "سري.pdf: خلصنا ✔ ملف فيه 2 صفحة: سري - صفحات 2-3.pdf\n"
+                                              "سري كمان.pdf: خلصنا ✔ ملف فيه 2 صفحة: سري كمان - صفحات 2-3.pdf");
+    EXPECT_TRUE(opens_with(dir / "سري كمان - صفحات 2-3.pdf", "secret"));
+    EXPECT_FALSE(opens_with(dir / "سري كمان - صفحات 2-3.pdf", ""));
 }
 
 }  // namespace

@@ -23,6 +23,9 @@ std::string file_name(const std::string& path)
     return platform::utf8_string(platform::fs_path(path).filename());
 }
 
+// Where the password of a try came from.
+enum class Tried { Empty, Remembered, Typed };
+
 // One try at one file: its outcome, or word that the password did not open it.
 struct Attempt {
     bool locked = false;
@@ -40,13 +43,13 @@ public:
     void start()
     {
         button_.configure({{"-state", "disabled"}});
-        attempt("", false);
+        attempt("", Tried::Empty);
     }
 
 private:
     bool several() const { return files_.size() > 1; }
 
-    void attempt(const std::string& password, bool asked)
+    void attempt(const std::string& password, Tried tried)
     {
         const std::string path = files_[index_];
         std::string shown = busy_;
@@ -63,31 +66,40 @@ private:
                     return Attempt{true, {}};
                 }
             },
-            [self, asked](helpers::BgResult<Attempt> result) { self->ended(std::move(result), asked); });
+            [self, password, tried](helpers::BgResult<Attempt> result) {
+                self->ended(std::move(result), password, tried);
+            });
     }
 
-    void ended(helpers::BgResult<Attempt> result, bool asked)
+    void ended(helpers::BgResult<Attempt> result, const std::string& password, Tried tried)
     {
         if (result.failed()) {
             record({"حصل خطأ: " + result.error, "", false});
+        } else if (result.value->locked && tried == Tried::Empty && !remembered_.empty()) {
+            // Files chosen together are often locked alike: the password typed for one is
+            // tried on the next before asking again.
+            attempt(remembered_, Tried::Remembered);
+            return;
         } else if (result.value->locked) {
             const std::string name = file_name(files_[index_]);
-            const std::optional<std::string> password = tk::ask_password(
+            const std::optional<std::string> typed = tk::ask_password(
                 box_, PASSWORD_TITLE, "الملف ده محمي بباسورد:\n" + name + "\nاكتب الباسورد عشان نفتحه.",
-                asked ? WRONG_PASSWORD : "");
+                tried == Tried::Typed ? WRONG_PASSWORD : "");
             // The page may have gone while the box waited.
             if (alive_.expired() || !box_.exists())
                 return;
-            if (password) {
-                attempt(*password, true);
+            if (typed) {
+                attempt(*typed, Tried::Typed);
                 return;
             }
             record({NO_PASSWORD, "", false});
         } else {
+            if (tried == Tried::Typed)
+                remembered_ = password;
             record(result.value->outcome);
         }
         if (++index_ < files_.size()) {
-            attempt("", false);
+            attempt("", Tried::Empty);
             return;
         }
         finish();
@@ -133,6 +145,7 @@ private:
     size_t index_ = 0;
     std::string lines_;
     std::string written_;
+    std::string remembered_;  ///< the last password typed that opened a file of this run
 };
 
 }  // namespace
