@@ -23,7 +23,9 @@ struct FileOutcome {
 using FileWork = std::function<FileOutcome(const std::string& path, const std::string& password)>;
 
 /// Runs `work` on each of `files` in turn, off the UI thread, with `button` disabled and
-/// `busy` in `box` until the last one ends; a failure ends only its own file. One file
+/// `busy` in `box` until the last one ends; a failure ends only its own file. A file that
+/// the empty password does not open is tried with the password last typed in this run,
+/// then the user is asked until the password opens it or the box is cancelled. One file
 /// shows its outcome as it is (a page-list error in an error box, the box as it was);
 /// several show a line each, the file's name first. The last file written is shown in
 /// its folder.
