@@ -83,8 +83,38 @@ void place_over(Toplevel& box, const std::string& owner)
     interp.call({"wm", "geometry", box.path(), "+" + std::to_string(std::max(0, x)) + "+" + std::to_string(std::max(0, y))});
 }
 
-Toplevel& new_box(Widget& widget, const std::string& title, const std::string& owner);
-void show_modal(Toplevel& box, const std::string& owner, Widget& focused);
+// A new box of the program's own over the window of `widget`, withdrawn until shown.
+Toplevel& new_box(Widget& widget, const std::string& title, const std::string& owner)
+{
+    Interp& interp = widget.interp();
+    Toplevel& box = widget.root().add<Toplevel>();
+    interp.call({"wm", "withdraw", box.path()});
+    interp.call({"wm", "title", box.path(), title});
+    interp.call({"wm", "resizable", box.path(), 0, 0});
+    if (interp.call({"winfo", "viewable", owner}) == "1")
+        interp.call({"wm", "transient", box.path(), owner});
+    return box;
+}
+
+// Shows `box` over `owner` with `focused` taking the keys, and waits until it is gone;
+// the focus then goes back where it was.
+void show_modal(Toplevel& box, const std::string& owner, Widget& focused)
+{
+    Interp& interp = box.interp();
+    const std::string focus_before = interp.call({"focus"});
+    place_over(box, owner);
+    interp.call({"wm", "deiconify", box.path()});
+    interp.call({"focus", "-force", focused.path()});
+    try {
+        interp.call({"tkwait", "visibility", box.path()});
+        interp.call({"grab", "set", box.path()});
+    } catch (const Error&) {
+        // Another application holds the pointer: the box still waits for its answer.
+    }
+    interp.call({"tkwait", "window", box.path()});
+    if (!focus_before.empty() && interp.call({"winfo", "exists", focus_before}) == "1")
+        interp.call({"focus", focus_before});
+}
 
 // The program's own box, in the window's palette and direction: the icon at the right,
 // the message beside it wrapped in its logical order, the buttons mirrored as in an
@@ -145,39 +175,6 @@ std::string own_message_box(Widget& widget, const Options& options)
 
     show_modal(box, owner, *default_button);
     return answer->empty() ? on_escape : *answer;
-}
-
-// A new box of the program's own over the window of `widget`, withdrawn until shown.
-Toplevel& new_box(Widget& widget, const std::string& title, const std::string& owner)
-{
-    Interp& interp = widget.interp();
-    Toplevel& box = widget.root().add<Toplevel>();
-    interp.call({"wm", "withdraw", box.path()});
-    interp.call({"wm", "title", box.path(), title});
-    interp.call({"wm", "resizable", box.path(), 0, 0});
-    if (interp.call({"winfo", "viewable", owner}) == "1")
-        interp.call({"wm", "transient", box.path(), owner});
-    return box;
-}
-
-// Shows `box` over `owner` with `focused` taking the keys, and waits until it is gone;
-// the focus then goes back where it was.
-void show_modal(Toplevel& box, const std::string& owner, Widget& focused)
-{
-    Interp& interp = box.interp();
-    const std::string focus_before = interp.call({"focus"});
-    place_over(box, owner);
-    interp.call({"wm", "deiconify", box.path()});
-    interp.call({"focus", "-force", focused.path()});
-    try {
-        interp.call({"tkwait", "visibility", box.path()});
-        interp.call({"grab", "set", box.path()});
-    } catch (const Error&) {
-        // Another application holds the pointer: the box still waits for its answer.
-    }
-    interp.call({"tkwait", "window", box.path()});
-    if (!focus_before.empty() && interp.call({"winfo", "exists", focus_before}) == "1")
-        interp.call({"focus", focus_before});
 }
 
 platform::Seam<MessageBoxFn> current{platform::toolkit_dialogs_are_the_systems() ? tk_message_box
