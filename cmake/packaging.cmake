@@ -52,8 +52,10 @@ only new and changed files and never deleting anything. PageCutter takes pages
 out of a PDF file; PageSqueeze makes a smaller copy of one. Their windows speak
 Egyptian Arabic, right to left.")
 # The libraries are found in the programs themselves; the fonts draw the Arabic text and
-# the donate button's emoji (U+1F49B), and the daily backups run from cron.
+# the donate button's emoji (U+1F49B), tkdnd takes PDFs dropped on the PDF tools (a Tk
+# package the programs load by name, so no library dependency names it), and the daily
+# backups run from cron.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-core, fonts-symbola")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-core, fonts-symbola, tkdnd")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS cron)
 include(CPack)

@@ -27,7 +27,7 @@ depends_on() {  # NAME_START: a package whose name begins so, with any version
     return 1
 }
 for needed in libc6 libstdc++6 libtcl8.6 libtk8.6 libcurl4 libqpdf libturbojpeg libfribidi0 libglib2.0-0 \
-              libx11-6 fonts-noto-core fonts-symbola; do
+              libx11-6 fonts-noto-core fonts-symbola tkdnd; do
     depends_on "$needed" || fail "Depends lacks $needed: $depends"
 done
 [ "$(field Recommends)" = cron ] || fail "Recommends: $(field Recommends)"

@@ -295,7 +295,7 @@ TEST(PdfErrors, MemoryAndPasswordsAreSaidInArabic)
     const std::pair<std::function<void()>, std::string> cases[] = {
         {[] { throw std::bad_alloc(); }, "الملف محتاج ذاكرة أكتر من اللي في الجهاز"},
         {[] { throw QPDFExc(qpdf_e_password, "f.pdf", "", 0, "invalid password"); },
-         "الملف محمي بباسورد، افتحه الأول وشيل الباسورد"},
+         "الملف محمي بباسورد"},
         {[] { throw QPDFExc(qpdf_e_damaged_pdf, "f.pdf", "", 0, "cannot open file"); }, "الملف بايظ أو مش PDF"},
     };
     for (const auto& [failure, message] : cases) {

@@ -8,6 +8,30 @@
 namespace helpers {
 namespace {
 
+tk::List file_types(const std::vector<std::pair<std::string, std::string>>& types)
+{
+    tk::List filetypes;
+    for (const auto& [description, pattern] : types)
+        filetypes.items.emplace_back(tk::List{{description, pattern}});
+    return filetypes;
+}
+
+// "ملف تاني", "ملفين", "3 ملفات" .. "10 ملفات", then "11 ملف": Arabic counts its nouns so.
+std::string more_files(size_t more)
+{
+    if (more == 1)
+        return "ملف تاني";
+    if (more == 2)
+        return "ملفين";
+    return std::to_string(more) + (more <= 10 ? " ملفات" : " ملف");
+}
+
+// What the field shows for several files: the first path, then "+" and how many more.
+std::string several_files_text(const std::vector<std::string>& paths)
+{
+    return paths.front() + "  + " + more_files(paths.size() - 1);
+}
+
 // A row with a label at the right, a field in the middle and "اختار" at the left; the
 // button asks `choose` for a path.
 tk::StringVar& picker_row(tk::Widget& parent, const std::string& label,
@@ -69,9 +93,7 @@ tk::StringVar& pick_file_row(tk::Widget& parent, const std::string& label,
                              const std::vector<std::pair<std::string, std::string>>& types, bool save,
                              const std::string& ext)
 {
-    tk::List filetypes;
-    for (const auto& [description, pattern] : types)
-        filetypes.items.emplace_back(tk::List{{description, pattern}});
+    tk::List filetypes = file_types(types);
     return picker_row(parent, label, [filetypes, save, ext](tk::Widget& button, tk::StringVar& var) {
         tk::Options options{{"-filetypes", filetypes}};
         if (save && !ext.empty())
@@ -80,6 +102,39 @@ tk::StringVar& pick_file_row(tk::Widget& parent, const std::string& label,
         if (!chosen.empty())
             var.set(chosen);
     });
+}
+
+std::vector<std::string> FilesRow::paths() const
+{
+    const std::string text = var.get();
+    if (!several_.empty() && text == shown_)
+        return several_;
+    if (text.empty())
+        return {};
+    return {text};
+}
+
+void FilesRow::choose(const std::vector<std::string>& paths)
+{
+    if (paths.empty())
+        return;
+    several_ = paths.size() > 1 ? paths : std::vector<std::string>{};
+    shown_ = paths.size() > 1 ? several_files_text(paths) : "";
+    var.set(paths.size() > 1 ? shown_ : paths.front());
+}
+
+FilesRow& pick_files_row(tk::Widget& parent, const std::string& label,
+                         const std::vector<std::pair<std::string, std::string>>& types)
+{
+    auto files = std::make_shared<std::unique_ptr<FilesRow>>();
+    tk::StringVar& var = picker_row(parent, label, [files, filetypes = file_types(types)](tk::Widget& button, tk::StringVar&) {
+        const std::string chosen =
+            tk::file_dialog(button, "tk_getOpenFile", {{"-filetypes", filetypes}, {"-multiple", 1}});
+        (*files)->choose(button.interp().split_list(chosen));
+    });
+    *files = std::make_unique<FilesRow>(var);
+    parent.keep(files);
+    return **files;
 }
 
 tk::Text& result_box(tk::Widget& parent, int height)

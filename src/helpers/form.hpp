@@ -39,6 +39,29 @@ tk::StringVar& pick_file_row(tk::Widget& parent, const std::string& label,
                              const std::vector<std::pair<std::string, std::string>>& types, bool save = false,
                              const std::string& ext = "");
 
+/// A file row that takes several files at once. The field shows one file as its path and
+/// several as the first path and how many more; what the program reads is `paths()`, so a
+/// path with spaces is never taken for several.
+class FilesRow {
+public:
+    explicit FilesRow(tk::StringVar& var) : var(var) {}
+    /// The field's text: write traces on it hear every change.
+    tk::StringVar& var;
+    /// The chosen files: the chosen list while the field still shows it, else the field's
+    /// text as one path (none when it is empty).
+    std::vector<std::string> paths() const;
+    /// Fills the field as the chooser does.
+    void choose(const std::vector<std::string>& paths);
+
+private:
+    std::vector<std::string> several_;
+    std::string shown_;
+};
+/// A row with a label, a field and an "اختار" button whose chooser takes several files of
+/// `types` at once.
+FilesRow& pick_files_row(tk::Widget& parent, const std::string& label,
+                         const std::vector<std::pair<std::string, std::string>>& types);
+
 /// A text box for results, every line right-justified.
 tk::Text& result_box(tk::Widget& parent, int height = 14);
 /// Replaces the box's text with `s`.

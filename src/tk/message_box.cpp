@@ -7,6 +7,7 @@
 
 #include "platform/desktop.hpp"
 #include "platform/seam.hpp"
+#include "theme/palette.hpp"
 #include "tk/display_text.hpp"
 #include "tk/themed.hpp"
 
@@ -82,6 +83,39 @@ void place_over(Toplevel& box, const std::string& owner)
     interp.call({"wm", "geometry", box.path(), "+" + std::to_string(std::max(0, x)) + "+" + std::to_string(std::max(0, y))});
 }
 
+// A new box of the program's own over the window of `widget`, withdrawn until shown.
+Toplevel& new_box(Widget& widget, const std::string& title, const std::string& owner)
+{
+    Interp& interp = widget.interp();
+    Toplevel& box = widget.root().add<Toplevel>();
+    interp.call({"wm", "withdraw", box.path()});
+    interp.call({"wm", "title", box.path(), title});
+    interp.call({"wm", "resizable", box.path(), 0, 0});
+    if (interp.call({"winfo", "viewable", owner}) == "1")
+        interp.call({"wm", "transient", box.path(), owner});
+    return box;
+}
+
+// Shows `box` over `owner` with `focused` taking the keys, and waits until it is gone;
+// the focus then goes back where it was.
+void show_modal(Toplevel& box, const std::string& owner, Widget& focused)
+{
+    Interp& interp = box.interp();
+    const std::string focus_before = interp.call({"focus"});
+    place_over(box, owner);
+    interp.call({"wm", "deiconify", box.path()});
+    interp.call({"focus", "-force", focused.path()});
+    try {
+        interp.call({"tkwait", "visibility", box.path()});
+        interp.call({"grab", "set", box.path()});
+    } catch (const Error&) {
+        // Another application holds the pointer: the box still waits for its answer.
+    }
+    interp.call({"tkwait", "window", box.path()});
+    if (!focus_before.empty() && interp.call({"winfo", "exists", focus_before}) == "1")
+        interp.call({"focus", focus_before});
+}
+
 // The program's own box, in the window's palette and direction: the icon at the right,
 // the message beside it wrapped in its logical order, the buttons mirrored as in an
 // Arabic Windows. Modal to the window of `widget` until a button answers.
@@ -93,14 +127,7 @@ std::string own_message_box(Widget& widget, const Options& options)
     const std::string default_answer = option(options, "-default", buttons.front());
     const std::string parent = option(options, "-parent", "");
     const std::string owner = interp.call({"winfo", "toplevel", parent.empty() ? widget.path() : parent});
-    const std::string focus_before = interp.call({"focus"});
-
-    Toplevel& box = widget.root().add<Toplevel>();
-    interp.call({"wm", "withdraw", box.path()});
-    interp.call({"wm", "title", box.path(), option(options, "-title", "")});
-    interp.call({"wm", "resizable", box.path(), 0, 0});
-    if (interp.call({"winfo", "viewable", owner}) == "1")
-        interp.call({"wm", "transient", box.path(), owner});
+    Toplevel& box = new_box(widget, option(options, "-title", ""), owner);
 
     auto answer = std::make_shared<std::string>();
     const auto finish = [&box, answer](const std::string& given) {
@@ -146,18 +173,7 @@ std::string own_message_box(Widget& widget, const Options& options)
     box.bind("<KP_Enter>", [&interp](const Event& e) { interp.call({"event", "generate", e.widget, "<Return>"}); });
     interp.call({"wm", "protocol", box.path(), "WM_DELETE_WINDOW", box.command([finish, on_escape] { finish(on_escape); })});
 
-    place_over(box, owner);
-    interp.call({"wm", "deiconify", box.path()});
-    interp.call({"focus", "-force", default_button->path()});
-    try {
-        interp.call({"tkwait", "visibility", box.path()});
-        interp.call({"grab", "set", box.path()});
-    } catch (const Error&) {
-        // Another application holds the pointer: the box still waits for its answer.
-    }
-    interp.call({"tkwait", "window", box.path()});
-    if (!focus_before.empty() && interp.call({"winfo", "exists", focus_before}) == "1")
-        interp.call({"focus", focus_before});
+    show_modal(box, owner, *default_button);
     return answer->empty() ? on_escape : *answer;
 }
 
@@ -165,6 +181,50 @@ platform::Seam<MessageBoxFn> current{platform::toolkit_dialogs_are_the_systems()
                                                                                 : own_message_box};
 
 }  // namespace
+
+std::optional<std::string> ask_password(Widget& widget, const std::string& title, const std::string& message,
+                                        const std::string& warning)
+{
+    Interp& interp = widget.interp();
+    const std::string owner = interp.call({"winfo", "toplevel", widget.path()});
+    Toplevel& box = new_box(widget, title, owner);
+    auto answer = std::make_shared<std::optional<std::string>>();
+
+    ttk::Frame& body = box.add<ttk::Frame>({{"-padding", "20 18 20 14"}});
+    body.pack({{"-fill", "both"}, {"-expand", 1}});
+    if (!warning.empty())
+        body.add<ttk::Label>({{"-text", warning}, {"-foreground", std::string(theme::BAD)}, {"-wraplength", MESSAGE_WRAP},
+                              {"-justify", "right"}})
+            .pack({{"-anchor", "e"}, {"-pady", "0 8"}});
+    body.add<ttk::Label>({{"-text", message}, {"-wraplength", MESSAGE_WRAP}, {"-justify", "right"}})
+        .pack({{"-anchor", "e"}});
+    ttk::Entry& entry = body.add<ttk::Entry>({{"-show", "•"}, {"-width", 32}});
+    entry.pack({{"-fill", "x"}, {"-pady", "10 0"}});
+
+    // The password leaves the entry as it is taken: nothing of it stays in the widget.
+    const auto finish = [&box, &entry, answer](bool accepted) {
+        if (accepted)
+            *answer = entry.call({"get"});
+        entry.call({"delete", 0, "end"});
+        box.destroy();
+    };
+    ttk::Frame& row = body.add<ttk::Frame>();
+    row.pack({{"-anchor", "w"}, {"-pady", "18 0"}});
+    ttk::Button& ok = row.add<ttk::Button>({{"-text", CAPTIONS.at("ok")}, {"-default", "active"}});
+    ok.configure({{"-command", ok.command([finish] { finish(true); })}});
+    ok.pack({{"-side", "right"}, {"-padx", 4}});
+    ttk::Button& cancel = row.add<ttk::Button>({{"-text", "إلغاء"}});
+    cancel.configure({{"-command", cancel.command([finish] { finish(false); })}});
+    cancel.pack({{"-side", "right"}, {"-padx", 4}});
+
+    const std::string cancel_path = cancel.path();
+    box.bind("<Return>", [&interp, finish, cancel_path](const Event&) { finish(interp.call({"focus"}) != cancel_path); });
+    box.bind("<KP_Enter>", [&interp](const Event& e) { interp.call({"event", "generate", e.widget, "<Return>"}); });
+    box.bind("<Escape>", [finish](const Event&) { finish(false); });
+    interp.call({"wm", "protocol", box.path(), "WM_DELETE_WINDOW", box.command([finish] { finish(false); })});
+    show_modal(box, owner, entry);
+    return *answer;
+}
 
 std::string message_box(Widget& widget, Options options)
 {

@@ -1,6 +1,10 @@
 // The two PDF tools' pages on a real display.
 
 #include <filesystem>
+#include <functional>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFExc.hh>
 
 #include <gtest/gtest.h>
 
@@ -8,6 +12,7 @@
 #include "platform/desktop.hpp"
 #include "support/files.hpp"
 #include "support/pdf_maker.hpp"
+#include "tk/dialogs.hpp"
 #include "tk/display_text.hpp"
 #include "tk/message_box.hpp"
 #include "tools_files/pdf/page_cutter.hpp"
@@ -25,6 +30,35 @@ std::string record_box(tk::Widget&, const tk::Options& options)
         if (o.name == "-message")
             boxes.push_back(*o.value.text());
     return "ok";
+}
+
+// Every widget under `w` made by `kind`, in the order they were made.
+void widgets_of(tk::Widget& w, std::string_view kind, std::vector<tk::Widget*>& found)
+{
+    for (const auto& child : w.children()) {
+        if (child->tk_command() == kind && child->exists())
+            found.push_back(child.get());
+        widgets_of(*child, kind, found);
+    }
+}
+
+std::vector<tk::Widget*> all(tk::Widget& w, std::string_view kind)
+{
+    std::vector<tk::Widget*> found;
+    widgets_of(w, kind, found);
+    return found;
+}
+
+// True when `file` opens with `password`.
+bool opens_with(const std::string& file, const std::string& password)
+{
+    try {
+        QPDF pdf;
+        pdf.processFile(file.c_str(), password.c_str());
+        return true;
+    } catch (const QPDFExc&) {
+        return false;
+    }
 }
 
 class PdfPage : public test::TkTest {
@@ -50,12 +84,72 @@ protected:
         }
     }
 
+    // Runs the page's button and waits until it works again.
+    void run_to_end(tk::ttk::Button& button, const std::function<void()>& run)
+    {
+        run();
+        for (int i = 0; i < 200 && button.cget("-state") == "disabled"; ++i)
+            test::pump(*root, 100ms);
+        EXPECT_EQ(button.cget("-state"), "normal");
+    }
+
+    // Answers the password boxes as they come, one answer each: the letters typed before
+    // Enter, or "<Escape>"; a box beyond them gets Escape, so no test waits on it. What
+    // each box said is kept in `said`, its labels joined by " | ".
+    void answer_password_boxes(std::vector<std::string> answers)
+    {
+        answers_ = std::move(answers);
+        said.clear();
+        if (!looking_)
+            look_for_box();
+        looking_ = true;
+    }
+
+    void look_for_box()
+    {
+        root->after(100, [this] {
+            const std::vector<tk::Widget*> boxes = all(*root, "toplevel");
+            if (boxes.empty() || eval("winfo viewable " + boxes.back()->path()) != "1") {
+                look_for_box();
+                return;
+            }
+            tk::Widget& box = *boxes.back();
+            std::string text;
+            for (tk::Widget* label : all(box, "ttk::label"))
+                text += (text.empty() ? "" : " | ") + tk::logical_text(label->cget("-text"));
+            for (tk::Widget* button : all(box, "ttk::button"))
+                text += " | [" + tk::logical_text(button->cget("-text")) + "]";
+            const std::vector<tk::Widget*> entries = all(box, "ttk::entry");
+            EXPECT_EQ(entries.size(), 1u);
+            EXPECT_EQ(entries.front()->cget("-show"), "•");
+            EXPECT_EQ(eval("grab current"), box.path()) << "modal";
+            said.push_back(text);
+            if (said.size() == 2) {
+                EXPECT_TRUE(test::screenshot(root->interp(), box.path(), "password_box.png"));
+            }
+            const std::string entry = entries.front()->path();
+            const std::string answer = said.size() <= answers_.size() ? answers_[said.size() - 1] : "<Escape>";
+            if (answer == "<Escape>") {
+                eval("event generate " + entry + " <Escape>");
+            } else {
+                eval("focus -force " + entry);
+                for (char letter : answer)
+                    eval("event generate " + entry + " <KeyPress> -keysym " + std::string(1, letter));
+                eval("event generate " + entry + " <Return>");
+            }
+            look_for_box();
+        });
+    }
+
     test::TempDir dir;
     tk::ttk::Frame* content = nullptr;
+    std::vector<std::string> said;
     test::ScopedEnv no_bus{"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus"};
 
 private:
     tk::MessageBoxFn previous_;
+    std::vector<std::string> answers_;
+    bool looking_ = false;
 };
 
 TEST_F(PdfPage, SplitPageCountsPagesAndWritesTheList)
@@ -143,6 +237,128 @@ TEST_F(PdfPage, CompressionFlowInTheWindow)
         test::pump(*root, 100ms);
     EXPECT_EQ(page.out->get("1.0", "end-1c"), "الملف ده مضغوط أصلًا، مقدرناش نصغّره أكتر.");
     EXPECT_FALSE(test::exists(dir / "tiny - مضغوط.pdf"));
+}
+
+TEST_F(PdfPage, SeveralFilesAreSplitInTurnOneLineEach)
+{
+    static std::string chosen;
+    static tk::Options asked;
+    const tk::FileDialogFn previous = tk::replace_file_dialog([](tk::Widget&, const std::string&, const tk::Options& options) {
+        asked = options;
+        return chosen;
+    });
+    tools_files::PageCutter page;
+    page.build(*content);
+    const std::string month = dir / "تقرير الشهر.pdf", broken = dir / "broken.pdf", two = dir / "short.pdf";
+    test::make_pdf(month, {.pages = 7, .links = false, .shared_image = false, .user_password = ""});
+    test::write_file(broken, "%PDF-1.4 nothing");
+    test::make_pdf(two, {.pages = 2, .links = false, .shared_image = false, .user_password = ""});
+
+    chosen = root->interp().call({"list", month, broken, two});
+    std::vector<tk::Widget*> buttons = all(*content, "ttk::button");
+    buttons.front()->call({"invoke"});
+    bool multiple = false;
+    for (const tk::Option& o : asked)
+        multiple = multiple || (o.name == "-multiple" && o.value.str() == "1");
+    EXPECT_TRUE(multiple) << "the chooser takes several files";
+    EXPECT_EQ(page.src->get(), month + "  + ملفين");
+    EXPECT_EQ(page.files->paths(), (std::vector<std::string>{month, broken, two}));
+    test::pump(*root, 500ms);
+    EXPECT_EQ(page.pages_lbl->cget("-text"), "") << "no one count for several files";
+
+    page.ranges->set("1-3");
+    run_to_end(*page.btn, [&] { page.run(); });
+    EXPECT_EQ(page.out->get("1.0", "end-1c"), "تقرير الشهر.pdf: خلصنا ✔ ملف فيه 3 صفحة: تقرير الشهر - صفحات 1-3.pdf\n"
+                                              "broken.pdf: حصل خطأ: الملف بايظ أو مش PDF\n"
+                                              "short.pdf: الصفحات لازم تكون من 1 لـ 2");
+    EXPECT_TRUE(boxes.empty()) << "a file that fails stops nothing and asks nothing";
+    EXPECT_TRUE(test::exists(dir / "تقرير الشهر - صفحات 1-3.pdf"));
+    EXPECT_FALSE(test::exists(dir / "short - صفحات 1-3.pdf"));
+    screenshot("split_several.png");
+
+    // One file, chosen or typed, spaces and all, is the common case as it always was.
+    chosen = root->interp().call({"list", month});
+    buttons.front()->call({"invoke"});
+    EXPECT_EQ(page.src->get(), month);
+    page.src->set("");
+    page.src->set(month);
+    EXPECT_EQ(page.files->paths(), std::vector<std::string>{month});
+    for (int i = 0; i < 50 && page.pages_lbl->cget("-text").empty(); ++i)
+        test::pump(*root, 100ms);
+    EXPECT_EQ(tk::logical_text(page.pages_lbl->cget("-text")), "الملف فيه 7 صفحة");
+    run_to_end(*page.btn, [&] { page.run(); });
+    EXPECT_EQ(page.out->get("1.0", "end-1c"), "خلصنا ✔ ملف فيه 3 صفحة:\n" + (dir / "تقرير الشهر - صفحات 1-3.pdf"));
+    chosen = "";
+    buttons.front()->call({"invoke"});
+    EXPECT_EQ(page.src->get(), month) << "a cancelled chooser changes nothing";
+    tk::replace_file_dialog(previous);
+}
+
+TEST_F(PdfPage, SeveralFilesAreCompressedInTurn)
+{
+    tools_files::PageSqueeze page;
+    page.build(*content);
+    const std::string photos = dir / "صور.pdf", tiny = dir / "tiny.pdf";
+    test::make_image_pdf(photos, test::ImageKind::RgbFlate, 2400, 1600);
+    test::write_file(tiny, "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n"
+                           "2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n"
+                           "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 10 10]>>endobj\n"
+                           "trailer<</Root 1 0 R>>\n%%EOF\n");
+    page.files->choose({photos, tiny, dir / "gone.pdf"});
+    EXPECT_EQ(page.src->get(), photos + "  + ملفين");
+    run_to_end(*page.btn, [&] { page.run(); });
+    const std::string text = page.out->get("1.0", "end-1c");
+    const std::vector<std::string> lines = root->interp().split_list(root->interp().call({"split", text, "\n"}));
+    ASSERT_EQ(lines.size(), 3u) << text;
+    EXPECT_EQ(lines[0].rfind("صور.pdf: خلصنا ✔ قبل: ", 0), 0u) << lines[0];
+    EXPECT_TRUE(lines[0].ends_with("%) صور - مضغوط.pdf")) << lines[0];
+    EXPECT_EQ(lines[1], "tiny.pdf: الملف ده مضغوط أصلًا، مقدرناش نصغّره أكتر.");
+    EXPECT_EQ(lines[2].rfind("gone.pdf: حصل خطأ: ", 0), 0u) << lines[2];
+    EXPECT_TRUE(test::exists(dir / "صور - مضغوط.pdf"));
+    EXPECT_FALSE(test::exists(dir / "tiny - مضغوط.pdf"));
+}
+
+TEST_F(PdfPage, ALockedFileAsksForItsPasswordAndStaysLocked)
+{
+    tools_files::PageCutter page;
+    page.build(*content);
+    const std::string locked = dir / "سري.pdf";
+    test::make_pdf(locked, {.pages = 3, .links = false, .shared_image = false, .user_password = "secret", .owner_protected = true});
+    page.src->set(locked);
+    page.ranges->set("2-3");
+    const std::string output = dir / "سري - صفحات 2-3.pdf";
+
+    answer_password_boxes({"nope", "secret"});
+    run_to_end(*page.btn, [&] { page.run(); });
+    const std::string question = "الملف ده محمي بباسورد:\nسري.pdf\nاكتب الباسورد عشان نفتحه. | [موافق] | [إلغاء]";
+    EXPECT_EQ(said, (std::vector<std::string>{question, "الباسورد ده غلط، جرّب تاني. | " + question}));
+    EXPECT_EQ(page.out->get("1.0", "end-1c"), "خلصنا ✔ ملف فيه 2 صفحة:\n" + output);
+    EXPECT_FALSE(opens_with(output, "")) << "the pages stay locked";
+    EXPECT_TRUE(opens_with(output, "secret"));
+    EXPECT_EQ(root->interp().eval("apply {{} {set found {}; foreach v [info globals] {"
+                                  "if {![array exists ::$v] && [info exists ::$v] && [string first secret [set ::$v]] >= 0}"
+                                  " {lappend found $v}}; return $found}}"),
+              "")
+        << "no Tcl variable holds the password";
+
+    std::filesystem::remove(output);
+    answer_password_boxes({"<Escape>"});
+    run_to_end(*page.btn, [&] { page.run(); });
+    EXPECT_EQ(said.size(), 1u);
+    EXPECT_EQ(page.out->get("1.0", "end-1c"), "اتلغى: الملف محتاج باسورد");
+    EXPECT_FALSE(test::exists(output)) << "nothing written without the password";
+
+    // Files chosen together and locked alike ask once.
+    const std::string other = dir / "سري كمان.pdf";
+    test::make_pdf(other, {.pages = 3, .links = false, .shared_image = false, .user_password = "secret"});
+    page.files->choose({locked, other});
+    answer_password_boxes({"secret"});
+    run_to_end(*page.btn, [&] { page.run(); });
+    EXPECT_EQ(said.size(), 1u);
+    EXPECT_EQ(page.out->get("1.0", "end-1c"), "سري.pdf: خلصنا ✔ ملف فيه 2 صفحة: سري - صفحات 2-3.pdf\n"
+                                              "سري كمان.pdf: خلصنا ✔ ملف فيه 2 صفحة: سري كمان - صفحات 2-3.pdf");
+    EXPECT_TRUE(opens_with(dir / "سري كمان - صفحات 2-3.pdf", "secret"));
+    EXPECT_FALSE(opens_with(dir / "سري كمان - صفحات 2-3.pdf", ""));
 }
 
 }  // namespace

@@ -70,10 +70,15 @@ void add_bookmarks(QPDF& pdf, const std::vector<QPDFObjectHandle>& pages)
     pdf.getRoot().getKey("/Names").replaceKey("/Dests", dests);
 }
 
-// Printing and copying forbidden, no password to open.
-void protect(QPDFWriter& writer)
+// The owner password "owner"; printing and copying forbidden when `restricted`.
+void protect(QPDFWriter& writer, const std::string& user, bool restricted, bool aes128)
 {
-    writer.setR6EncryptionParameters("", "owner", true, false, true, true, true, false, qpdf_r3p_none, true);
+    if (aes128)
+        writer.setR4EncryptionParametersInsecure(user.c_str(), "owner", true, !restricted, true, true, true, !restricted,
+                                                 restricted ? qpdf_r3p_none : qpdf_r3p_full, true, true);
+    else
+        writer.setR6EncryptionParameters(user.c_str(), "owner", true, !restricted, true, true, true, !restricted,
+                                         restricted ? qpdf_r3p_none : qpdf_r3p_full, true);
 }
 
 // An A4-wide page that shows "Page n" in Helvetica.
@@ -150,11 +155,8 @@ void make_pdf(const std::string& path, const PdfSpec& spec)
     if (spec.bookmarks)
         add_bookmarks(pdf, pages);
     QPDFWriter writer(pdf, path.c_str());
-    if (!spec.user_password.empty())
-        writer.setR6EncryptionParameters(spec.user_password.c_str(), "owner", true, true, true, true, true, true,
-                                         qpdf_r3p_full, true);
-    else if (spec.owner_protected)
-        protect(writer);
+    if (!spec.user_password.empty() || spec.owner_protected)
+        protect(writer, spec.user_password, spec.owner_protected, spec.aes128);
     writer.write();
 }
 
@@ -245,7 +247,7 @@ void make_form_pdf(const std::string& path, bool owner_protected)
     QPDFWriter writer(pdf, path.c_str());
     writer.setMinimumPDFVersion("1.7");
     if (owner_protected)
-        protect(writer);
+        protect(writer, "", true, false);
     writer.write();
 }
 

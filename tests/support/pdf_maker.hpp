@@ -13,8 +13,11 @@ struct PdfSpec {
     /// A chapter bookmark "فصل k" for every three pages, leading to its first page; under
     /// it "صفحة n" for each of its pages, through named destinations. Even chapters closed.
     bool bookmarks = false;
-    /// With an owner password and no user password: opens freely, printing and copying forbidden.
+    /// With an owner password ("owner"): printing and copying forbidden; with no user
+    /// password it opens freely.
     bool owner_protected = false;
+    /// The older AES-128 encryption (revision 4) instead of AES-256.
+    bool aes128 = false;
 };
 
 /// How a test image is stored.

@@ -20,6 +20,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+/// A PDF that opens only with its user password, and none or a wrong one was given.
+class PasswordNeeded : public PdfError {
+public:
+    PasswordNeeded() : PdfError("الملف محمي بباسورد") {}
+};
+
 inline constexpr const char* CANNOT_WRITE = "مقدرناش نكتب في الفولدر ده";
 
 /// Runs `step`, turning every failure into a PdfError whose reason says plainly what went
@@ -34,7 +40,7 @@ auto pdf_guarded(Step step) -> decltype(step())
         throw;
     } catch (const QPDFExc& e) {
         if (e.getErrorCode() == qpdf_e_password)
-            throw PdfError("الملف محمي بباسورد، افتحه الأول وشيل الباسورد");
+            throw PasswordNeeded();
         if (e.getErrorCode() == qpdf_e_system)
             throw PdfError("مقدرناش نقرا الملف");
         throw PdfError("الملف بايظ أو مش PDF");

@@ -14,7 +14,7 @@ constexpr std::uintmax_t MOST_IN_MEMORY = 64 * 1024 * 1024;
 
 }  // namespace
 
-std::unique_ptr<OpenPdf> open_pdf(const std::string& path)
+std::unique_ptr<OpenPdf> open_pdf(const std::string& path, const std::string& password)
 {
     auto open = std::make_unique<OpenPdf>();
     open->pdf.setSuppressWarnings(true);
@@ -26,13 +26,13 @@ std::unique_ptr<OpenPdf> open_pdf(const std::string& path)
         std::ifstream in(file, std::ios::binary);
         open->bytes.resize(static_cast<std::size_t>(size));
         if (in.read(open->bytes.data(), static_cast<std::streamsize>(size))) {
-            open->pdf.processMemoryFile(path.c_str(), open->bytes.data(), open->bytes.size());
+            open->pdf.processMemoryFile(path.c_str(), open->bytes.data(), open->bytes.size(), password.c_str());
             flatten_deep_page_tree(open->pdf);
             return open;
         }
         open->bytes.clear();
     }
-    open->pdf.processFile(path.c_str());
+    open->pdf.processFile(path.c_str(), password.c_str());
     flatten_deep_page_tree(open->pdf);
     return open;
 }

@@ -15,9 +15,9 @@ struct OpenPdf {
     QPDF pdf;           ///< declared after `bytes`, so it goes first
 };
 
-/// Opens the PDF at `path` without a password, warnings kept quiet, its page tree made
-/// shallow when it is deep. Throws what qpdf throws for a file that is missing,
-/// unreadable or no PDF.
-std::unique_ptr<OpenPdf> open_pdf(const std::string& path);
+/// Opens the PDF at `path` with `password` (qpdf tries the empty one when it is empty),
+/// warnings kept quiet, its page tree made shallow when it is deep. Throws what qpdf
+/// throws for a file that is missing, unreadable, no PDF or locked by another password.
+std::unique_ptr<OpenPdf> open_pdf(const std::string& path, const std::string& password = "");
 
 }  // namespace tools_files

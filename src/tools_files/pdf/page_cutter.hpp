@@ -29,9 +29,11 @@ struct PageCutter {
     void open_file(const std::string& path);
     /// Shows the chosen file's page count, or nothing; counted off the UI thread, once per path.
     void info();
-    /// Writes the chosen pages, or one file per page, off the UI thread.
+    /// Writes the chosen pages, or one file per page, of each chosen file, off the UI thread.
     void run();
 
+    helpers::FilesRow* files = nullptr;
+    /// The file row's text.
     tk::StringVar* src = nullptr;
     tk::ttk::Label* pages_lbl = nullptr;
     tk::StringVar* mode = nullptr;

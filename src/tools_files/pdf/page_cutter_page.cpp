@@ -3,9 +3,11 @@
 #include <filesystem>
 #include <memory>
 
+#include "helpers/file_drop.hpp"
 #include "helpers/run_bg.hpp"
 #include "helpers/system.hpp"
 #include "platform/utf8_path.hpp"
+#include "tools_files/pdf/file_run.hpp"
 #include "tools_files/pdf/page_ranges.hpp"
 #include "tools_files/pdf/split.hpp"
 
@@ -20,7 +22,8 @@ bool names_a_file(const std::string& path)
 void PageCutter::build(tk::Widget& p)
 {
     helpers::header(p, std::string(name), "طلّع صفحات معينة من ملف PDF في ملف جديد، أو قسّم الملف كل صفحة لوحدها.");
-    src = &helpers::pick_file_row(p, "ملف PDF:", PDF);
+    files = &helpers::pick_files_row(p, "ملف PDF:", PDF);
+    src = &files->var;
     src->on_write([this] { info(); });
     pages_lbl = &p.add<tk::ttk::Label>({{"-text", ""}, {"-style", "Desc.TLabel"}});
     pages_lbl->pack({{"-anchor", "e"}});
@@ -44,6 +47,7 @@ void PageCutter::build(tk::Widget& p)
     btn->configure({{"-command", btn->command([this] { run(); })}});
     btn->pack({{"-side", "right"}});
     out = &helpers::result_box(p, 6);
+    helpers::accept_dropped_files(p, *files, ".pdf", "PDF");
 }
 
 void PageCutter::open_file(const std::string& path)
@@ -59,7 +63,8 @@ void PageCutter::info()
         return;
     *counted = path;
     pages_lbl->configure({{"-text", ""}});
-    if (!names_a_file(path))
+    // Several files have a count each, and the lines of the run say what each one took.
+    if (files->paths().size() != 1 || !names_a_file(path))
         return;
     tk::ttk::Label& label = *pages_lbl;
     std::shared_ptr<std::string> current = counted;
@@ -74,24 +79,16 @@ void PageCutter::info()
 
 namespace {
 
-// What a split ends with: the result box's text and the path to show, or a page-list
-// message for an error box.
-struct Cut {
-    std::string text;
-    std::string written;
-    bool list_error = false;
-};
-
-Cut cut(const std::string& path, bool each, const std::string& list)
+FileOutcome cut(const std::string& path, bool each, const std::string& list, const std::string& password)
 {
     try {
         if (each) {
             const std::string folder = each_page_folder(path);
-            const int written = write_each_page(path, folder);
+            const int written = write_each_page(path, folder, password);
             return {"خلصنا ✔ " + std::to_string(written) + " ملف في:\n" + folder, folder};
         }
         const std::string output = range_file(path, list);
-        const int written = write_listed_pages(path, list, output);
+        const int written = write_listed_pages(path, list, output, password);
         return {"خلصنا ✔ ملف فيه " + std::to_string(written) + " صفحة:\n" + output, output};
     } catch (const PageListError& e) {
         return {e.what(), "", true};
@@ -102,39 +99,17 @@ Cut cut(const std::string& path, bool each, const std::string& list)
 
 void PageCutter::run()
 {
-    const std::string path = src->get();
-    if (!names_a_file(path)) {
+    const std::vector<std::string> paths = files->paths();
+    if (paths.empty() || (paths.size() == 1 && !names_a_file(paths.front()))) {
         helpers::error_box(*out, "اختار ملف PDF");
         return;
     }
     const bool each = mode->get() == "each";
     const std::string list = ranges->get();
-    const std::string before = out->get("1.0", "end-1c");
-    btn->configure({{"-state", "disabled"}});
-    helpers::set_text(*out, "جاري التقسيم...");
-    tk::Text& box = *out;
-    tk::ttk::Button& button = *btn;
-    helpers::run_bg<Cut>(
-        box, [path, each, list] { return cut(path, each, list); },
-        [&box, &button, before](helpers::BgResult<Cut> result) {
-            button.configure({{"-state", "normal"}});
-            if (result.failed()) {
-                // A damaged file, a password, a folder that takes no files: said, never a silent nothing.
-                helpers::set_text(box, "حصل خطأ: " + result.error);
-                return;
-            }
-            if (result.value->list_error) {
-                helpers::set_text(box, before);
-                helpers::error_box(box, result.value->text);
-                return;
-            }
-            helpers::set_text(box, result.value->text);
-            try {
-                helpers::show_in_folder(result.value->written);
-            } catch (const std::system_error&) {
-                // No file manager to show the result in: the result box already says where it is.
-            }
-        });
+    // A damaged file, a folder that takes no files: said on its line, never a silent nothing.
+    run_files(*out, *btn, paths, "جاري التقسيم...", [each, list](const std::string& path, const std::string& password) {
+        return cut(path, each, list, password);
+    });
 }
 
 }  // namespace tools_files

@@ -29,13 +29,15 @@ struct PageSqueeze {
     void build(tk::Widget& p);
     /// Starts the page with `path` chosen when it names a file.
     void open_file(const std::string& path);
-    /// Starts the compression of the chosen file at the chosen level.
+    /// Starts the compression of the chosen files at the chosen level.
     void run();
     /// Makes the smaller copy; runs on the worker thread.
-    static SqueezeResult work(const std::string& src, int quality, int max_side);
+    static SqueezeResult work(const std::string& src, int quality, int max_side, const std::string& password = "");
     /// The result box's text for a finished run, or "" when the copy is not smaller.
     static std::string done_text(const SqueezeResult& result);
 
+    helpers::FilesRow* files = nullptr;
+    /// The file row's text.
     tk::StringVar* src = nullptr;
     tk::ttk::Combobox* level = nullptr;
     tk::ttk::Button* btn = nullptr;

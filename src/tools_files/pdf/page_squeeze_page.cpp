@@ -4,10 +4,11 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "helpers/file_drop.hpp"
 #include "helpers/numbers.hpp"
-#include "helpers/run_bg.hpp"
 #include "helpers/system.hpp"
 #include "platform/utf8_path.hpp"
+#include "tools_files/pdf/file_run.hpp"
 #include "tools_files/pdf/page_cutter.hpp"
 
 namespace tools_files {
@@ -18,9 +19,9 @@ const std::vector<Level> PageSqueeze::LEVELS = {
     {"ضغط قوي (أصغر حجم)", 45, 1100},
 };
 
-SqueezeResult PageSqueeze::work(const std::string& src, int quality, int max_side)
+SqueezeResult PageSqueeze::work(const std::string& src, int quality, int max_side, const std::string& password)
 {
-    return squeeze(src, quality, max_side);
+    return squeeze(src, quality, max_side, password);
 }
 
 std::string PageSqueeze::done_text(const SqueezeResult& r)
@@ -38,7 +39,8 @@ std::string PageSqueeze::done_text(const SqueezeResult& r)
 void PageSqueeze::build(tk::Widget& p)
 {
     helpers::header(p, std::string(name), "يصغّر حجم ملف PDF عشان يتبعت على الواتساب أو الإيميل. الملف الأصلي مش بيتلمس.");
-    src = &helpers::pick_file_row(p, "ملف PDF:", PDF);
+    files = &helpers::pick_files_row(p, "ملف PDF:", PDF);
+    src = &files->var;
     tk::ttk::Frame& choice = helpers::row(p);
     std::vector<std::string> labels;
     for (const Level& l : LEVELS)
@@ -53,6 +55,7 @@ void PageSqueeze::build(tk::Widget& p)
     btn->configure({{"-command", btn->command([this] { run(); })}});
     btn->pack({{"-side", "right"}});
     out = &helpers::result_box(p, 6);
+    helpers::accept_dropped_files(p, *files, ".pdf", "PDF");
 }
 
 void PageSqueeze::open_file(const std::string& path)
@@ -63,8 +66,8 @@ void PageSqueeze::open_file(const std::string& path)
 
 void PageSqueeze::run()
 {
-    const std::string path = src->get();
-    if (!names_a_file(path)) {
+    const std::vector<std::string> paths = files->paths();
+    if (paths.empty() || (paths.size() == 1 && !names_a_file(paths.front()))) {
         helpers::error_box(*out, "اختار ملف PDF");
         return;
     }
@@ -72,31 +75,16 @@ void PageSqueeze::run()
     for (const Level& l : LEVELS)
         if (l.label == level->get())
             chosen = l;
-    btn->configure({{"-state", "disabled"}});
-    helpers::set_text(*out, "جاري الضغط...");
-    tk::Text& box = *out;
-    tk::ttk::Button& button = *btn;
-    helpers::run_bg<SqueezeResult>(
-        box, [path, chosen] { return work(path, chosen.quality, chosen.max_side); },
-        [&box, &button](helpers::BgResult<SqueezeResult> result) {
-            button.configure({{"-state", "normal"}});
-            if (result.failed()) {
-                helpers::set_text(box, "حصل خطأ: " + result.error);
-                return;
-            }
-            const std::string text = done_text(*result.value);
-            if (text.empty()) {
-                std::filesystem::remove(platform::fs_path(result.value->output));
-                helpers::set_text(box, "الملف ده مضغوط أصلًا، مقدرناش نصغّره أكتر.");
-                return;
-            }
-            helpers::set_text(box, text);
-            try {
-                helpers::show_in_folder(result.value->output);
-            } catch (const std::system_error&) {
-                // No file manager: the result box already says where the file is.
-            }
-        });
+    run_files(*out, *btn, paths, "جاري الضغط...", [chosen](const std::string& path, const std::string& password) {
+        const SqueezeResult result = work(path, chosen.quality, chosen.max_side, password);
+        const std::string text = done_text(result);
+        if (text.empty()) {
+            std::error_code ignored;  // a copy that cannot go is no worse than the source beside it
+            std::filesystem::remove(platform::fs_path(result.output), ignored);
+            return FileOutcome{"الملف ده مضغوط أصلًا، مقدرناش نصغّره أكتر.", "", false};
+        }
+        return FileOutcome{text, result.output, false};
+    });
 }
 
 }  // namespace tools_files

@@ -92,8 +92,8 @@ bool resources_shared(const std::vector<QPDFObjectHandle>& pages)
 
 // The source, read once for all its outputs.
 struct Source {
-    explicit Source(const std::string& path)
-        : open(open_pdf(path)), pages(page_list(open->pdf)), dests(open->pdf), bookmarks(read_bookmarks(open->pdf, dests))
+    explicit Source(const std::string& path, const std::string& password = "")
+        : open(open_pdf(path, password)), pages(page_list(open->pdf)), dests(open->pdf), bookmarks(read_bookmarks(open->pdf, dests))
     {
         // Each output gets a page tree of its own: what the pages inherited goes onto them.
         QPDFPageDocumentHelper(open->pdf).pushInheritedAttributesToPage();
@@ -335,9 +335,10 @@ int pdf_page_count(const std::string& path)
     });
 }
 
-int write_listed_pages(const std::string& source, const std::string& list, const std::string& output)
+int write_listed_pages(const std::string& source, const std::string& list, const std::string& output,
+                       const std::string& password)
 {
-    std::unique_ptr<Source> opened = pdf_guarded([&] { return std::make_unique<Source>(source); });
+    std::unique_ptr<Source> opened = pdf_guarded([&] { return std::make_unique<Source>(source, password); });
     const std::vector<int> selection = parse_ranges(list, static_cast<int>(opened->pages.size()));
     pdf_guarded([&] {
         write(*opened, selection, output);
@@ -355,10 +356,10 @@ void write_pages(const std::string& source, const std::vector<int>& selection, c
     });
 }
 
-int write_each_page(const std::string& source, const std::string& folder)
+int write_each_page(const std::string& source, const std::string& folder, const std::string& password)
 {
     return pdf_guarded([&] {
-        Source opened(source);
+        Source opened(source, password);
         std::filesystem::create_directories(platform::fs_path(folder));
         platform::keep_freed_memory();
         for (int i = 0; i < static_cast<int>(opened.pages.size()); ++i) {

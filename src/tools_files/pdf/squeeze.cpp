@@ -124,10 +124,10 @@ int merge_identical_objects(QPDF& pdf)
     }
 }
 
-SqueezeResult squeeze(const std::string& src, int quality, int max_side)
+SqueezeResult squeeze(const std::string& src, int quality, int max_side, const std::string& password)
 {
     return pdf_guarded([&] {
-        std::unique_ptr<OpenPdf> open = open_pdf(src);
+        std::unique_ptr<OpenPdf> open = open_pdf(src, password);
         QPDF& pdf = open->pdf;
         // Before the images: a logo stored 600 times is then encoded once.
         merge_identical_objects(pdf);

@@ -23,7 +23,9 @@ std::string squeezed_name(const std::string& source);
 int merge_identical_objects(QPDF& pdf);
 
 /// Writes the smaller copy of `src` (images at `quality`, no longer side above `max_side`)
-/// and gives both sizes. Throws with a message for the user.
-SqueezeResult squeeze(const std::string& src, int quality, int max_side);
+/// and gives both sizes. A source locked by a user password is opened with `password`, and
+/// the copy keeps its protection. Throws with a message for the user (PasswordNeeded when
+/// the password does not open it).
+SqueezeResult squeeze(const std::string& src, int quality, int max_side, const std::string& password = "");
 
 }  // namespace tools_files

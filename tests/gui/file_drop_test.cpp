@@ -1,0 +1,121 @@
+// Files dropped on a page by another X client that speaks XDND, as a file manager does.
+
+#include "helpers/file_drop.hpp"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "gui/tk_fixture.hpp"
+#include "gui/xdnd_source.hpp"
+#include "support/files.hpp"
+#include "support/pdf_maker.hpp"
+#include "tk/message_box.hpp"
+#include "tools_files/pdf/page_squeeze.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::vector<std::string> boxes;
+
+std::string record_box(tk::Widget&, const tk::Options& options)
+{
+    for (const tk::Option& o : options)
+        if (o.name == "-message")
+            boxes.push_back(*o.value.text());
+    return "ok";
+}
+
+// Every widget under `w` made by `kind`, in the order they were made.
+std::vector<tk::Widget*> all(tk::Widget& w, std::string_view kind)
+{
+    std::vector<tk::Widget*> found;
+    for (const auto& child : w.children()) {
+        if (child->tk_command() == kind)
+            found.push_back(child.get());
+        for (tk::Widget* below : all(*child, kind))
+            found.push_back(below);
+    }
+    return found;
+}
+
+// The files as a file manager offers them: file URIs, every byte beyond ASCII and every
+// space written as %XX, one a line.
+std::string uri_list(const std::vector<std::string>& paths)
+{
+    std::string uris;
+    for (const std::string& path : paths) {
+        uris += "file://";
+        for (unsigned char c : path) {
+            char code[4];
+            std::snprintf(code, sizeof code, "%%%02X", c);
+            uris += c > 0x7F || c == ' ' ? std::string(code) : std::string(1, static_cast<char>(c));
+        }
+        uris += "\r\n";
+    }
+    return uris;
+}
+
+class FileDrop : public test::TkTest {
+protected:
+    FileDrop()
+    {
+        boxes.clear();
+        previous_ = tk::replace_message_box(record_box);
+        eval("wm geometry . 1000x760+0+0");
+        content = &root->add<tk::ttk::Frame>({{"-padding", 24}});
+        content->pack({{"-fill", "both"}, {"-expand", 1}});
+    }
+    ~FileDrop() override { tk::replace_message_box(previous_); }
+
+    test::TempDir dir;
+    tk::ttk::Frame* content = nullptr;
+
+private:
+    tk::MessageBoxFn previous_;
+};
+
+// Drops as a file manager makes them: another X client offers the files as a
+// text/uri-list and speaks XDND with the window.
+TEST_F(FileDrop, DroppedFilesFillTheRowAndOthersAreRefused)
+{
+    tools_files::PageSqueeze page;
+    page.build(*content);
+    ASSERT_TRUE(page.files);
+    ASSERT_NO_THROW(eval("package present tkdnd"));
+    const std::string statement = dir / "كشف حساب.pdf", upper = dir / "B.PDF", notes = dir / "ملاحظات.txt";
+    test::make_pdf(statement, {.pages = 1, .links = false, .shared_image = false, .user_password = ""});
+    test::make_pdf(upper, {.pages = 1, .links = false, .shared_image = false, .user_password = ""});
+    test::write_file(notes, "x");
+    test::pump(*root, 200ms);
+
+    const auto drop = [&](const std::vector<std::string>& paths, tk::Widget& target) {
+        test::XdndSource source(std::stoul(eval("wm frame ."), nullptr, 16),
+                                std::stoi(eval("winfo rootx " + target.path())) + 20,
+                                std::stoi(eval("winfo rooty " + target.path())) + 5, uri_list(paths));
+        for (int i = 0; i < 60 && !source.done(); ++i)
+            test::pump(*root, 100ms);
+        EXPECT_TRUE(source.done());
+        EXPECT_EQ(source.error, "");
+        EXPECT_TRUE(source.accepted);
+        EXPECT_TRUE(source.data_asked);
+        test::pump(*root, 100ms);
+    };
+
+    tk::Widget& entry = *all(*content, "ttk::entry").front();
+    drop({statement, upper}, entry);
+    EXPECT_EQ(page.files->paths(), (std::vector<std::string>{statement, upper}));
+    EXPECT_EQ(page.src->get(), statement + "  + ملف تاني");
+    drop({upper}, *page.out);
+    EXPECT_EQ(page.src->get(), upper) << "anywhere on the page";
+
+    drop({statement, notes}, entry);
+    EXPECT_EQ(boxes, std::vector<std::string>{"ده مش ملف PDF:\nملاحظات.txt\nاسحب ملفات PDF بس."});
+    EXPECT_EQ(page.src->get(), upper) << "a refused drop changes nothing";
+    EXPECT_TRUE(test::screenshot(root->interp(), ".", "dropped.png"));
+}
+
+}  // namespace
