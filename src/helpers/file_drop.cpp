@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <optional>
 
+#include "common/system_errors.hpp"
 #include "helpers/system.hpp"
+#include "platform/file_drop.hpp"
 #include "platform/utf8_path.hpp"
 
 namespace helpers {
@@ -83,26 +85,42 @@ std::string dropped_path(const std::string& path)
 
 bool accept_dropped_files(tk::Widget& area, FilesRow& row, const std::string& extension, const std::string& kind)
 {
+    // Fills the row with `paths`, or refuses them all and says why once the drop has ended
+    // (the file manager waits for its answer). Gives whether they were taken.
+    auto take = [&area, &row, extension, kind](const std::vector<std::string>& paths) {
+        for (const std::string& path : paths)
+            if (!takes(path, extension)) {
+                const std::string name = platform::utf8_string(platform::fs_path(path).filename());
+                area.after(0, [&area, message = "ده مش ملف " + kind + ":\n" + name + "\nاسحب ملفات " + kind + " بس."] {
+                    error_box(area, message);
+                });
+                return false;
+            }
+        row.choose(paths);
+        return true;
+    };
+    const std::string toplevel = area.interp().call({"winfo", "toplevel", area.path()});
+    const std::uintptr_t window_id = std::stoull(area.interp().call({"winfo", "id", toplevel}), nullptr, 0);
+    // Where the system hands dropped files over itself, its paths are exact and need no
+    // toolkit package.
+    if (platform::take_dropped_files(window_id, [&area, take](const std::vector<std::string>& paths) {
+            try {
+                take(paths);
+            } catch (const std::exception& e) {
+                error_box(area, "حصل خطأ: " + common::error_text(e));
+            }
+        }))
+        return true;
     try {
         area.interp().call({"package", "require", "tkdnd"});
     } catch (const tk::Error&) {
         return false;  // no drag and drop on this system: the chooser still works
     }
-    const std::string& handler = area.command([&area, &row, extension, kind](const std::vector<std::string>& args) {
+    const std::string& handler = area.command([&area, take](const std::vector<std::string>& args) {
         std::vector<std::string> paths;
         for (const std::string& dropped : area.interp().split_list(args.empty() ? "" : args.front()))
             paths.push_back(dropped_path(dropped));
-        for (const std::string& path : paths)
-            if (!takes(path, extension)) {
-                const std::string name = platform::utf8_string(platform::fs_path(path).filename());
-                // Said once the drop has ended: the file manager waits for its answer.
-                area.after(0, [&area, message = "ده مش ملف " + kind + ":\n" + name + "\nاسحب ملفات " + kind + " بس."] {
-                    error_box(area, message);
-                });
-                return std::string("refuse_drop");
-            }
-        row.choose(paths);
-        return std::string("copy");
+        return std::string(take(paths) ? "copy" : "refuse_drop");
     });
     register_all(area, handler);
     return true;

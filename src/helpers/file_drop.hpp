@@ -1,6 +1,6 @@
 #pragma once
-// Files dropped on a page from the file manager (tkdnd), taken as the file row's chooser
-// takes them.
+// Files dropped on a page from the file manager (the system hands them over on Windows,
+// tkdnd elsewhere), taken as the file row's chooser takes them.
 
 #include <string>
 

@@ -13,6 +13,10 @@
 
 #include "gui/tk_fixture.hpp"
 #include "platform/wide_text_win32.hpp"
+#include "support/files.hpp"
+#include "support/pdf_maker.hpp"
+#include "tk/message_box.hpp"
+#include "tools_files/pdf/page_squeeze.hpp"
 
 namespace {
 
@@ -35,7 +39,32 @@ HGLOBAL drop_of(const std::vector<std::string>& paths)
     return memory;
 }
 
-class FileDropOnWindows : public test::TkTest {};
+std::vector<std::string> boxes;
+
+std::string record_box(tk::Widget&, const tk::Options& options)
+{
+    for (const tk::Option& o : options)
+        if (o.name == "-message")
+            boxes.push_back(*o.value.text());
+    return "ok";
+}
+
+class FileDropOnWindows : public test::TkTest {
+protected:
+    FileDropOnWindows() { previous_ = tk::replace_message_box(record_box); }
+    ~FileDropOnWindows() override { tk::replace_message_box(previous_); }
+
+    // Drops `paths` on the frame around the toplevel, as Explorer does.
+    void drop(const std::vector<std::string>& paths)
+    {
+        HWND frame = GetParent(reinterpret_cast<HWND>(std::stoull(eval("winfo id ."), nullptr, 0)));
+        ASSERT_TRUE(PostMessageW(frame, WM_DROPFILES, reinterpret_cast<WPARAM>(drop_of(paths)), 0));
+        test::pump(*root, 300ms);
+    }
+
+private:
+    tk::MessageBoxFn previous_;
+};
 
 TEST_F(FileDropOnWindows, DroppedPathsReachTheHandlerAsUtf8)
 {
@@ -57,6 +86,28 @@ TEST_F(FileDropOnWindows, DroppedPathsReachTheHandlerAsUtf8)
     test::pump(*root, 200ms);
     EXPECT_EQ(drops.size(), 1u);
     EXPECT_EQ(second, std::vector<std::string>{"E:\\a.pdf"});
+}
+
+TEST_F(FileDropOnWindows, DroppedPdfsFillThePagesRowAndOthersAreRefused)
+{
+    test::TempDir dir;
+    boxes.clear();
+    auto& content = root->add<tk::ttk::Frame>({{"-padding", 24}});
+    content.pack({{"-fill", "both"}, {"-expand", 1}});
+    tools_files::PageSqueeze page;
+    page.build(content);
+    test::pump(*root, 200ms);
+    const std::string statement = dir / "كشف حساب.pdf", upper = dir / "B.PDF", notes = dir / "ملاحظات.txt";
+    test::make_pdf(statement, {.pages = 1, .links = false, .shared_image = false, .user_password = ""});
+    test::make_pdf(upper, {.pages = 1, .links = false, .shared_image = false, .user_password = ""});
+    test::write_file(notes, "x");
+
+    drop({statement, upper});
+    EXPECT_EQ(page.files->paths(), (std::vector<std::string>{statement, upper}));
+    drop({statement, notes});
+    test::pump(*root, 200ms);
+    EXPECT_EQ(boxes, std::vector<std::string>{"ده مش ملف PDF:\nملاحظات.txt\nاسحب ملفات PDF بس."});
+    EXPECT_EQ(page.files->paths(), (std::vector<std::string>{statement, upper})) << "a refused drop changes nothing";
 }
 
 }  // namespace
