@@ -10,6 +10,7 @@
 
 #include "gui/tk_fixture.hpp"
 #include "platform/desktop.hpp"
+#include "platform/utf8_path.hpp"
 #include "support/files.hpp"
 #include "support/pdf_maker.hpp"
 #include "tk/dialogs.hpp"
@@ -341,7 +342,7 @@ TEST_F(PdfPage, ALockedFileAsksForItsPasswordAndStaysLocked)
               "")
         << "no Tcl variable holds the password";
 
-    std::filesystem::remove(output);
+    std::filesystem::remove(platform::fs_path(output));
     answer_password_boxes({"<Escape>"});
     run_to_end(*page.btn, [&] { page.run(); });
     EXPECT_EQ(said.size(), 1u);
