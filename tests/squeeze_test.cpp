@@ -155,6 +155,63 @@ TEST_F(Squeeze, BilevelScansStayOneBit)
     EXPECT_LT(bytes[1100], bytes[1600]);
 }
 
+// Page 1 as poppler shows it in grey at `dpi`.
+std::vector<unsigned char> rendered(const std::string& file, int dpi)
+{
+    const std::string out = file + "-grey";
+    EXPECT_EQ(platform::run_captured("pdftoppm", {"-r", std::to_string(dpi), "-gray", "-singlefile", file, out}).exit_code, 0);
+    const std::string pgm = test::read_file(out + ".pgm");
+    // "P5\n<w> <h>\n255\n" and the samples
+    size_t at = 0;
+    for (int line = 0; line < 3; ++line)
+        at = pgm.find('\n', at) + 1;
+    return {pgm.begin() + static_cast<std::ptrdiff_t>(at), pgm.end()};
+}
+
+double mean_difference(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b)
+{
+    EXPECT_EQ(a.size(), b.size());
+    double sum = 0;
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        sum += std::abs(a[i] - b[i]);
+    return a.empty() ? 0 : sum / static_cast<double>(a.size());
+}
+
+// Group 4 codes black and white the other way round from a PDF's grey bits, and a
+// /Decode or a stencil mask turns them round once more: every kind must look as before.
+TEST_F(Squeeze, BilevelImagesGoToGroup4AndLookTheSame)
+{
+    struct Case {
+        ImageKind kind;
+        int width, height;
+        double most_difference;  // mean, of 255, of the page at 40 dpi
+    };
+    const Case cases[] = {
+        {ImageKind::OneBit, 2480, 3508, 10},
+        {ImageKind::OneBitInverted, 2480, 3508, 10},
+        {ImageKind::StencilMask, 2480, 3508, 10},
+        // Not shrunk, only stored again: not one pixel changes.
+        {ImageKind::OneBit, 1100, 1500, 0},
+        {ImageKind::StencilMask, 1100, 1500, 0},
+    };
+    for (const auto& c : cases) {
+        const std::string src = dir / ("bilevel" + std::to_string(static_cast<int>(c.kind)) + "-" +
+                                       std::to_string(c.width) + ".pdf");
+        test::make_image_pdf(src, c.kind, c.width, c.height);
+        const tools_files::SqueezeResult r = tools_files::squeeze(src, 65, 1600);
+        QPDF pdf;
+        pdf.processFile(r.output.c_str());
+        QPDFObjectHandle dict = QPDFPageDocumentHelper(pdf).getAllPages().at(0).getObjectHandle().getKey("/Resources")
+                                    .getKey("/XObject").getKey("/Im1").getDict();
+        EXPECT_EQ(dict.getKey("/Filter").unparse(), "/CCITTFaxDecode") << src;
+        EXPECT_EQ(dict.getKey("/Height").getIntValue(), std::min(c.height, 1600)) << src;
+        EXPECT_EQ(dict.getKey("/ImageMask").isBool(), c.kind == ImageKind::StencilMask) << src;
+        EXPECT_LT(r.output_bytes, r.source_bytes) << src;
+        expect_sound(r.output);
+        EXPECT_LE(mean_difference(rendered(src, 40), rendered(r.output, 40)), c.most_difference) << src;
+    }
+}
+
 TEST_F(Squeeze, ASoftMaskStaysWithItsImage)
 {
     const std::string src = dir / "transparent.pdf";

@@ -133,20 +133,22 @@ SqueezeResult squeeze(const std::string& src, int quality, int max_side)
         merge_identical_objects(pdf);
         std::set<QPDFObjGen> done;
         for (QPDFPageObjectHelper page : QPDFPageDocumentHelper(pdf).getAllPages()) {
-            page.forEachImage(true, [&](QPDFObjectHandle& image, QPDFObjectHandle&, std::string const&) {
+            // Stencil masks too: qpdf's own list of images leaves them out.
+            const auto any_image = [](QPDFObjectHandle xobject) { return xobject.isImage(false); };
+            page.forEachXObject(true, [&](QPDFObjectHandle& image, QPDFObjectHandle&, std::string const&) {
                 if (!done.insert(image.getObjGen()).second)
                     return;
                 try {
                     std::optional<Picture> picture = read_image(image, max_side);
                     if (!picture)
                         return;
-                    // One-bit scans stay one-bit: as a JPEG they grow and blur.
+                    // One-bit scans stay one-bit: as a JPEG they grow and blur. Even at their
+                    // own size they are stored again when Group 4 makes them smaller.
                     if (picture->mode() == "1") {
-                        if (!picture->shrink_to_fit(max_side, max_side))
-                            return;
-                        const std::string flate = deflated(picture->bits());
-                        if (flate.size() < raw_stream_size(image))
-                            replace_bilevel_image(image, *picture, flate);
+                        picture->shrink_to_fit(max_side, max_side);
+                        const BilevelImage coded = encode_bilevel(*picture);
+                        if (coded.data.size() < raw_stream_size(image))
+                            replace_bilevel_image(image, *picture, coded);
                         return;
                     }
                     if (picture->mode() != "RGB" && picture->mode() != "L")
@@ -161,7 +163,7 @@ SqueezeResult squeeze(const std::string& src, int quality, int max_side)
                 } catch (const std::exception&) {
                     // This image stays as it was; the others go on.
                 }
-            });
+            }, any_image);
         }
         recompress_flate_streams(pdf);
         const std::string output = squeezed_name(src);
