@@ -15,6 +15,7 @@ Runs with Debian's python3 (numpy for SSIM).
 
 import glob
 import os
+import resource
 import shutil
 import statistics
 import subprocess
@@ -37,6 +38,16 @@ def timed(argv, repeat=3):
         subprocess.run(argv, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         times.append(time.perf_counter() - start)
     return statistics.median(times)
+
+
+def timed_with_cpu(argv):
+    """The time on the clock and the processor time of one run."""
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+    start = time.perf_counter()
+    subprocess.run(argv, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    wall = time.perf_counter() - start
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return wall, after.ru_utime - before.ru_utime + after.ru_stime - before.ru_stime
 
 
 def render(pdf, dpi=40):
@@ -108,14 +119,21 @@ def compare(sources, repeat=3, quality=65, max_side=1600):
 def split_against_qpdf(src, label, repeat=3):
     """Every page to a file of its own, ours against qpdf --split-pages: time and total size."""
     ours_dir = src[:-4] + " - صفحات"
-    t_split = timed([os.path.join(BIN, "pdf_bench"), "split", src, "each"], repeat)
     qpdf_dir = src[:-4] + "-qpdf"
     os.makedirs(qpdf_dir)
-    t_qpdf = timed(["qpdf", "--split-pages", src, os.path.join(qpdf_dir, "page-%d.pdf")], repeat)
+    # Taken in turns, so a busy machine weighs on both alike; the processor time as well,
+    # which other programs disturb less than the time on the clock.
+    ours, theirs = [], []
+    for _ in range(repeat):
+        ours.append(timed_with_cpu([os.path.join(BIN, "pdf_bench"), "split", src, "each"]))
+        theirs.append(timed_with_cpu(["qpdf", "--split-pages", src, os.path.join(qpdf_dir, "page-%d.pdf")]))
+    t_split, t_qpdf = (statistics.median(t for t, _ in runs) for runs in (ours, theirs))
+    cpu_split, cpu_qpdf = (statistics.median(c for _, c in runs) for runs in (ours, theirs))
     ours_size = sum(os.path.getsize(p) for p in glob.glob(os.path.join(ours_dir, "*.pdf")))
     qpdf_size = sum(os.path.getsize(p) for p in glob.glob(os.path.join(qpdf_dir, "*.pdf")))
     print(f"split ({label}): time ours {t_split:.3f} s, qpdf {t_qpdf:.3f} s, ours/qpdf {t_split / t_qpdf:.3f}x "
-          f"(goal <= 1x); size ours/qpdf {ours_size / qpdf_size:.3f}x (goal <= 1x)")
+          f"(goal <= 1x), processor time ours/qpdf {cpu_split / cpu_qpdf:.3f}x; "
+          f"size ours/qpdf {ours_size / qpdf_size:.3f}x (goal <= 1x)")
 
 
 def debian_documents(packages, name=""):
@@ -143,7 +161,7 @@ def main():
         split_against_qpdf(os.path.join(work, "report.pdf"), "120 pages, made")
         small = os.path.join(work, "small.pdf")
         shutil.copy(debian_documents([SMALL_DOCUMENT[0]], SMALL_DOCUMENT[1])[0], small)
-        split_against_qpdf(small, f"{SMALL_DOCUMENT[1]}, a real small document", repeat=9)
+        split_against_qpdf(small, f"{SMALL_DOCUMENT[1]}, a real small document", repeat=15)
 
         if len(sys.argv) > 1:
             real = os.path.join(work, "real")
