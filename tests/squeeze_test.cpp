@@ -52,6 +52,28 @@ void expect_sound(const std::string& file)
     EXPECT_EQ(platform::run_captured("pdftoppm", {"-r", "15", "-png", file, file + "-shot"}).exit_code, 0) << file;
 }
 
+// Page 1 as poppler shows it in grey at `dpi`.
+std::vector<unsigned char> rendered(const std::string& file, int dpi)
+{
+    const std::string out = file + "-grey";
+    EXPECT_EQ(platform::run_captured("pdftoppm", {"-r", std::to_string(dpi), "-gray", "-singlefile", file, out}).exit_code, 0);
+    const std::string pgm = test::read_file(out + ".pgm");
+    // "P5\n<w> <h>\n255\n" and the samples
+    size_t at = 0;
+    for (int line = 0; line < 3; ++line)
+        at = pgm.find('\n', at) + 1;
+    return {pgm.begin() + static_cast<std::ptrdiff_t>(at), pgm.end()};
+}
+
+double mean_difference(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b)
+{
+    EXPECT_EQ(a.size(), b.size());
+    double sum = 0;
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        sum += std::abs(a[i] - b[i]);
+    return a.empty() ? 0 : sum / static_cast<double>(a.size());
+}
+
 TEST(SqueezeMessage, SizesAndRounding)
 {
     EXPECT_EQ(tools_files::PageSqueeze::done_text({"/d/r - مضغوط.pdf", 1000000, 250000}),
@@ -104,7 +126,8 @@ TEST_F(Squeeze, EveryKindOfImageIsReadAndComesOutSound)
         {ImageKind::CmykJpeg, "CMYK", "/DeviceRGB"},
         {ImageKind::Rgb16, "RGB", "/DeviceRGB"},
         {ImageKind::RgbSoftMask, "RGB", "/DeviceRGB"},
-        // Sixteen colours in Flate are smaller than any JPEG of them: the image stays.
+        // Sixteen colours in Flate are smaller than any JPEG of them, and this one shrunk
+        // in its palette is not smaller either: the image stays.
         {ImageKind::Indexed, "P", ""},
     };
     for (const auto& c : cases) {
@@ -124,12 +147,31 @@ TEST_F(Squeeze, EveryKindOfImageIsReadAndComesOutSound)
         const ImageFacts facts = first_image(r.output);
         if (*c.space) {
             EXPECT_EQ(facts.width, 1600) << src;
-            EXPECT_EQ(facts.colour_space, c.space) << src;
+            EXPECT_EQ(facts.colour_space.rfind(c.space, 0), 0u) << facts.colour_space;
         } else {
             EXPECT_EQ(facts.width, 1800) << src;
         }
         expect_sound(r.output);
+        // Loose: CMYK turned into RGB differs a little from poppler's own turning.
+        EXPECT_LT(mean_difference(rendered(src, 20), rendered(r.output, 20)), 16) << src;
     }
+}
+
+// A palette picture too large for the level shrinks in its own palette when that is the
+// smallest way to store it: for few colours smaller than a JPEG, and no colour changes.
+TEST_F(Squeeze, PalettePicturesShrinkInTheirPalette)
+{
+    const std::string src = dir / "palette.pdf";
+    test::make_image_pdf(src, ImageKind::Indexed, 2400, 1800);
+    const tools_files::SqueezeResult r = tools_files::squeeze(src, 65, 1600);
+    const ImageFacts facts = first_image(r.output);
+    EXPECT_EQ(facts.width, 1600);
+    EXPECT_EQ(facts.height, 1200);
+    EXPECT_EQ(facts.colour_space.rfind("[ /Indexed /DeviceRGB 15", 0), 0u) << facts.colour_space;
+    EXPECT_EQ(facts.bits, 4) << "sixteen colours, packed two a byte";
+    EXPECT_LT(r.output_bytes, r.source_bytes);
+    expect_sound(r.output);
+    EXPECT_LT(mean_difference(rendered(src, 40), rendered(r.output, 40)), 4);
 }
 
 // As a JPEG a bilevel scan is larger and blurrier, at its own size and shrunk alike: it
@@ -153,28 +195,6 @@ TEST_F(Squeeze, BilevelScansStayOneBit)
         bytes[c.max_side] = r.output_bytes;
     }
     EXPECT_LT(bytes[1100], bytes[1600]);
-}
-
-// Page 1 as poppler shows it in grey at `dpi`.
-std::vector<unsigned char> rendered(const std::string& file, int dpi)
-{
-    const std::string out = file + "-grey";
-    EXPECT_EQ(platform::run_captured("pdftoppm", {"-r", std::to_string(dpi), "-gray", "-singlefile", file, out}).exit_code, 0);
-    const std::string pgm = test::read_file(out + ".pgm");
-    // "P5\n<w> <h>\n255\n" and the samples
-    size_t at = 0;
-    for (int line = 0; line < 3; ++line)
-        at = pgm.find('\n', at) + 1;
-    return {pgm.begin() + static_cast<std::ptrdiff_t>(at), pgm.end()};
-}
-
-double mean_difference(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b)
-{
-    EXPECT_EQ(a.size(), b.size());
-    double sum = 0;
-    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
-        sum += std::abs(a[i] - b[i]);
-    return a.empty() ? 0 : sum / static_cast<double>(a.size());
 }
 
 // Group 4 codes black and white the other way round from a PDF's grey bits, and a

@@ -303,6 +303,16 @@ void replace_image(QPDFObjectHandle image, const Picture& picture, const std::st
     dict.removeKey("/SMaskInData");
 }
 
+void replace_palette_image(QPDFObjectHandle image, const Picture& picture, const std::string& flate, int bits)
+{
+    QPDFObjectHandle dict = image.getDict();
+    image.replaceStreamData(flate, QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
+    dict.replaceKey("/Width", QPDFObjectHandle::newInteger(picture.width()));
+    dict.replaceKey("/Height", QPDFObjectHandle::newInteger(picture.height()));
+    dict.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(bits));
+    dict.removeKey("/Decode");
+}
+
 BilevelImage encode_bilevel(const Picture& picture)
 {
     const std::string bits = picture.bits();

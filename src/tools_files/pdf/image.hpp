@@ -23,6 +23,10 @@ std::optional<Picture> read_image(QPDFObjectHandle image, int max_side);
 /// DeviceGray; /Decode, /DecodeParms and /SMaskInData go, a soft mask stays.
 void replace_image(QPDFObjectHandle image, const Picture& picture, const std::string& jpeg);
 
+/// Replaces the image's data by `flate`, the Flate-compressed packed_indexes() of the "P"
+/// `picture` at `bits` a pixel; its palette stays, /Decode and /DecodeParms go.
+void replace_palette_image(QPDFObjectHandle image, const Picture& picture, const std::string& flate, int bits);
+
 /// A one-bit picture's bits() in the smaller of CCITT Group 4 and Flate.
 struct BilevelImage {
     std::string data;
