@@ -162,11 +162,16 @@ TEST_F(Squeeze, EveryKindOfImageIsReadAndComesOutSound)
 TEST_F(Squeeze, PalettePicturesShrinkInTheirPalette)
 {
     const std::string src = dir / "palette.pdf";
-    test::make_image_pdf(src, ImageKind::Indexed, 2400, 1800);
+    test::make_image_pdf(src, ImageKind::Indexed, 2000, 1500);
     const tools_files::SqueezeResult r = tools_files::squeeze(src, 65, 1600);
     const ImageFacts facts = first_image(r.output);
     EXPECT_EQ(facts.width, 1600);
     EXPECT_EQ(facts.height, 1200);
+    // Its gradients of indexes go smaller with PNG predictors, which the rendering below checks.
+    QPDF pdf;
+    pdf.processFile(r.output.c_str());
+    QPDFObjectHandle parms = QPDFPageDocumentHelper(pdf).getAllPages().at(0).getImages().at("/Im1").getDict().getKey("/DecodeParms");
+    EXPECT_EQ(parms.getKey("/Predictor").getIntValueAsInt(), 15) << parms.unparse();
     EXPECT_EQ(facts.colour_space.rfind("[ /Indexed /DeviceRGB 15", 0), 0u) << facts.colour_space;
     EXPECT_EQ(facts.bits, 4) << "sixteen colours, packed two a byte";
     EXPECT_LT(r.output_bytes, r.source_bytes);

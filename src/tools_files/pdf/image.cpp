@@ -303,13 +303,36 @@ void replace_image(QPDFObjectHandle image, const Picture& picture, const std::st
     dict.removeKey("/SMaskInData");
 }
 
-void replace_palette_image(QPDFObjectHandle image, const Picture& picture, const std::string& flate, int bits)
+PaletteImage encode_palette(const Picture& picture)
+{
+    PaletteImage smallest;
+    for (int bits : {picture.index_bits(), 8}) {
+        const std::string packed = picture.packed_indexes(bits);
+        const std::size_t row_bytes = (static_cast<std::size_t>(picture.width()) * bits + 7) / 8;
+        for (bool predicted : {false, true}) {
+            std::string flate = deflated(predicted ? png_predicted(packed, row_bytes, 1) : packed);
+            if (smallest.data.empty() || flate.size() < smallest.data.size())
+                smallest = {std::move(flate), bits, predicted};
+        }
+        if (bits == 8)
+            break;
+    }
+    return smallest;
+}
+
+void replace_palette_image(QPDFObjectHandle image, const Picture& picture, const PaletteImage& coded)
 {
     QPDFObjectHandle dict = image.getDict();
-    image.replaceStreamData(flate, QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
+    QPDFObjectHandle parms = QPDFObjectHandle::newNull();
+    if (coded.predicted)
+        parms = QPDFObjectHandle::newDictionary({{"/Predictor", QPDFObjectHandle::newInteger(15)},
+                                                 {"/Colors", QPDFObjectHandle::newInteger(1)},
+                                                 {"/BitsPerComponent", QPDFObjectHandle::newInteger(coded.bits)},
+                                                 {"/Columns", QPDFObjectHandle::newInteger(picture.width())}});
+    image.replaceStreamData(coded.data, QPDFObjectHandle::newName("/FlateDecode"), parms);
     dict.replaceKey("/Width", QPDFObjectHandle::newInteger(picture.width()));
     dict.replaceKey("/Height", QPDFObjectHandle::newInteger(picture.height()));
-    dict.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(bits));
+    dict.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(coded.bits));
     dict.removeKey("/Decode");
 }
 

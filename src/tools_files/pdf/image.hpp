@@ -23,9 +23,19 @@ std::optional<Picture> read_image(QPDFObjectHandle image, int max_side);
 /// DeviceGray; /Decode, /DecodeParms and /SMaskInData go, a soft mask stays.
 void replace_image(QPDFObjectHandle image, const Picture& picture, const std::string& jpeg);
 
-/// Replaces the image's data by `flate`, the Flate-compressed packed_indexes() of the "P"
-/// `picture` at `bits` a pixel; its palette stays, /Decode and /DecodeParms go.
-void replace_palette_image(QPDFObjectHandle image, const Picture& picture, const std::string& flate, int bits);
+/// A "P" picture's indexes in Flate, the smallest of: packed at the fewest bits that
+/// hold its palette or at eight (Flate finds its repeats in bytes), each with or without
+/// PNG predictors.
+struct PaletteImage {
+    std::string data;
+    int bits = 8;
+    bool predicted = false;
+};
+PaletteImage encode_palette(const Picture& picture);
+
+/// Replaces the image's data by `coded`, the indexes of the "P" `picture`; its palette
+/// stays, /Decode goes, /DecodeParms are the predictor's or none.
+void replace_palette_image(QPDFObjectHandle image, const Picture& picture, const PaletteImage& coded);
 
 /// A one-bit picture's bits() in the smaller of CCITT Group 4 and Flate.
 struct BilevelImage {

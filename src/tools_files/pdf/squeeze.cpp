@@ -154,26 +154,19 @@ SqueezeResult squeeze(const std::string& src, int quality, int max_side)
                     // A palette picture may stay one: a chart or a drawing in few colours is
                     // smaller so than as a JPEG, and keeps its sharp edges.
                     std::optional<Picture> in_palette;
-                    std::string palette_flate;
-                    int palette_bits = 8;
+                    PaletteImage palette_coded;
                     if (picture->mode() == "P") {
                         in_palette = *picture;
                         in_palette->shrink_in_palette(max_side, max_side);
-                        // Fewer bits are not always smaller: Flate finds its repeats in bytes.
-                        for (int bits : {in_palette->index_bits(), 8})
-                            if (std::string flate = deflated(in_palette->packed_indexes(bits));
-                                palette_flate.empty() || flate.size() < palette_flate.size()) {
-                                palette_flate = std::move(flate);
-                                palette_bits = bits;
-                            }
+                        palette_coded = encode_palette(*in_palette);
                     }
                     if (picture->mode() != "RGB" && picture->mode() != "L")
                         *picture = picture->to_rgb();
                     picture->shrink_to_fit(max_side, max_side);
                     const std::string jpeg = picture->jpeg(quality);
                     const std::uint64_t stored = raw_stream_size(image);
-                    if (in_palette && palette_flate.size() < std::min<std::uint64_t>(jpeg.size(), stored)) {
-                        replace_palette_image(image, *in_palette, palette_flate, palette_bits);
+                    if (in_palette && palette_coded.data.size() < std::min<std::uint64_t>(jpeg.size(), stored)) {
+                        replace_palette_image(image, *in_palette, palette_coded);
                         return;
                     }
                     // Not smaller: the new stream would only cost quality, and a bilevel
