@@ -5,7 +5,8 @@ Compression at the middle level (quality 65, longest side 1600) against Ghostscr
 pdfwrite with /ebook, over a corpus of photos, scans, palette and CMYK pictures,
 repeated logos and a long report: output/input size, time, and the mean SSIM of the
 first pages rendered by pdftoppm against the source's. The one-file-per-page split
-against qpdf --split-pages: time and total size. Words from pdftotext before and after.
+against qpdf --split-pages, on the corpus's report and on a small real document: time
+and total size. Words from pdftotext before and after.
 Names of Debian documentation packages given as arguments are installed now and their
 PDFs compared the same way (real documents, never kept in the repository):
     bench/pdf_bench.py texlive-latex-base-doc
@@ -14,6 +15,7 @@ Runs with Debian's python3 (numpy for SSIM).
 
 import glob
 import os
+import resource
 import shutil
 import statistics
 import subprocess
@@ -23,6 +25,8 @@ import time
 
 import numpy as np
 
+# A real document of the size people split most: 17 pages of pdfTeX with hyperref.
+SMALL_DOCUMENT = ("shared-mime-info", "shared-mime-info-spec.pdf")
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BIN = os.path.join(ROOT, "build", "bin")
 
@@ -34,6 +38,16 @@ def timed(argv, repeat=3):
         subprocess.run(argv, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         times.append(time.perf_counter() - start)
     return statistics.median(times)
+
+
+def timed_with_cpu(argv):
+    """The time on the clock and the processor time of one run."""
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+    start = time.perf_counter()
+    subprocess.run(argv, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    wall = time.perf_counter() - start
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return wall, after.ru_utime - before.ru_utime + after.ru_stime - before.ru_stime
 
 
 def render(pdf, dpi=40):
@@ -102,15 +116,36 @@ def compare(sources, repeat=3, quality=65, max_side=1600):
     return total
 
 
-def debian_documents(packages):
-    """The PDFs that Debian's documentation packages install, each package installed now."""
+def split_against_qpdf(src, label, repeat=3):
+    """Every page to a file of its own, ours against qpdf --split-pages: time and total size."""
+    ours_dir = src[:-4] + " - صفحات"
+    qpdf_dir = src[:-4] + "-qpdf"
+    os.makedirs(qpdf_dir)
+    # Taken in turns, so a busy machine weighs on both alike; the processor time as well,
+    # which other programs disturb less than the time on the clock.
+    ours, theirs = [], []
+    for _ in range(repeat):
+        ours.append(timed_with_cpu([os.path.join(BIN, "pdf_bench"), "split", src, "each"]))
+        theirs.append(timed_with_cpu(["qpdf", "--split-pages", src, os.path.join(qpdf_dir, "page-%d.pdf")]))
+    t_split, t_qpdf = (statistics.median(t for t, _ in runs) for runs in (ours, theirs))
+    cpu_split, cpu_qpdf = (statistics.median(c for _, c in runs) for runs in (ours, theirs))
+    ours_size = sum(os.path.getsize(p) for p in glob.glob(os.path.join(ours_dir, "*.pdf")))
+    qpdf_size = sum(os.path.getsize(p) for p in glob.glob(os.path.join(qpdf_dir, "*.pdf")))
+    print(f"split ({label}): time ours {t_split:.3f} s, qpdf {t_qpdf:.3f} s, ours/qpdf {t_split / t_qpdf:.3f}x "
+          f"(goal <= 1x), processor time ours/qpdf {cpu_split / cpu_qpdf:.3f}x; "
+          f"size ours/qpdf {ours_size / qpdf_size:.3f}x (goal <= 1x)")
+
+
+def debian_documents(packages, name=""):
+    """The PDFs that Debian's documentation packages install (only those called `name` when
+    given), each package installed now."""
     subprocess.run(["apt-get", "install", "-y", "-qq", "--no-install-recommends", *packages], check=True,
                    stdout=subprocess.DEVNULL)
     found = {}  # by size: links and copies of one document count once
     for package in packages:
         listing = subprocess.run(["dpkg", "-L", package], capture_output=True, text=True).stdout.split("\n")
         for path in listing:
-            if path.endswith(".pdf") and os.path.isfile(path):
+            if path.endswith(".pdf") and os.path.isfile(path) and os.path.basename(path).startswith(name):
                 found.setdefault(os.path.getsize(path), os.path.realpath(path))
     return sorted(found.values())
 
@@ -123,15 +158,10 @@ def main():
         print("corpus (goal: total <= 0.8x gs at SSIM >= gs)")
         compare(sources)
 
-        report = os.path.join(work, "report.pdf")
-        t_split = timed([os.path.join(BIN, "pdf_bench"), "split", report, "each"])
-        qpdf_dir = os.path.join(work, "qpdf-split")
-        os.makedirs(qpdf_dir)
-        t_qpdf = timed(["qpdf", "--split-pages", report, os.path.join(qpdf_dir, "page-%d.pdf")])
-        ours_size = sum(os.path.getsize(p) for p in glob.glob(os.path.join(work, "report - صفحات", "*.pdf")))
-        qpdf_size = sum(os.path.getsize(p) for p in glob.glob(os.path.join(qpdf_dir, "*.pdf")))
-        print(f"split (120 pages): time ours/qpdf {t_split / t_qpdf:.3f}x (goal <= 1x), "
-              f"size ours/qpdf {ours_size / qpdf_size:.3f}x (goal <= 1x)")
+        split_against_qpdf(os.path.join(work, "report.pdf"), "120 pages, made")
+        small = os.path.join(work, "small.pdf")
+        shutil.copy(debian_documents([SMALL_DOCUMENT[0]], SMALL_DOCUMENT[1])[0], small)
+        split_against_qpdf(small, f"{SMALL_DOCUMENT[1]}, a real small document", repeat=15)
 
         if len(sys.argv) > 1:
             real = os.path.join(work, "real")

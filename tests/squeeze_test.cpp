@@ -52,6 +52,28 @@ void expect_sound(const std::string& file)
     EXPECT_EQ(platform::run_captured("pdftoppm", {"-r", "15", "-png", file, file + "-shot"}).exit_code, 0) << file;
 }
 
+// Page 1 as poppler shows it in grey at `dpi`.
+std::vector<unsigned char> rendered(const std::string& file, int dpi)
+{
+    const std::string out = file + "-grey";
+    EXPECT_EQ(platform::run_captured("pdftoppm", {"-r", std::to_string(dpi), "-gray", "-singlefile", file, out}).exit_code, 0);
+    const std::string pgm = test::read_file(out + ".pgm");
+    // "P5\n<w> <h>\n255\n" and the samples
+    size_t at = 0;
+    for (int line = 0; line < 3; ++line)
+        at = pgm.find('\n', at) + 1;
+    return {pgm.begin() + static_cast<std::ptrdiff_t>(at), pgm.end()};
+}
+
+double mean_difference(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b)
+{
+    EXPECT_EQ(a.size(), b.size());
+    double sum = 0;
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        sum += std::abs(a[i] - b[i]);
+    return a.empty() ? 0 : sum / static_cast<double>(a.size());
+}
+
 TEST(SqueezeMessage, SizesAndRounding)
 {
     EXPECT_EQ(tools_files::PageSqueeze::done_text({"/d/r - مضغوط.pdf", 1000000, 250000}),
@@ -104,7 +126,8 @@ TEST_F(Squeeze, EveryKindOfImageIsReadAndComesOutSound)
         {ImageKind::CmykJpeg, "CMYK", "/DeviceRGB"},
         {ImageKind::Rgb16, "RGB", "/DeviceRGB"},
         {ImageKind::RgbSoftMask, "RGB", "/DeviceRGB"},
-        // Sixteen colours in Flate are smaller than any JPEG of them: the image stays.
+        // Sixteen colours in Flate are smaller than any JPEG of them, and this one shrunk
+        // in its palette is not smaller either: the image stays.
         {ImageKind::Indexed, "P", ""},
     };
     for (const auto& c : cases) {
@@ -124,12 +147,36 @@ TEST_F(Squeeze, EveryKindOfImageIsReadAndComesOutSound)
         const ImageFacts facts = first_image(r.output);
         if (*c.space) {
             EXPECT_EQ(facts.width, 1600) << src;
-            EXPECT_EQ(facts.colour_space, c.space) << src;
+            EXPECT_EQ(facts.colour_space.rfind(c.space, 0), 0u) << facts.colour_space;
         } else {
             EXPECT_EQ(facts.width, 1800) << src;
         }
         expect_sound(r.output);
+        // Loose: CMYK turned into RGB differs a little from poppler's own turning.
+        EXPECT_LT(mean_difference(rendered(src, 20), rendered(r.output, 20)), 16) << src;
     }
+}
+
+// A palette picture too large for the level shrinks in its own palette when that is the
+// smallest way to store it: for few colours smaller than a JPEG, and no colour changes.
+TEST_F(Squeeze, PalettePicturesShrinkInTheirPalette)
+{
+    const std::string src = dir / "palette.pdf";
+    test::make_image_pdf(src, ImageKind::Indexed, 2000, 1500);
+    const tools_files::SqueezeResult r = tools_files::squeeze(src, 65, 1600);
+    const ImageFacts facts = first_image(r.output);
+    EXPECT_EQ(facts.width, 1600);
+    EXPECT_EQ(facts.height, 1200);
+    // Its gradients of indexes go smaller with PNG predictors, which the rendering below checks.
+    QPDF pdf;
+    pdf.processFile(r.output.c_str());
+    QPDFObjectHandle parms = QPDFPageDocumentHelper(pdf).getAllPages().at(0).getImages().at("/Im1").getDict().getKey("/DecodeParms");
+    EXPECT_EQ(parms.getKey("/Predictor").getIntValueAsInt(), 15) << parms.unparse();
+    EXPECT_EQ(facts.colour_space.rfind("[ /Indexed /DeviceRGB 15", 0), 0u) << facts.colour_space;
+    EXPECT_EQ(facts.bits, 4) << "sixteen colours, packed two a byte";
+    EXPECT_LT(r.output_bytes, r.source_bytes);
+    expect_sound(r.output);
+    EXPECT_LT(mean_difference(rendered(src, 40), rendered(r.output, 40)), 4);
 }
 
 // As a JPEG a bilevel scan is larger and blurrier, at its own size and shrunk alike: it
@@ -153,6 +200,41 @@ TEST_F(Squeeze, BilevelScansStayOneBit)
         bytes[c.max_side] = r.output_bytes;
     }
     EXPECT_LT(bytes[1100], bytes[1600]);
+}
+
+// Group 4 codes black and white the other way round from a PDF's grey bits, and a
+// /Decode or a stencil mask turns them round once more: every kind must look as before.
+TEST_F(Squeeze, BilevelImagesGoToGroup4AndLookTheSame)
+{
+    struct Case {
+        ImageKind kind;
+        int width, height;
+        double most_difference;  // mean, of 255, of the page at 40 dpi
+    };
+    const Case cases[] = {
+        {ImageKind::OneBit, 2480, 3508, 10},
+        {ImageKind::OneBitInverted, 2480, 3508, 10},
+        {ImageKind::StencilMask, 2480, 3508, 10},
+        // Not shrunk, only stored again: not one pixel changes.
+        {ImageKind::OneBit, 1100, 1500, 0},
+        {ImageKind::StencilMask, 1100, 1500, 0},
+    };
+    for (const auto& c : cases) {
+        const std::string src = dir / ("bilevel" + std::to_string(static_cast<int>(c.kind)) + "-" +
+                                       std::to_string(c.width) + ".pdf");
+        test::make_image_pdf(src, c.kind, c.width, c.height);
+        const tools_files::SqueezeResult r = tools_files::squeeze(src, 65, 1600);
+        QPDF pdf;
+        pdf.processFile(r.output.c_str());
+        QPDFObjectHandle dict = QPDFPageDocumentHelper(pdf).getAllPages().at(0).getObjectHandle().getKey("/Resources")
+                                    .getKey("/XObject").getKey("/Im1").getDict();
+        EXPECT_EQ(dict.getKey("/Filter").unparse(), "/CCITTFaxDecode") << src;
+        EXPECT_EQ(dict.getKey("/Height").getIntValue(), std::min(c.height, 1600)) << src;
+        EXPECT_EQ(dict.getKey("/ImageMask").isBool(), c.kind == ImageKind::StencilMask) << src;
+        EXPECT_LT(r.output_bytes, r.source_bytes) << src;
+        expect_sound(r.output);
+        EXPECT_LE(mean_difference(rendered(src, 40), rendered(r.output, 40)), c.most_difference) << src;
+    }
 }
 
 TEST_F(Squeeze, ASoftMaskStaysWithItsImage)

@@ -333,6 +333,34 @@ std::vector<unsigned char> photo(int width, int height, int channels)
     return pixels;
 }
 
+unsigned scrambled(unsigned a, unsigned b)
+{
+    return (a * 7919u + b * 104729u) * 2654435761u >> 16;
+}
+
+// A page of typed text as a 300 dpi scan shows it, true for ink: lines of letter-sized
+// marks drawn with strokes four pixels wide, spaces between words, white margins, and
+// edges ragged by a pixel here and there, as paper under a scanner gives them.
+bool typed_text_ink(int x, int y, int width, int height)
+{
+    const int ragged_x = static_cast<int>(scrambled(static_cast<unsigned>(y / 3), static_cast<unsigned>(x / 13)) % 3) - 1;
+    y += static_cast<int>(scrambled(static_cast<unsigned>(y / 25) + 5, static_cast<unsigned>(x / 3)) % 3) - 1;
+    x += ragged_x;
+    const int margin = std::min(width, height) / 12;
+    if (x < margin || x >= width - margin || y < margin || y >= height - margin)
+        return false;
+    const int line = (y - margin) / 50, gy = (y - margin) % 50 - 12;
+    const int letter = (x - margin) / 26, gx = (x - margin) % 26;
+    if (gy < 0 || gy >= 32 || gx >= 20)
+        return false;
+    const unsigned shape = scrambled(static_cast<unsigned>(line), static_cast<unsigned>(letter) + 3);
+    if (shape % 9 == 0)
+        return false;
+    return ((shape & 2) && gx < 4) || ((shape & 4) && gx >= 16) || ((shape & 8) && gy < 4) ||
+           ((shape & 16) && gy >= 14 && gy < 18) || ((shape & 32) && gy >= 28) ||
+           ((shape & 64) && std::abs(gx * 32 / 20 - gy) < 3);
+}
+
 std::string jpeg_of(const std::vector<unsigned char>& pixels, int width, int height, int format)
 {
     tjhandle encoder = tjInitCompress();
@@ -406,14 +434,20 @@ QPDFObjectHandle image_stream(QPDF& pdf, ImageKind kind, int width, int height)
         dict += ">] /BitsPerComponent 8";
         break;
     }
-    case ImageKind::OneBit: {
+    case ImageKind::OneBit:
+    case ImageKind::OneBitInverted:
+    case ImageKind::StencilMask: {
+        const bool set_is_ink = kind != ImageKind::OneBit;
         const int row = (width + 7) / 8;
         data.assign(static_cast<size_t>(row) * height, '\0');
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
-                if ((x / 8 + y / 8) % 2)
+                if (typed_text_ink(x, y, width, height) == set_is_ink)
                     data[static_cast<size_t>(y) * row + x / 8] |= static_cast<char>(0x80 >> (x % 8));
-        dict += " /ColorSpace /DeviceGray /BitsPerComponent 1";
+        if (kind == ImageKind::StencilMask)
+            dict += " /ImageMask true /Decode [1 0]";
+        else
+            dict += std::string(" /ColorSpace /DeviceGray /BitsPerComponent 1") + (set_is_ink ? " /Decode [1 0]" : "");
         break;
     }
     case ImageKind::Rgb16: {
@@ -480,7 +514,9 @@ void make_image_pdf(const std::string& path, ImageKind kind, int width, int heig
     for (int i = 0; i < pages; ++i) {
         QPDFObjectHandle image = copies_per_page ? image_stream(pdf, kind, width, height) : shared;
         QPDFObjectHandle page = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 595 842] >>"));
-        page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, draw_on_a4(width, height)));
+        // A stencil mask paints in the colour of the moment.
+        const std::string colour = kind == ImageKind::StencilMask ? "0.1 0.3 0.8 rg " : "";
+        page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, colour + draw_on_a4(width, height)));
         QPDFObjectHandle resources = QPDFObjectHandle::parse("<< /XObject << >> >>");
         resources.getKey("/XObject").replaceKey("/Im1", image);
         page.replaceKey("/Resources", resources);

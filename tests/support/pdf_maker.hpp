@@ -22,10 +22,14 @@ struct PdfSpec {
 
 /// How a test image is stored.
 enum class ImageKind {
-    RgbFlate, GreyFlate, Jpeg, CmykJpeg, Indexed, OneBit, Rgb16, RgbSoftMask,
+    RgbFlate, GreyFlate, Jpeg, CmykJpeg, Indexed,
+    OneBit,          ///< a bilevel scan of typed text, one bit a pixel, a set bit white
+    Rgb16, RgbSoftMask,
     SeparationJpeg,  ///< a one-channel JPEG of a spot colour (a tint through DeviceCMYK)
     LabJpeg,         ///< a three-channel JPEG in a Lab space
     IccJpeg,         ///< an RGB JPEG in an ICCBased space
+    OneBitInverted,  ///< the OneBit scan with a set bit for black, through /Decode [1 0]
+    StencilMask,     ///< the OneBit scan as an /ImageMask painting blue where a bit is set
 };
 
 /// Writes a PDF of `pages` A4 pages that each draw the same image (stored once per page,

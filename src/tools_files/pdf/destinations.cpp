@@ -46,8 +46,12 @@ Destinations::Destinations(QPDF& pdf)
             by_name_.emplace(key, value);
     for (bool in_tree : {true, false})
         for (const auto& [name, value] : in_tree ? by_string_ : by_name_)
-            if (std::optional<Target> target = resolve(value))
-                names_of_page_[target->page.getObjGen()].emplace_back(in_tree, name);
+            if (std::optional<Target> target = resolve(value)) {
+                QPDFObjectHandle explicit_dest = QPDFObjectHandle::newArray({target->page});
+                for (const QPDFObjectHandle& part : target->view)
+                    explicit_dest.appendItem(part);
+                names_of_page_[target->page.getObjGen()].push_back({in_tree, name, explicit_dest});
+            }
 }
 
 std::pair<QPDFObjectHandle, QPDFObjectHandle> Destinations::kept_names(const std::set<QPDFObjGen>& kept) const
@@ -58,13 +62,8 @@ std::pair<QPDFObjectHandle, QPDFObjectHandle> Destinations::kept_names(const std
         auto names = names_of_page_.find(page);
         if (names == names_of_page_.end())
             continue;
-        for (const auto& [in_tree, name] : names->second) {
-            const Target target = *resolve(in_tree ? QPDFObjectHandle::newString(name) : QPDFObjectHandle::newName(name));
-            QPDFObjectHandle explicit_dest = QPDFObjectHandle::newArray({target.page});
-            for (const QPDFObjectHandle& part : target.view)
-                explicit_dest.appendItem(part);
-            (in_tree ? tree_names : dict_names).emplace(name, explicit_dest);
-        }
+        for (const PageName& name : names->second)
+            (name.in_tree ? tree_names : dict_names).emplace(name.name, name.explicit_dest);
     }
     QPDFObjectHandle tree = QPDFObjectHandle::newNull(), dict = QPDFObjectHandle::newNull();
     if (!tree_names.empty()) {
@@ -109,7 +108,8 @@ std::optional<Target> Destinations::resolve(QPDFObjectHandle dest) const
         QPDFObjectHandle item = dest.getArrayItem(i);
         if (!plain_value(item))
             break;
-        target.view.push_back(QPDFObjectHandle::parse(item.unparseResolved()));
+        // A value of its own, not a reference into the source.
+        target.view.push_back(item.isIndirect() ? QPDFObjectHandle::parse(item.unparseResolved()) : item);
     }
     return target;
 }

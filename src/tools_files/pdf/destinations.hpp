@@ -38,8 +38,14 @@ public:
 private:
     std::map<std::string, QPDFObjectHandle> by_string_;  // the name tree
     std::map<std::string, QPDFObjectHandle> by_name_;    // the /Dests dictionary
-    // Every name that leads to a page, by that page: (in the tree?, name).
-    std::map<QPDFObjGen, std::vector<std::pair<bool, std::string>>> names_of_page_;
+    // Every name that leads to a page, by that page, with its explicit destination, made
+    // once: a split into single pages asks for each page's names.
+    struct PageName {
+        bool in_tree;
+        std::string name;
+        QPDFObjectHandle explicit_dest;
+    };
+    std::map<QPDFObjGen, std::vector<PageName>> names_of_page_;
 };
 
 }  // namespace tools_files

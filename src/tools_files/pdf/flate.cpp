@@ -2,8 +2,10 @@
 
 #include <libdeflate.h>
 
+#include <cstdlib>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "tools_files/pdf/stream.hpp"
 
@@ -36,7 +38,47 @@ std::unique_ptr<libdeflate_compressor, CompressorDeleter> new_compressor()
     return compressor;
 }
 
+int paeth(int a, int b, int c)
+{
+    const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+}
+
 }  // namespace
+
+std::string png_predicted(const std::string& rows, std::size_t row_bytes, std::size_t pixel_bytes)
+{
+    const std::size_t height = row_bytes ? rows.size() / row_bytes : 0;
+    std::string out;
+    out.reserve(height * (row_bytes + 1));
+    const std::vector<std::uint8_t> zero(row_bytes, 0);
+    std::vector<std::uint8_t> candidate(row_bytes), best(row_bytes);
+    for (std::size_t y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint8_t*>(rows.data()) + y * row_bytes;
+        const std::uint8_t* up = y ? row - row_bytes : zero.data();
+        // None, Sub, Up, Average, Paeth: the one whose differences lie nearest to zero.
+        long best_cost = -1;
+        char best_type = 0;
+        for (char type = 0; type < 5; ++type) {
+            long cost = 0;
+            for (std::size_t i = 0; i < row_bytes; ++i) {
+                const int a = i >= pixel_bytes ? row[i - pixel_bytes] : 0, b = up[i];
+                const int c = i >= pixel_bytes ? up[i - pixel_bytes] : 0;
+                const int guess = type == 1 ? a : type == 2 ? b : type == 3 ? (a + b) / 2 : type == 4 ? paeth(a, b, c) : 0;
+                candidate[i] = static_cast<std::uint8_t>(row[i] - guess);
+                cost += candidate[i] < 128 ? candidate[i] : 256 - candidate[i];
+            }
+            if (best_cost < 0 || cost < best_cost) {
+                best_cost = cost;
+                best_type = type;
+                best.swap(candidate);
+            }
+        }
+        out += best_type;
+        out.append(reinterpret_cast<const char*>(best.data()), row_bytes);
+    }
+    return out;
+}
 
 std::string deflated(const std::string& data)
 {

@@ -14,4 +14,9 @@ void recompress_flate_streams(QPDF& pdf);
 /// `data` compressed for a /FlateDecode stream.
 std::string deflated(const std::string& data);
 
+/// The rows of `rows` (`row_bytes` each, `pixel_bytes` a pixel, at least 1) each with the
+/// PNG filter that leaves the smallest differences before it, as a /FlateDecode stream
+/// with /Predictor 15 holds them once inflated.
+std::string png_predicted(const std::string& rows, std::size_t row_bytes, std::size_t pixel_bytes);
+
 }  // namespace tools_files

@@ -7,6 +7,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "tools_files/pdf/ccitt.hpp"
+#include "tools_files/pdf/flate.hpp"
 #include "tools_files/pdf/stream.hpp"
 
 namespace tools_files {
@@ -202,13 +204,44 @@ QPDFObjectHandle space_for(QPDFObjectHandle space, const Picture& picture)
     return QPDFObjectHandle::newName(channels == 1 ? "/DeviceGray" : "/DeviceRGB");
 }
 
+bool is_stencil_mask(QPDFObjectHandle dict)
+{
+    return dict.getKey("/ImageMask").isBool() && dict.getKey("/ImageMask").getBoolValue();
+}
+
+// True for a /Decode of a one-bit image that only says which value is black (or paints).
+bool plain_bilevel(const std::vector<double>& decode)
+{
+    return decode.empty() || (decode[0] == 0 && decode[1] == 1) || (decode[0] == 1 && decode[1] == 0);
+}
+
+// A stencil mask as a one-bit picture: black (0) where it paints, white where it does not.
+std::optional<Picture> read_stencil_mask(QPDFObjectHandle image)
+{
+    QPDFObjectHandle dict = image.getDict();
+    const int width = static_cast<int>(dict.getKey("/Width").getIntValueAsInt());
+    const int height = static_cast<int>(dict.getKey("/Height").getIntValueAsInt());
+    const std::vector<double> decode = decode_array(dict, 1);
+    if (width <= 0 || height <= 0 || !plain_bilevel(decode) ||
+        (dict.hasKey("/Decode") && decode.empty()))
+        return std::nullopt;
+    for (const std::string& f : filters_of(dict))
+        if (f != "/FlateDecode" && f != "/Fl" && f != "/LZWDecode" && f != "/LZW" && f != "/RunLengthDecode" &&
+            f != "/RL" && f != "/ASCIIHexDecode" && f != "/AHx" && f != "/ASCII85Decode" && f != "/A85")
+            return std::nullopt;
+    const std::size_t row_bytes = (static_cast<std::size_t>(width) + 7) / 8;
+    const std::string data = stream_data(image, qpdf_dl_generalized, row_bytes * static_cast<std::size_t>(height));
+    // With /Decode [0 1] a sample of 0 paints, with [1 0] a sample of 1: mapped, 0 paints.
+    return Picture("1", width, height, unpack(data, width, height, 1, 1, decode, false));
+}
+
 }  // namespace
 
 std::optional<Picture> read_image(QPDFObjectHandle image, int max_side)
 {
     QPDFObjectHandle dict = image.getDict();
-    if (dict.getKey("/ImageMask").isBool() && dict.getKey("/ImageMask").getBoolValue())
-        return std::nullopt;
+    if (is_stencil_mask(dict))
+        return read_stencil_mask(image);
     if (dict.getKey("/Mask").isArray())  // colour-key transparency would not survive a lossy encoding
         return std::nullopt;
     const std::vector<std::string> filters = filters_of(dict);
@@ -250,8 +283,9 @@ std::optional<Picture> read_image(QPDFObjectHandle image, int max_side)
         const Picture rgb = base_colours.to_rgb();
         return Picture("P", width, height, std::move(samples), rgb.samples());
     }
-    // One-bit grey is a mode of its own: like palettes and CMYK it is turned into colour.
-    const std::string mode = cs.family == "Gray" ? (bits == 1 ? "1" : "L") : cs.family;
+    // One-bit grey is a mode of its own, unless its /Decode makes shades of grey of it.
+    const bool bilevel = bits == 1 && plain_bilevel(decode_array(dict, 1));
+    const std::string mode = cs.family == "Gray" ? (bilevel ? "1" : "L") : cs.family;
     return Picture(mode, width, height, std::move(samples));
 }
 
@@ -269,16 +303,65 @@ void replace_image(QPDFObjectHandle image, const Picture& picture, const std::st
     dict.removeKey("/SMaskInData");
 }
 
-void replace_bilevel_image(QPDFObjectHandle image, const Picture& picture, const std::string& flate)
+PaletteImage encode_palette(const Picture& picture)
+{
+    PaletteImage smallest;
+    for (int bits : {picture.index_bits(), 8}) {
+        const std::string packed = picture.packed_indexes(bits);
+        const std::size_t row_bytes = (static_cast<std::size_t>(picture.width()) * bits + 7) / 8;
+        for (bool predicted : {false, true}) {
+            std::string flate = deflated(predicted ? png_predicted(packed, row_bytes, 1) : packed);
+            if (smallest.data.empty() || flate.size() < smallest.data.size())
+                smallest = {std::move(flate), bits, predicted};
+        }
+        if (bits == 8)
+            break;
+    }
+    return smallest;
+}
+
+void replace_palette_image(QPDFObjectHandle image, const Picture& picture, const PaletteImage& coded)
 {
     QPDFObjectHandle dict = image.getDict();
-    const QPDFObjectHandle space = space_for(dict.getKey("/ColorSpace"), Picture("L", 1, 1, {0}));
-    image.replaceStreamData(flate, QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
+    QPDFObjectHandle parms = QPDFObjectHandle::newNull();
+    if (coded.predicted)
+        parms = QPDFObjectHandle::newDictionary({{"/Predictor", QPDFObjectHandle::newInteger(15)},
+                                                 {"/Colors", QPDFObjectHandle::newInteger(1)},
+                                                 {"/BitsPerComponent", QPDFObjectHandle::newInteger(coded.bits)},
+                                                 {"/Columns", QPDFObjectHandle::newInteger(picture.width())}});
+    image.replaceStreamData(coded.data, QPDFObjectHandle::newName("/FlateDecode"), parms);
+    dict.replaceKey("/Width", QPDFObjectHandle::newInteger(picture.width()));
+    dict.replaceKey("/Height", QPDFObjectHandle::newInteger(picture.height()));
+    dict.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(coded.bits));
+    dict.removeKey("/Decode");
+}
+
+BilevelImage encode_bilevel(const Picture& picture)
+{
+    const std::string bits = picture.bits();
+    std::string group4 = ccitt_group4(bits, picture.width(), picture.height());
+    std::string flate = deflated(bits);
+    if (group4.size() <= flate.size())
+        return {std::move(group4), true};
+    return {std::move(flate), false};
+}
+
+void replace_bilevel_image(QPDFObjectHandle image, const Picture& picture, const BilevelImage& coded)
+{
+    QPDFObjectHandle dict = image.getDict();
+    QPDFObjectHandle parms = QPDFObjectHandle::newNull();
+    if (coded.group4)
+        parms = QPDFObjectHandle::newDictionary({{"/K", QPDFObjectHandle::newInteger(-1)},
+                                                 {"/Columns", QPDFObjectHandle::newInteger(picture.width())},
+                                                 {"/Rows", QPDFObjectHandle::newInteger(picture.height())}});
+    image.replaceStreamData(coded.data, QPDFObjectHandle::newName(coded.group4 ? "/CCITTFaxDecode" : "/FlateDecode"),
+                            parms);
     dict.replaceKey("/Width", QPDFObjectHandle::newInteger(picture.width()));
     dict.replaceKey("/Height", QPDFObjectHandle::newInteger(picture.height()));
     dict.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(1));
-    dict.replaceKey("/ColorSpace", space);
-    dict.removeKey("/DecodeParms");
+    // The picture's black is where a stencil mask paints: its default /Decode says so.
+    if (!is_stencil_mask(dict))
+        dict.replaceKey("/ColorSpace", space_for(dict.getKey("/ColorSpace"), Picture("L", 1, 1, {0})));
     dict.removeKey("/Decode");
 }
 

@@ -77,13 +77,66 @@ bool Picture::shrink_to_fit(int max_w, int max_h)
     const int h = std::max(1, static_cast<int>(std::lround(height_ * scale)));
     const int n = channels();
     std::vector<std::uint8_t> resized(static_cast<size_t>(w) * static_cast<size_t>(h) * static_cast<size_t>(n));
-    // A proper filter (Mitchell) rather than dropping pixels.
-    if (!stbir_resize_uint8(samples_.data(), width_, height_, 0, resized.data(), w, h, 0, n))
+    // A proper filter rather than dropping pixels. For pictures the cubic B-spline: it
+    // leaves out the finest detail, which the JPEG would spend a sixth of its bytes on and
+    // nobody sees at the page's size. Black and white keeps Mitchell's crisper edges, or
+    // thin strokes would fade below the threshold that makes them black again.
+    const stbir_filter filter = mode_ == "1" ? STBIR_FILTER_MITCHELL : STBIR_FILTER_CUBICBSPLINE;
+    if (!stbir_resize_uint8_generic(samples_.data(), width_, height_, 0, resized.data(), w, h, 0, n,
+                                    STBIR_ALPHA_CHANNEL_NONE, 0, STBIR_EDGE_CLAMP, filter, STBIR_COLORSPACE_LINEAR,
+                                    nullptr))
         throw std::runtime_error("resize failed");
     samples_ = std::move(resized);
     width_ = w;
     height_ = h;
     return true;
+}
+
+bool Picture::shrink_in_palette(int max_w, int max_h)
+{
+    if (mode_ != "P")
+        throw std::invalid_argument("palette pictures only");
+    if (width_ <= max_w && height_ <= max_h)
+        return false;
+    const double scale = std::min(static_cast<double>(max_w) / width_, static_cast<double>(max_h) / height_);
+    const int w = std::max(1, static_cast<int>(std::lround(width_ * scale)));
+    const int h = std::max(1, static_cast<int>(std::lround(height_ * scale)));
+    // Each new pixel takes the index at its centre: blended colours mapped back to the
+    // palette would speckle every edge, and Flate would find no runs in them.
+    std::vector<std::uint8_t> indexes(static_cast<size_t>(w) * static_cast<size_t>(h));
+    for (int y = 0; y < h; ++y) {
+        const size_t from_y = std::min<size_t>(static_cast<size_t>((y + 0.5) * height_ / h), height_ - 1);
+        for (int x = 0; x < w; ++x) {
+            const size_t from_x = std::min<size_t>(static_cast<size_t>((x + 0.5) * width_ / w), width_ - 1);
+            indexes[static_cast<size_t>(y) * w + x] = samples_[from_y * width_ + from_x];
+        }
+    }
+    samples_ = std::move(indexes);
+    width_ = w;
+    height_ = h;
+    return true;
+}
+
+int Picture::index_bits() const
+{
+    const size_t entries = palette_.size() / 3;
+    return entries <= 2 ? 1 : entries <= 4 ? 2 : entries <= 16 ? 4 : 8;
+}
+
+std::string Picture::packed_indexes(int bits) const
+{
+    if (mode_ != "P")
+        throw std::invalid_argument("palette pictures only");
+    const size_t row_bytes = (static_cast<size_t>(width_) * static_cast<size_t>(bits) + 7) / 8;
+    std::string packed(row_bytes * static_cast<size_t>(height_), '\0');
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x) {
+            const unsigned index = std::min<unsigned>(samples_[static_cast<size_t>(y) * width_ + x], (1u << bits) - 1);
+            const size_t bit = static_cast<size_t>(x) * bits;
+            char& byte = packed[y * row_bytes + bit / 8];
+            byte = static_cast<char>(byte | index << (8 - bits - bit % 8));
+        }
+    return packed;
 }
 
 std::string Picture::jpeg(int quality) const

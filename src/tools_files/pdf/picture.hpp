@@ -24,6 +24,13 @@ public:
     /// Shrinks to fit within `max_w` × `max_h`, keeping the aspect ratio, never enlarging;
     /// true when it shrank.
     bool shrink_to_fit(int max_w, int max_h);
+    /// Shrinks a "P" picture like shrink_to_fit, keeping it in its palette: each new pixel
+    /// takes the index found at its centre. True when it shrank.
+    bool shrink_in_palette(int max_w, int max_h);
+    /// The fewest bits a pixel (1, 2, 4 or 8) that hold every entry of a "P" picture's palette.
+    int index_bits() const;
+    /// The palette indexes of a "P" picture at `bits` a pixel, rows padded to whole bytes.
+    std::string packed_indexes(int bits) const;
     /// The picture as a progressive JPEG at `quality` (1 to 100); "RGB" and "L" only.
     std::string jpeg(int quality) const;
     /// The picture as one bit a pixel, rows padded to whole bytes, 1 for light (a sample

@@ -133,35 +133,51 @@ SqueezeResult squeeze(const std::string& src, int quality, int max_side, const s
         merge_identical_objects(pdf);
         std::set<QPDFObjGen> done;
         for (QPDFPageObjectHelper page : QPDFPageDocumentHelper(pdf).getAllPages()) {
-            page.forEachImage(true, [&](QPDFObjectHandle& image, QPDFObjectHandle&, std::string const&) {
+            // Stencil masks too: qpdf's own list of images leaves them out.
+            const auto any_image = [](QPDFObjectHandle xobject) { return xobject.isImage(false); };
+            page.forEachXObject(true, [&](QPDFObjectHandle& image, QPDFObjectHandle&, std::string const&) {
                 if (!done.insert(image.getObjGen()).second)
                     return;
                 try {
                     std::optional<Picture> picture = read_image(image, max_side);
                     if (!picture)
                         return;
-                    // One-bit scans stay one-bit: as a JPEG they grow and blur.
+                    // One-bit scans stay one-bit: as a JPEG they grow and blur. Even at their
+                    // own size they are stored again when Group 4 makes them smaller.
                     if (picture->mode() == "1") {
-                        if (!picture->shrink_to_fit(max_side, max_side))
-                            return;
-                        const std::string flate = deflated(picture->bits());
-                        if (flate.size() < raw_stream_size(image))
-                            replace_bilevel_image(image, *picture, flate);
+                        picture->shrink_to_fit(max_side, max_side);
+                        const BilevelImage coded = encode_bilevel(*picture);
+                        if (coded.data.size() < raw_stream_size(image))
+                            replace_bilevel_image(image, *picture, coded);
                         return;
+                    }
+                    // A palette picture may stay one: a chart or a drawing in few colours is
+                    // smaller so than as a JPEG, and keeps its sharp edges.
+                    std::optional<Picture> in_palette;
+                    PaletteImage palette_coded;
+                    if (picture->mode() == "P") {
+                        in_palette = *picture;
+                        in_palette->shrink_in_palette(max_side, max_side);
+                        palette_coded = encode_palette(*in_palette);
                     }
                     if (picture->mode() != "RGB" && picture->mode() != "L")
                         *picture = picture->to_rgb();
                     picture->shrink_to_fit(max_side, max_side);
                     const std::string jpeg = picture->jpeg(quality);
+                    const std::uint64_t stored = raw_stream_size(image);
+                    if (in_palette && palette_coded.data.size() < std::min<std::uint64_t>(jpeg.size(), stored)) {
+                        replace_palette_image(image, *in_palette, palette_coded);
+                        return;
+                    }
                     // Not smaller: the new stream would only cost quality, and a bilevel
                     // scan as a JPEG grows many times over even when shrunk.
-                    if (jpeg.size() >= raw_stream_size(image))
+                    if (jpeg.size() >= stored)
                         return;
                     replace_image(image, *picture, jpeg);
                 } catch (const std::exception&) {
                     // This image stays as it was; the others go on.
                 }
-            });
+            }, any_image);
         }
         recompress_flate_streams(pdf);
         const std::string output = squeezed_name(src);
