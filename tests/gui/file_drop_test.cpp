@@ -12,35 +12,11 @@
 #include "gui/xdnd_source.hpp"
 #include "support/files.hpp"
 #include "support/pdf_maker.hpp"
-#include "tk/message_box.hpp"
 #include "tools_files/pdf/page_squeeze.hpp"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-std::vector<std::string> boxes;
-
-std::string record_box(tk::Widget&, const tk::Options& options)
-{
-    for (const tk::Option& o : options)
-        if (o.name == "-message")
-            boxes.push_back(*o.value.text());
-    return "ok";
-}
-
-// Every widget under `w` made by `kind`, in the order they were made.
-std::vector<tk::Widget*> all(tk::Widget& w, std::string_view kind)
-{
-    std::vector<tk::Widget*> found;
-    for (const auto& child : w.children()) {
-        if (child->tk_command() == kind)
-            found.push_back(child.get());
-        for (tk::Widget* below : all(*child, kind))
-            found.push_back(below);
-    }
-    return found;
-}
 
 // The files as a file manager offers them: file URIs, every byte beyond ASCII and every
 // space written as %XX, one a line.
@@ -59,23 +35,9 @@ std::string uri_list(const std::vector<std::string>& paths)
     return uris;
 }
 
-class FileDrop : public test::TkTest {
+class FileDrop : public test::PageTest {
 protected:
-    FileDrop()
-    {
-        boxes.clear();
-        previous_ = tk::replace_message_box(record_box);
-        eval("wm geometry . 1000x760+0+0");
-        content = &root->add<tk::ttk::Frame>({{"-padding", 24}});
-        content->pack({{"-fill", "both"}, {"-expand", 1}});
-    }
-    ~FileDrop() override { tk::replace_message_box(previous_); }
-
     test::TempDir dir;
-    tk::ttk::Frame* content = nullptr;
-
-private:
-    tk::MessageBoxFn previous_;
 };
 
 // Drops as a file manager makes them: another X client offers the files as a
@@ -105,7 +67,7 @@ TEST_F(FileDrop, DroppedFilesFillTheRowAndOthersAreRefused)
         test::pump(*root, 100ms);
     };
 
-    tk::Widget& entry = *all(*content, "ttk::entry").front();
+    tk::Widget& entry = *test::widgets_of_kind(*content, "ttk::entry").front();
     drop({statement, upper}, entry);
     EXPECT_EQ(page.files->paths(), (std::vector<std::string>{statement, upper}));
     EXPECT_EQ(page.src->get(), statement + "  + ملف تاني");

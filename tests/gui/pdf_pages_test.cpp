@@ -23,32 +23,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::vector<std::string> boxes;
-
-std::string record_box(tk::Widget&, const tk::Options& options)
-{
-    for (const tk::Option& o : options)
-        if (o.name == "-message")
-            boxes.push_back(*o.value.text());
-    return "ok";
-}
-
-// Every widget under `w` made by `kind`, in the order they were made.
-void widgets_of(tk::Widget& w, std::string_view kind, std::vector<tk::Widget*>& found)
-{
-    for (const auto& child : w.children()) {
-        if (child->tk_command() == kind && child->exists())
-            found.push_back(child.get());
-        widgets_of(*child, kind, found);
-    }
-}
-
-std::vector<tk::Widget*> all(tk::Widget& w, std::string_view kind)
-{
-    std::vector<tk::Widget*> found;
-    widgets_of(w, kind, found);
-    return found;
-}
+using test::widgets_of_kind;
 
 // True when `file` opens with `password`.
 bool opens_with(const std::string& file, const std::string& password)
@@ -62,17 +37,8 @@ bool opens_with(const std::string& file, const std::string& password)
     }
 }
 
-class PdfPage : public test::TkTest {
+class PdfPage : public test::PageTest {
 protected:
-    PdfPage()
-    {
-        boxes.clear();
-        previous_ = tk::replace_message_box(record_box);
-        eval("wm geometry . 1000x760+0+0");
-        content = &root->add<tk::ttk::Frame>({{"-padding", 24}});
-        content->pack({{"-fill", "both"}, {"-expand", 1}});
-    }
-    ~PdfPage() override { tk::replace_message_box(previous_); }
 
     void screenshot(const std::string& name)
     {
@@ -109,18 +75,18 @@ protected:
     void look_for_box()
     {
         root->after(100, [this] {
-            const std::vector<tk::Widget*> boxes = all(*root, "toplevel");
-            if (boxes.empty() || eval("winfo viewable " + boxes.back()->path()) != "1") {
+            const std::vector<tk::Widget*> toplevels = widgets_of_kind(*root, "toplevel");
+            if (toplevels.empty() || eval("winfo viewable " + toplevels.back()->path()) != "1") {
                 look_for_box();
                 return;
             }
-            tk::Widget& box = *boxes.back();
+            tk::Widget& box = *toplevels.back();
             std::string text;
-            for (tk::Widget* label : all(box, "ttk::label"))
+            for (tk::Widget* label : widgets_of_kind(box, "ttk::label"))
                 text += (text.empty() ? "" : " | ") + tk::logical_text(label->cget("-text"));
-            for (tk::Widget* button : all(box, "ttk::button"))
+            for (tk::Widget* button : widgets_of_kind(box, "ttk::button"))
                 text += " | [" + tk::logical_text(button->cget("-text")) + "]";
-            const std::vector<tk::Widget*> entries = all(box, "ttk::entry");
+            const std::vector<tk::Widget*> entries = widgets_of_kind(box, "ttk::entry");
             EXPECT_EQ(entries.size(), 1u);
             EXPECT_EQ(entries.front()->cget("-show"), "•");
             EXPECT_EQ(eval("grab current"), box.path()) << "modal";
@@ -143,12 +109,10 @@ protected:
     }
 
     test::TempDir dir;
-    tk::ttk::Frame* content = nullptr;
     std::vector<std::string> said;
     test::ScopedEnv no_bus{"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus"};
 
 private:
-    tk::MessageBoxFn previous_;
     std::vector<std::string> answers_;
     bool looking_ = false;
 };
@@ -256,7 +220,7 @@ TEST_F(PdfPage, SeveralFilesAreSplitInTurnOneLineEach)
     test::make_pdf(two, {.pages = 2, .links = false, .shared_image = false, .user_password = ""});
 
     chosen = root->interp().call({"list", month, broken, two});
-    std::vector<tk::Widget*> buttons = all(*content, "ttk::button");
+    std::vector<tk::Widget*> buttons = widgets_of_kind(*content, "ttk::button");
     buttons.front()->call({"invoke"});
     bool multiple = false;
     for (const tk::Option& o : asked)

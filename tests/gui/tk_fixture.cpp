@@ -12,6 +12,26 @@ void record(void*, std::uintptr_t window, std::uint32_t caption, bool redraw)
     title_bar_calls().push_back({window, caption, redraw});
 }
 
+// The messages of the running page test; message boxes are called with a plain function.
+std::vector<std::string>* recorded_boxes = nullptr;
+
+std::string record_box(tk::Widget&, const tk::Options& options)
+{
+    for (const tk::Option& o : options)
+        if (o.name == "-message" && recorded_boxes)
+            recorded_boxes->push_back(*o.value.text());
+    return "ok";
+}
+
+void collect_of_kind(tk::Widget& w, std::string_view kind, std::vector<tk::Widget*>& found)
+{
+    for (const auto& child : w.children()) {
+        if (child->tk_command() == kind && child->exists())
+            found.push_back(child.get());
+        collect_of_kind(*child, kind, found);
+    }
+}
+
 }  // namespace
 
 void pump(tk::Root& root, std::chrono::milliseconds time)
@@ -55,6 +75,28 @@ TkTest::~TkTest()
 {
     root.reset();
     platform::replace_dark_caption(previous_);
+}
+
+std::vector<tk::Widget*> widgets_of_kind(tk::Widget& w, std::string_view kind)
+{
+    std::vector<tk::Widget*> found;
+    collect_of_kind(w, kind, found);
+    return found;
+}
+
+PageTest::PageTest()
+{
+    recorded_boxes = &boxes;
+    previous_box_ = tk::replace_message_box(record_box);
+    eval("wm geometry . 1000x760+0+0");
+    content = &root->add<tk::ttk::Frame>({{"-padding", 24}});
+    content->pack({{"-fill", "both"}, {"-expand", 1}});
+}
+
+PageTest::~PageTest()
+{
+    tk::replace_message_box(previous_box_);
+    recorded_boxes = nullptr;
 }
 
 }  // namespace test

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "platform/title_bar.hpp"
 #include "theme/translate.hpp"
 #include "tk/classic.hpp"
+#include "tk/message_box.hpp"
 #include "tk/themed.hpp"
 #include "tk/widget.hpp"
 
@@ -45,6 +47,24 @@ protected:
 
     platform::DarkCaptionFn previous_;
     std::unique_ptr<tk::Root> root;
+};
+
+/// Every widget under `w` made by `kind` (e.g. "ttk::entry") and still there, in the order
+/// they were made.
+std::vector<tk::Widget*> widgets_of_kind(tk::Widget& w, std::string_view kind);
+
+/// A 1000x760 window with a padded frame, `content`, for a tool page; its message boxes
+/// are answered "ok" at once and their messages kept in `boxes`.
+class PageTest : public TkTest {
+protected:
+    PageTest();
+    ~PageTest() override;
+
+    std::vector<std::string> boxes;
+    tk::ttk::Frame* content = nullptr;
+
+private:
+    tk::MessageBoxFn previous_box_;
 };
 
 }  // namespace test

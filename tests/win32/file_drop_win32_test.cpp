@@ -15,7 +15,6 @@
 #include "platform/wide_text_win32.hpp"
 #include "support/files.hpp"
 #include "support/pdf_maker.hpp"
-#include "tk/message_box.hpp"
 #include "tools_files/pdf/page_squeeze.hpp"
 
 namespace {
@@ -39,21 +38,8 @@ HGLOBAL drop_of(const std::vector<std::string>& paths)
     return memory;
 }
 
-std::vector<std::string> boxes;
-
-std::string record_box(tk::Widget&, const tk::Options& options)
-{
-    for (const tk::Option& o : options)
-        if (o.name == "-message")
-            boxes.push_back(*o.value.text());
-    return "ok";
-}
-
-class FileDropOnWindows : public test::TkTest {
+class FileDropOnWindows : public test::PageTest {
 protected:
-    FileDropOnWindows() { previous_ = tk::replace_message_box(record_box); }
-    ~FileDropOnWindows() override { tk::replace_message_box(previous_); }
-
     // Drops `paths` on the frame around the toplevel, as Explorer does.
     void drop(const std::vector<std::string>& paths)
     {
@@ -61,9 +47,6 @@ protected:
         ASSERT_TRUE(PostMessageW(frame, WM_DROPFILES, reinterpret_cast<WPARAM>(drop_of(paths)), 0));
         test::pump(*root, 300ms);
     }
-
-private:
-    tk::MessageBoxFn previous_;
 };
 
 TEST_F(FileDropOnWindows, DroppedPathsReachTheHandlerAsUtf8)
@@ -91,11 +74,8 @@ TEST_F(FileDropOnWindows, DroppedPathsReachTheHandlerAsUtf8)
 TEST_F(FileDropOnWindows, DroppedPdfsFillThePagesRowAndOthersAreRefused)
 {
     test::TempDir dir;
-    boxes.clear();
-    auto& content = root->add<tk::ttk::Frame>({{"-padding", 24}});
-    content.pack({{"-fill", "both"}, {"-expand", 1}});
     tools_files::PageSqueeze page;
-    page.build(content);
+    page.build(*content);
     test::pump(*root, 200ms);
     const std::string statement = dir / "كشف حساب.pdf", upper = dir / "B.PDF", notes = dir / "ملاحظات.txt";
     test::make_pdf(statement, {.pages = 1, .links = false, .shared_image = false, .user_password = ""});
