@@ -1,7 +1,6 @@
 #include <fcntl.h>
 #include <gio/gio.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +18,7 @@
 #include "platform/desktop.hpp"
 #include "platform/notify.hpp"
 #include "platform/process.hpp"
+#include "platform/spawn_posix.hpp"
 #include "platform/unique_fd_posix.hpp"
 #include "platform/utf8_path.hpp"
 
@@ -85,37 +85,6 @@ std::vector<std::string> terminal_prefix()
             return {candidate, std::string(candidate) == "gnome-terminal" ? "--" : "-e"};
     }
     return {};
-}
-
-// Starts `words` as a process of its own session, its standard output to `out_fd`
-// (or nowhere); its pid, or -1.
-pid_t spawn_in_own_session(const std::vector<std::string>& words, int out_fd)
-{
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    if (out_fd >= 0)
-        posix_spawn_file_actions_adddup2(&actions, out_fd, STDOUT_FILENO);
-    else
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> argv;
-    for (const std::string& w : words)
-        argv.push_back(const_cast<char*>(w.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    return spawned == 0 ? pid : -1;
-}
-
-void reap_later(pid_t pid)
-{
-    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
 }
 
 // Reads `fd` until "granted" (true), another word or its end (false), or `deadline`.

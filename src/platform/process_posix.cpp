@@ -13,6 +13,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/spawn_posix.hpp"
 #include "platform/unique_fd_posix.hpp"
 
 extern char** environ;
@@ -130,29 +131,47 @@ ProcessResult run_shell_captured(const std::string& command, std::chrono::millis
     return run_captured("/bin/sh", {"-c", command}, "", limit);
 }
 
-void start_detached(const std::string& program, const std::vector<std::string>& args)
+pid_t spawn_in_own_session(const std::vector<std::string>& words, int out_fd)
 {
-    // A new session: the copy outlives this process and no terminal ties them together.
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    if (out_fd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, out_fd, STDOUT_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
+    std::vector<char*> argv;
+    for (const std::string& w : words)
+        argv.push_back(const_cast<char*>(w.c_str()));
     argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+    pid_t pid = -1;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
-    if (spawned != 0)
-        throw std::system_error(spawned, std::generic_category(), program);
-    // Nobody waits for it here: a reaper thread collects it so it leaves no zombie.
+    if (spawned == 0)
+        return pid;
+    errno = spawned;
+    return -1;
+}
+
+void reap_later(pid_t pid)
+{
     std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+}
+
+void start_detached(const std::string& program, const std::vector<std::string>& args)
+{
+    std::vector<std::string> words{program};
+    words.insert(words.end(), args.begin(), args.end());
+    // A new session: the copy outlives this process and no terminal ties them together.
+    const pid_t pid = spawn_in_own_session(words);
+    if (pid < 0)
+        throw std::system_error(errno, std::generic_category(), program);
+    reap_later(pid);
 }
 
 }  // namespace platform
