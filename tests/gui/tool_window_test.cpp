@@ -12,6 +12,7 @@
 #include "common/brand_frame.hpp"
 #include "common/links.hpp"
 #include "common/rights.hpp"
+#include "common/shell_startup.hpp"
 #include "platform/desktop.hpp"
 #include "platform/title_bar.hpp"
 #include "gui/tk_fixture.hpp"
@@ -74,10 +75,7 @@ class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        theme::install();
-        common::load_settings();
-        common::compute_rights();
-        common::fix_cache_path();
+        common::start_up();
         opened_urls.clear();
         shown_messages.clear();
         message_answer = "no";

@@ -11,6 +11,7 @@
 
 #include "common/links.hpp"
 #include "common/rights.hpp"
+#include "common/shell_startup.hpp"
 #include "gui/tk_fixture.hpp"
 #include "platform/bidi.hpp"
 #include "platform/title_bar.hpp"
@@ -42,10 +43,7 @@ class WindowOnWindows : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        theme::install();
-        common::load_settings();
-        common::compute_rights();
-        common::fix_cache_path();
+        common::start_up();
         window = std::make_unique<standalone::ToolWindow>(standalone::tool_info<tools_files::FolderShelter>());
         test::pump(*window, 300ms);
     }
