@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "common/system_errors.hpp"
+#include "common/unicode_text.hpp"
 #include "helpers/system.hpp"
 #include "platform/file_drop.hpp"
 #include "platform/utf8_path.hpp"
@@ -28,21 +29,6 @@ std::optional<std::string> latin1_bytes(const std::string& text)
         }
     }
     return bytes;
-}
-
-bool valid_utf8(const std::string& bytes)
-{
-    for (size_t i = 0; i < bytes.size();) {
-        const auto c = static_cast<unsigned char>(bytes[i]);
-        const size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-        if (length == 0 || i + length > bytes.size())
-            return false;
-        for (size_t k = 1; k < length; ++k)
-            if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80)
-                return false;
-        i += length;
-    }
-    return true;
 }
 
 bool ends_with(std::string text, std::string end)
@@ -78,7 +64,7 @@ std::string dropped_path(const std::string& path)
     if (std::filesystem::exists(platform::fs_path(path), ec))
         return path;
     const std::optional<std::string> bytes = latin1_bytes(path);
-    if (!bytes || !valid_utf8(*bytes))
+    if (!bytes || !common::is_valid_utf8(*bytes))
         return path;
     return *bytes;
 }
