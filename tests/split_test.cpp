@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/process.hpp"
+#include "platform/utf8_path.hpp"
 #include "support/files.hpp"
 #include "support/pdf_maker.hpp"
 #include "tools_files/pdf/page_ranges.hpp"
@@ -195,6 +196,22 @@ TEST_F(SplitPdf, ZeroPagesEncryptedAndDamagedFiles)
     const std::string fine = dir / "fine.pdf";
     test::make_pdf(fine, {.pages = 2, .links = false, .shared_image = false, .user_password = ""});
     EXPECT_THROW(tools_files::write_pages(fine, {0}, dir / "no such folder/out.pdf"), tools_files::PdfError);
+
+    // A page that cannot be written (a folder holds its name) ends the split with the
+    // reason, while the pages before it are whole; the files are written off the thread
+    // that makes them, so this is where a lost failure would show.
+    const std::string six = dir / "six.pdf";
+    test::make_pdf(six, {.pages = 6, .links = true, .shared_image = true, .user_password = ""});
+    const std::string folder = dir / "six - صفحات";
+    std::filesystem::create_directories(platform::fs_path(folder + "/" + tools_files::page_file_name(3)));
+    try {
+        tools_files::write_each_page(six, folder);
+        ADD_FAILURE() << "page 3 was written";
+    } catch (const tools_files::PdfError& e) {
+        EXPECT_STREQ(e.what(), tools_files::CANNOT_WRITE);
+    }
+    expect_sound(folder + "/" + tools_files::page_file_name(1), 1);
+    expect_sound(folder + "/" + tools_files::page_file_name(2), 1);
 }
 
 // The pages (counted in `file`) that the links on its page `page` lead to; 0 for a link

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include <qpdf/Buffer.hh>
 #include <qpdf/Pl_Flate.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFSystemError.hh>
@@ -57,13 +58,18 @@ auto pdf_guarded(Step step) -> decltype(step())
     }
 }
 
-/// Writes `pdf` to `output` with a writer that `setup` configures; streams it compresses
-/// get zlib's best level. A file or folder that takes nothing is said as such, whatever
+/// Streams that a writer compresses get zlib's best level.
+inline void compress_best()
+{
+    Pl_Flate::setCompressionLevel(9);
+}
+
+/// Writes `pdf` to `output` with a writer that `setup` configures. A file or folder that takes nothing is said as such, whatever
 /// the operating system called it.
 template <class Setup>
 void write_pdf(QPDF& pdf, const std::string& output, Setup setup)
 {
-    Pl_Flate::setCompressionLevel(9);
+    compress_best();
     std::unique_ptr<QPDFWriter> writer;
     try {
         writer = std::make_unique<QPDFWriter>(pdf, output.c_str());
@@ -80,6 +86,18 @@ void write_pdf(QPDF& pdf, const std::string& output, Setup setup)
             throw PdfError(CANNOT_WRITE);
         throw;
     }
+}
+
+/// `pdf` as the bytes of a file, written as `write_pdf` writes it.
+template <class Setup>
+std::shared_ptr<Buffer> pdf_bytes(QPDF& pdf, Setup setup)
+{
+    compress_best();
+    QPDFWriter writer(pdf);
+    writer.setOutputMemory();
+    setup(writer);
+    writer.write();
+    return writer.getBufferSharedPointer();
 }
 
 }  // namespace tools_files

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -16,6 +17,7 @@
 #include "platform/utf8_path.hpp"
 #include "tools_files/pdf/bookmarks.hpp"
 #include "tools_files/pdf/destinations.hpp"
+#include "tools_files/pdf/file_queue.hpp"
 #include "tools_files/pdf/open.hpp"
 #include "tools_files/pdf/page_ranges.hpp"
 #include "tools_files/pdf/page_tree.hpp"
@@ -262,10 +264,16 @@ void cut_off_other_pages(QPDF& pdf, const std::set<QPDFObjGen>& all_pages, const
     }
 }
 
-// Writes the `selection` of the source's pages to `output`. The source itself is written,
-// under a catalog of its own for these pages, so nothing is copied and every link and
-// bookmark keeps its page object; the changes are undone afterwards.
-void write(Source& source, const std::vector<int>& selection, const std::string& output)
+// Object streams and a cross-reference stream, as in every file the tools write.
+void with_object_streams(QPDFWriter& writer)
+{
+    writer.setObjectStreamMode(qpdf_o_generate);
+}
+
+// Hands the `selection` of the source's pages to `emit`, which writes them out. The source
+// itself is written, under a catalog of its own for these pages, so nothing is copied and
+// every link and bookmark keeps its page object; the changes are undone afterwards.
+void write(Source& source, const std::vector<int>& selection, const std::function<void(QPDF&)>& emit)
 {
     QPDF& pdf = source.pdf();
     Undo undo;
@@ -314,7 +322,13 @@ void write(Source& source, const std::vector<int>& selection, const std::string&
     allowed.insert(catalog.getObjGen());
     cut_off_other_pages(pdf, source.all_pages, allowed, undo);
     // The source's encryption and permissions stay, as qpdf keeps them by default.
-    write_pdf(pdf, output, [](QPDFWriter& writer) { writer.setObjectStreamMode(qpdf_o_generate); });
+    emit(pdf);
+}
+
+// Writes the `selection` of the source's pages to `output`.
+void write(Source& source, const std::vector<int>& selection, const std::string& output)
+{
+    write(source, selection, [&](QPDF& pdf) { write_pdf(pdf, output, with_object_streams); });
 }
 
 }  // namespace
@@ -362,10 +376,12 @@ int write_each_page(const std::string& source, const std::string& folder, const 
         Source opened(source, password);
         std::filesystem::create_directories(platform::fs_path(folder));
         platform::keep_freed_memory();
+        FileQueue files;
         for (int i = 0; i < static_cast<int>(opened.pages.size()); ++i) {
             const std::filesystem::path file = platform::fs_path(folder) / platform::fs_path(page_file_name(i + 1));
-            write(opened, {i}, platform::utf8_string(file));
+            write(opened, {i}, [&](QPDF& pdf) { files.add(platform::utf8_string(file), pdf_bytes(pdf, with_object_streams)); });
         }
+        files.finish();
         return static_cast<int>(opened.pages.size());
     });
 }
