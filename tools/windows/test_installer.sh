@@ -29,7 +29,7 @@ echo "صورة" >"$work/ملفات مهمة/صور/رحلة.txt"
 
 "$WINE" "$setup" /S
 "$WINESERVER" -w
-for file in bin/FolderShelter.exe bin/FolderShelter-window.dll bin/PageCutter.exe bin/PageSqueeze.exe \
+for file in bin/FolderShelter.exe bin/FolderShelter-window.dll bin/PageCutter.exe bin/PageSqueeze.exe bin/PageSqueeze-group4.dll \
     bin/tcl86.dll bin/tk86.dll lib/tcl8.6/init.tcl lib/tk8.6/tk.tcl share/quillnest/links.json uninstall.exe; do
     [ -e "$program_files/$file" ] || fail "not installed: $file"
 done
