@@ -116,24 +116,52 @@ def compare(sources, repeat=3, quality=65, max_side=1600):
     return total
 
 
+def same_pixels(sources, quality=65, longest=1115):
+    """The corpus once more with the pictures as large as Ghostscript's /ebook makes them
+    (150 dpi: about 1,115 pixels across A4) instead of the level's 1,600: how much of the
+    difference is the pictures' size rather than their coding."""
+    ours = gs = 0
+    scores = []
+    for src in sources:
+        out = src[:-4] + " - مضغوط.pdf"
+        subprocess.run([os.path.join(BIN, "pdf_bench"), "squeeze", src, str(quality), str(longest)], check=True,
+                       stdout=subprocess.DEVNULL)
+        if not os.path.exists(out):
+            shutil.copy(src, out)
+        ours += os.path.getsize(out)
+        gs += os.path.getsize(src[:-4] + ".gs.pdf")
+        scores.append(ssim(render(src), render(out)))
+    print(f"    with pictures at most {longest} px, as large as gs makes them: ours/gs size {ours / gs:.3f}x, "
+          f"mean SSIM ours {statistics.mean(scores):.4f}")
+
+
 def split_against_qpdf(src, label, repeat=3):
-    """Every page to a file of its own, ours against qpdf --split-pages: time and total size."""
+    """Every page to a file of its own, ours against qpdf --split-pages: time and total size.
+    qpdf is timed twice: as it runs by default (no object streams, larger files) and asked
+    for the object streams that our files have."""
     ours_dir = src[:-4] + " - صفحات"
-    qpdf_dir = src[:-4] + "-qpdf"
-    os.makedirs(qpdf_dir)
-    # Taken in turns, so a busy machine weighs on both alike; the processor time as well,
+    peers = {"qpdf": [], "qpdf with object streams": ["--object-streams=generate"]}
+    dirs = {name: src[:-4] + f"-peer{i}" for i, name in enumerate(peers)}
+    for folder in dirs.values():
+        os.makedirs(folder)
+    # Taken in turns, so a busy machine weighs on all alike; the processor time as well,
     # which other programs disturb less than the time on the clock.
-    ours, theirs = [], []
+    runs = {"ours": [], **{name: [] for name in peers}}
     for _ in range(repeat):
-        ours.append(timed_with_cpu([os.path.join(BIN, "pdf_bench"), "split", src, "each"]))
-        theirs.append(timed_with_cpu(["qpdf", "--split-pages", src, os.path.join(qpdf_dir, "page-%d.pdf")]))
-    t_split, t_qpdf = (statistics.median(t for t, _ in runs) for runs in (ours, theirs))
-    cpu_split, cpu_qpdf = (statistics.median(c for _, c in runs) for runs in (ours, theirs))
-    ours_size = sum(os.path.getsize(p) for p in glob.glob(os.path.join(ours_dir, "*.pdf")))
-    qpdf_size = sum(os.path.getsize(p) for p in glob.glob(os.path.join(qpdf_dir, "*.pdf")))
-    print(f"split ({label}): time ours {t_split:.3f} s, qpdf {t_qpdf:.3f} s, ours/qpdf {t_split / t_qpdf:.3f}x "
-          f"(goal <= 1x), processor time ours/qpdf {cpu_split / cpu_qpdf:.3f}x; "
-          f"size ours/qpdf {ours_size / qpdf_size:.3f}x (goal <= 1x)")
+        runs["ours"].append(timed_with_cpu([os.path.join(BIN, "pdf_bench"), "split", src, "each"]))
+        for name, options in peers.items():
+            runs[name].append(timed_with_cpu(["qpdf", "--split-pages", *options, src,
+                                              os.path.join(dirs[name], "page-%d.pdf")]))
+    wall = {name: statistics.median(t for t, _ in r) for name, r in runs.items()}
+    cpu = {name: statistics.median(c for _, c in r) for name, r in runs.items()}
+    size = {name: sum(os.path.getsize(p) for p in glob.glob(os.path.join(folder, "*.pdf")))
+            for name, folder in {"ours": ours_dir, **dirs}.items()}
+    print(f"split ({label}): time ours {wall['ours']:.3f} s, qpdf {wall['qpdf']:.3f} s, "
+          f"ours/qpdf {wall['ours'] / wall['qpdf']:.3f}x (goal <= 1x), processor time ours/qpdf "
+          f"{cpu['ours'] / cpu['qpdf']:.3f}x; size ours/qpdf {size['ours'] / size['qpdf']:.3f}x (goal <= 1x)")
+    other = "qpdf with object streams"
+    print(f"    against {other}: time {wall[other]:.3f} s, ours/it {wall['ours'] / wall[other]:.3f}x, "
+          f"size ours/it {size['ours'] / size[other]:.3f}x")
 
 
 def debian_documents(packages, name=""):
@@ -157,11 +185,12 @@ def main():
         sources = sorted(glob.glob(work + "/*.pdf"))
         print("corpus (goal: total <= 0.8x gs at SSIM >= gs)")
         compare(sources)
+        same_pixels(sources)
 
         split_against_qpdf(os.path.join(work, "report.pdf"), "120 pages, made")
         small = os.path.join(work, "small.pdf")
         shutil.copy(debian_documents([SMALL_DOCUMENT[0]], SMALL_DOCUMENT[1])[0], small)
-        split_against_qpdf(small, f"{SMALL_DOCUMENT[1]}, a real small document", repeat=15)
+        split_against_qpdf(small, f"{SMALL_DOCUMENT[1]}, a real small document", repeat=31)
 
         if len(sys.argv) > 1:
             real = os.path.join(work, "real")
@@ -172,6 +201,9 @@ def main():
                 shutil.copy(path, copies[-1])
             print("real documents (goal: none larger than gs where gs shrinks it, text unchanged)")
             compare(copies, repeat=1)
+            largest = max(copies, key=os.path.getsize)
+            pages = subprocess.run(["qpdf", "--show-npages", largest], capture_output=True, text=True).stdout.strip()
+            split_against_qpdf(largest, f"{os.path.basename(largest)}, {pages} pages")
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

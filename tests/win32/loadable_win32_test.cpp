@@ -1,4 +1,4 @@
-// The window part, loaded the way the backup program loads it.
+// The parts, loaded the way the programs load them.
 
 #include <filesystem>
 
@@ -7,6 +7,7 @@
 #include "platform/loadable.hpp"
 #include "platform/utf8_path.hpp"
 #include "standalone/window_part.hpp"
+#include "tools_files/pdf/ccitt.hpp"
 
 namespace {
 
@@ -34,6 +35,15 @@ TEST(WindowPart, MissingFileOrEntryIsAnErrorWithTheSystemsReason)
     }
     EXPECT_THROW(platform::load_part_function(beside_the_program("FolderShelter-window.dll"), "no_such_entry"),
                  std::runtime_error);
+}
+
+TEST(Group4Part, LoadsWithLibtiffBesideItAndCodesAPage)
+{
+    // A white page of 64 rows: Group 4 says "same as the row above" in a bit a row.
+    const std::string white(8 * 64, static_cast<char>(0xff));
+    const std::string coded = tools_files::ccitt_group4(white, 64, 64);
+    EXPECT_FALSE(coded.empty());
+    EXPECT_LT(coded.size(), 32u);
 }
 
 }  // namespace

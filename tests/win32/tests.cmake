@@ -14,7 +14,7 @@ target_compile_definitions(test_support PUBLIC
   FIXTURES_DIR="${drive}${CMAKE_CURRENT_SOURCE_DIR}/fixtures"
   ARTIFACTS_DIR="${drive}${CMAKE_BINARY_DIR}/artifacts"
   STAND_INS_DIR="${drive}${CMAKE_BINARY_DIR}/stand-ins")
-add_dependencies(test_support FolderShelter resources)
+add_dependencies(test_support FolderShelter PageSqueeze-group4 resources)
 
 add_executable(quillnest_tests
   backup_log_test.cpp
