@@ -64,8 +64,8 @@ inline void compress_best()
     Pl_Flate::setCompressionLevel(9);
 }
 
-/// Writes `pdf` to `output` with a writer that `setup` configures. A file or folder that takes nothing is said as such, whatever
-/// the operating system called it.
+/// Writes `pdf` to `output` with a writer that `setup` configures. A file or folder that
+/// takes nothing is said as such, whatever the operating system called it.
 template <class Setup>
 void write_pdf(QPDF& pdf, const std::string& output, Setup setup)
 {

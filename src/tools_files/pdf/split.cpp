@@ -379,7 +379,8 @@ int write_each_page(const std::string& source, const std::string& folder, const 
         FileQueue files;
         for (int i = 0; i < static_cast<int>(opened.pages.size()); ++i) {
             const std::filesystem::path file = platform::fs_path(folder) / platform::fs_path(page_file_name(i + 1));
-            write(opened, {i}, [&](QPDF& pdf) { files.add(platform::utf8_string(file), pdf_bytes(pdf, with_object_streams)); });
+            write(opened, {i},
+                  [&](QPDF& pdf) { files.add(platform::utf8_string(file), pdf_bytes(pdf, with_object_streams)); });
         }
         files.finish();
         return static_cast<int>(opened.pages.size());
