@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <vector>
+
+#include "tools_files/backup/copy_failure.hpp"
 
 namespace tools_files {
 
@@ -14,6 +17,8 @@ struct CopyResult {
     std::uint64_t failed = 0;   ///< files that could not be read, compared or copied
     std::uint64_t size = 0;     ///< bytes of the copied files, as the source reported them
     std::string target_root;    ///< the folder that received the copy
+    /// The first LISTED_FAILURES of the failed files and folders, each with its cause.
+    std::vector<CopyFailure> failures;
 };
 
 /// A running copy's counts so far, for a window to show while it runs, and its brake.
