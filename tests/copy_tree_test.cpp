@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,6 +30,7 @@ using test::stat_of;
 using test::write_file;
 using tools_files::copy_tree;
 using tools_files::CopyResult;
+using tools_files::FailureKind;
 
 class CopyTree : public ::testing::Test {
 protected:
@@ -61,6 +63,21 @@ void expect_counts(const CopyResult& r, std::uint64_t copied, std::uint64_t skip
     EXPECT_EQ(r.copied, copied);
     EXPECT_EQ(r.skipped, skipped);
     EXPECT_EQ(r.failed, failed);
+}
+
+// Each failure named by the run as "path: kind", sorted.
+std::vector<std::string> failures_of(const CopyResult& r)
+{
+    std::vector<std::string> named;
+    for (const tools_files::CopyFailure& failure : r.failures)
+        named.push_back(failure.path + ": " + std::to_string(static_cast<int>(failure.kind)));
+    std::sort(named.begin(), named.end());
+    return named;
+}
+
+std::string failure(const std::string& path, FailureKind kind)
+{
+    return path + ": " + std::to_string(static_cast<int>(kind));
 }
 
 TEST_F(CopyTree, FirstRunCopiesEverythingWithTimesSecondRunSkipsAll)
@@ -140,10 +157,11 @@ TEST_F(CopyTree, NothingIsDeleted)
     EXPECT_TRUE(exists(src + "/keep.txt"));
 }
 
-TEST_F(CopyTree, MissingSourceGivesZerosAndCreatesNothing)
+TEST_F(CopyTree, MissingSourceFailsAndCreatesNothing)
 {
     CopyResult r = copy_tree(dir / "مش موجود", dst);
-    expect_counts(r, 0, 0, 0);
+    expect_counts(r, 0, 0, 1);
+    EXPECT_EQ(failures_of(r), std::vector<std::string>{failure("", FailureKind::vanished)});
     EXPECT_EQ(r.size, 0u);
     EXPECT_EQ(r.target_root, dst + "/مش موجود");
     EXPECT_TRUE(std::filesystem::is_empty(dst));
@@ -175,7 +193,7 @@ TEST_F(CopyTree, DestinationIsTheSourcesParent)
     EXPECT_EQ(read_file(src + "/a.txt"), "a");
 }
 
-TEST_F(CopyTree, ReadOnlySourceGivesReadOnlyCopyThatLaterRunsLeaveAlone)
+TEST_F(CopyTree, ReadOnlySourceGivesAReadOnlyCopyThatFollowsItsChanges)
 {
     make("contract.pdf", "v1");
     chmod((src + "/contract.pdf").c_str(), 0444);
@@ -185,9 +203,10 @@ TEST_F(CopyTree, ReadOnlySourceGivesReadOnlyCopyThatLaterRunsLeaveAlone)
     chmod((src + "/contract.pdf").c_str(), 0644);
     write_file(src + "/contract.pdf", "v2 longer");
     chmod((src + "/contract.pdf").c_str(), 0444);
-    for (int i = 0; i < 2; ++i)
-        expect_counts(run(), 0, 0, 1);
-    EXPECT_EQ(read_file(root + "/contract.pdf"), "v1");
+    expect_counts(run(), 1, 0, 0);
+    EXPECT_EQ(read_file(root + "/contract.pdf"), "v2 longer");
+    EXPECT_EQ(stat_of(root + "/contract.pdf").st_mode & 0222, 0u);
+    expect_counts(run(), 0, 1, 0);
 }
 
 TEST_F(CopyTree, WritableSourceGivesAWritableCopyWhateverTheUmask)
@@ -216,6 +235,8 @@ TEST_F(CopyTree, SpecialFilesFailWithoutBeingOpened)
     CopyResult r = run();  // a FIFO opened for reading would wait here for ever
     close(sock);
     expect_counts(r, 1, 0, 2);
+    EXPECT_EQ(failures_of(r), (std::vector<std::string>{failure("pipe", FailureKind::not_a_file),
+                                                         failure("sock", FailureKind::not_a_file)}));
     EXPECT_FALSE(exists(root + "/pipe"));
     EXPECT_FALSE(exists(root + "/sock"));
 }
@@ -234,6 +255,9 @@ TEST_F(CopyTree, LinksAreFollowedToFilesButNeverIntoFolders)
 
     CopyResult r = run();
     expect_counts(r, 2, 0, 3);
+    EXPECT_EQ(failures_of(r), (std::vector<std::string>{failure("cycle-a", FailureKind::not_a_file),
+                                                         failure("cycle-b", FailureKind::not_a_file),
+                                                         failure("dangling", FailureKind::not_a_file)}));
     EXPECT_EQ(read_file(root + "/link-to-file"), "content");
     EXPECT_FALSE(std::filesystem::is_symlink(root + "/link-to-file"));
     EXPECT_FALSE(exists(root + "/link-to-folder"));
@@ -288,6 +312,8 @@ TEST_F(CopyTree, WhatStandsInTheWayFailsThatPartOnly)
         CopyResult r = run();
         EXPECT_EQ(r.failed, 3u) << "run " << run_no;  // album's two files and the file where a folder is
         EXPECT_EQ(r.copied + r.skipped, 2u);
+        EXPECT_EQ(failures_of(r), (std::vector<std::string>{failure("album", FailureKind::in_the_way),
+                                                             failure("was-a-folder", FailureKind::in_the_way)}));
     }
     EXPECT_EQ(read_file(root + "/album"), "a file where the folder belongs");
     EXPECT_TRUE(std::filesystem::is_directory(root + "/was-a-folder/kept"));
@@ -381,21 +407,98 @@ TEST_F(CopyTree, FailedReplacementKeepsThePreviousCopy)
     EXPECT_EQ(read_file(root + "/album.zip").size(), 512u * 1024);
 }
 
-// A file of the user is never taken for a temporary of the copy, and no temporary stays.
-TEST_F(CopyTree, FilesNamedLikeTemporariesAreOrdinaryFiles)
+// A file of the user is never taken for a temporary of the copy; the temporaries that
+// runs cut off left behind (named so, and only in the copy) go, however many there are.
+TEST_F(CopyTree, FilesNamedLikeTemporariesAreOrdinaryFilesAndLeftoversGo)
 {
     make("doc.txt", "v1");
     make(".doc.txt.shelter-part", "a file of the user");
     expect_counts(run(), 2, 0, 0);
-    write_file(root + "/.doc.txt.1.shelter-part", "only in the copy");
+    for (int i = 1; i <= 100; ++i)
+        write_file(root + "/.doc.txt." + std::to_string(i) + ".shelter-part", "left by a run cut off");
     for (const char* content : {"version two", "version three, longer"}) {
         write_file(src + "/doc.txt", content);
         expect_counts(run(), 1, 1, 0);
         EXPECT_EQ(read_file(root + "/doc.txt"), content);
     }
     EXPECT_EQ(read_file(root + "/.doc.txt.shelter-part"), "a file of the user");
-    EXPECT_EQ(read_file(root + "/.doc.txt.1.shelter-part"), "only in the copy");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root), {}), 3);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root), {}), 2);
+}
+
+// A folder the run cannot read fails by its name, and the rest goes on. Root reads every
+// folder, so the run is made by the user nobody in a child process.
+TEST_F(CopyTree, UnreadableFolderFailsByName)
+{
+    make("open/a.txt", "a");
+    make("closed/b.txt", "b");
+    make("closed/deeper/c.txt", "c");
+    chmod((src + "/closed").c_str(), 0);
+    int pipe_fds[2];
+    ASSERT_EQ(pipe(pipe_fds), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipe_fds[0]);
+        constexpr uid_t NOBODY = 65534;
+        if (geteuid() == 0) {
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(
+                     dir.path(), std::filesystem::directory_options::skip_permission_denied))
+                lchown(entry.path().c_str(), NOBODY, NOBODY);
+            lchown(dir.path().c_str(), NOBODY, NOBODY);
+            lchown((src + "/closed").c_str(), NOBODY, NOBODY);
+            if (setgid(NOBODY) != 0 || setuid(NOBODY) != 0)
+                _exit(2);
+        }
+        const CopyResult r = copy_tree(src, dst);
+        std::string text = std::to_string(r.copied) + " " + std::to_string(r.failed);
+        for (const std::string& named : failures_of(r))
+            text += "\n" + named;
+        _exit(write(pipe_fds[1], text.data(), text.size()) == static_cast<ssize_t>(text.size()) ? 0 : 1);
+    }
+    close(pipe_fds[1]);
+    std::string text;
+    char buffer[256];
+    for (ssize_t n; (n = read(pipe_fds[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<size_t>(n));
+    close(pipe_fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    chmod((src + "/closed").c_str(), 0755);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(text, "1 1\n" + failure("closed", FailureKind::system_error));
+}
+
+// A file written to while it is read gives a copy that may mix old and new: it fails by
+// name and never passes for unchanged, so the run after the writes copies it whole.
+TEST_F(CopyTree, FileChangedWhileCopiedIsCopiedAgainNextRun)
+{
+    const std::string path = src + "/database.db";
+    make("database.db", std::string(32 << 20, 'a'));
+    std::atomic<bool> stop = false;
+    std::thread writer([&] {
+        int fd = open(path.c_str(), O_WRONLY);
+        for (off_t at = 0; !stop; at = (at + 4096 * 97) % (32 << 20))
+            if (pwrite(fd, "b", 1, at) != 1)
+                break;
+        close(fd);
+    });
+    const CopyResult during = run();
+    stop = true;
+    writer.join();
+    expect_counts(during, 0, 0, 1);
+    EXPECT_EQ(failures_of(during), std::vector<std::string>{failure("database.db", FailureKind::changed_while_copied)});
+    expect_counts(run(), 1, 0, 0);
+    EXPECT_EQ(read_file(root + "/database.db"), read_file(path));
+}
+
+// A link standing where the copy's root belongs is never written through.
+TEST_F(CopyTree, LinkAtTheCopysRootIsNeverWrittenThrough)
+{
+    make("a.txt", "a");
+    const std::string elsewhere = dir / "elsewhere";
+    std::filesystem::create_directories(elsewhere);
+    std::filesystem::create_directory_symlink(elsewhere, root);
+    EXPECT_THROW(run(), std::system_error);
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
 }
 
 // Appends numbered records to `path` while `run_once` runs again and again for a while;
@@ -539,10 +642,10 @@ protected:
     }
 
     bool mount_at(const std::string& where, const char* type, const std::string& what = "none",
-                  unsigned long flags = 0)
+                  unsigned long flags = 0, const char* options = nullptr)
     {
         std::filesystem::create_directories(where);
-        if (mount(what.c_str(), where.c_str(), type, flags, nullptr) != 0)
+        if (mount(what.c_str(), where.c_str(), type, flags, options) != 0)
             return false;
         mounted.push_back(where);
         return true;
@@ -572,6 +675,25 @@ TEST_F(CopyTreeAcrossMounts, NeverEntersPseudoFileSystemsOrTheDestinationsDisk)
     EXPECT_EQ(read_file(root + "/home/notes.txt"), "n");
     EXPECT_FALSE(exists(root + "/proc/self"));
     EXPECT_TRUE(std::filesystem::is_empty(root + "/media")) << "no folder of the destination's disk";
+}
+
+// A full disk: what fits is copied, the rest fails by name with its cause, and no
+// temporary is left taking the space.
+TEST_F(CopyTreeAcrossMounts, FullDiskFailsTheFilesThatDoNotFit)
+{
+    const std::string usb = dir / "usb-disk";
+    ASSERT_TRUE(mount_at(usb, "tmpfs", "none", 0, "size=1m"));
+    dst = usb;
+    root = dst + "/الصور";
+    make("1.jpg", std::string(400 << 10, '1'));
+    make("2.jpg", std::string(400 << 10, '2'));
+    make("3.jpg", std::string(400 << 10, '3'));
+
+    const CopyResult r = run();
+    expect_counts(r, 2, 0, 1);
+    ASSERT_EQ(r.failures.size(), 1u);
+    EXPECT_EQ(r.failures[0].error, std::errc::no_space_on_device);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root), {}), 2);
 }
 
 }  // namespace

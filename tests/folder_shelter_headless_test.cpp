@@ -63,11 +63,11 @@ TEST_F(Headless, CopiesAndAppendsOneLinePerRun)
     EXPECT_TRUE(std::regex_match(log(), expected)) << log();
 }
 
-TEST_F(Headless, MissingSourceStillLogsZeros)
+TEST_F(Headless, MissingSourceIsLoggedAsAFailure)
 {
     const std::string missing = work / "missing";
     EXPECT_EQ(run({"--backup", missing, dst}).status, 0);
-    EXPECT_NE(log().find("  " + missing + " -> " + dst + "  نسخ 0، متغيرش 0، فشل 0\r\n"),
+    EXPECT_NE(log().find("  " + missing + " -> " + dst + "  نسخ 0، متغيرش 0، فشل 1\r\n"),
               std::string::npos);
     EXPECT_TRUE(std::filesystem::is_empty(dst));
 }

@@ -45,20 +45,27 @@ struct Listing {
     std::vector<std::string> files;
 };
 
+struct StagedCopy;
+
 /// An open folder. Moves, never copies; closes itself.
 class Folder {
 public:
-    /// Opens an existing folder, following a link; nothing when missing or not openable.
-    static std::optional<Folder> open(const std::string& path);
+    /// Opens an existing folder, following a link; nothing when missing or not openable,
+    /// with the cause in `error` when given.
+    static std::optional<Folder> open(const std::string& path, std::error_code* error = nullptr);
     /// Creates the folder with any missing parents and opens it; a folder it creates
     /// gets the permissions of `like`. Throws std::system_error.
     static Folder create(const std::string& path, const Folder& like);
 
-    /// Opens the subfolder `name`, never through a link; nothing on failure.
-    std::optional<Folder> open_sub(const std::string& name) const;
+    /// Opens the subfolder `name`, never through a link; nothing on failure, with the
+    /// cause in `error` when given (a link gives std::errc::too_many_symbolic_link_levels).
+    std::optional<Folder> open_sub(const std::string& name, std::error_code* error = nullptr) const;
     /// Creates the subfolder `name` when missing, with the permissions of `like` (its
-    /// owner always keeps full access), and opens it; throws std::system_error.
+    /// owner always keeps full access), and opens it, never through a link; throws
+    /// std::system_error.
     Folder create_sub(const std::string& name, const Folder& like) const;
+    /// Removes the file `name` of this folder (never a folder).
+    std::error_code remove_file(const std::string& name) const;
 
     FolderIdentity identity() const;
     /// True when the file system keeps modification times in 2-second steps, rounded
@@ -66,6 +73,10 @@ public:
     bool two_second_times() const;
     /// True on a file system that holds no files of the user (/proc, /sys, /dev...).
     bool on_pseudo_file_system() const;
+    /// True when the disk takes names as Windows does (FAT, exFAT, NTFS; every disk on
+    /// Windows): names differing only in letter case are one name there, and Windows'
+    /// reserved names and characters are refused or unreadable.
+    bool keeps_windows_names() const;
 
     /// Information of entry `name`; `follow` looks through a link to what it names.
     /// A missing entry gives std::errc::no_such_file_or_directory.
@@ -86,8 +97,11 @@ private:
     UniqueFd fd_;
 #endif
     friend class FolderReader;
-    friend std::error_code copy_file(const Folder&, const std::string&, const Folder&,
-                                     const std::string&, bool, std::uint64_t&);
+    friend std::error_code stage_copy(const Folder&, const std::string&, const Folder&,
+                                      const std::string&, StagedCopy&);
+    friend std::error_code make_durable(const Folder&, std::vector<StagedCopy*>&);
+    friend std::error_code put_in_place(const Folder&, StagedCopy&, const std::string&, bool);
+    friend void discard(const Folder&, StagedCopy&);
 };
 
 /// Reads one folder's entries in listing order, a batch at a time, so that a folder of
@@ -119,17 +133,39 @@ bool ends_the_copy(const std::error_code& error);
 /// standard library leaves as bare system numbers counted as "no such device".
 std::error_condition file_error_condition(const std::error_code& error);
 
-/// Copies the content of `from`/`name` into `to`/`target`, then its access and
+/// A file's new content, whole under a temporary name in the folder of its copy, until
+/// the disk holds it and it takes its place.
+struct StagedCopy {
+    std::string temp;             ///< the temporary's name; empty once placed or discarded
+    std::uint64_t size = 0;       ///< the source's size as it stood before reading
+    bool source_changed = false;  ///< the source was written to while it was read
+#ifdef _WIN32
+    std::shared_ptr<void> file;  // open until its content is flushed to the disk
+#endif
+};
+
+/// Copies the content of `from`/`name` to a new temporary beside `target` in `to` (a
+/// name no file had, never a file of the user), with the source's access and
 /// modification times and its permissions (less the creation mask; the owner may write
-/// the copy exactly when the source). The content is written to an unnamed or freshly
-/// named temporary that never takes the name of an existing file, and takes `target`'s
-/// name only once whole: with `replace`, over the existing copy; without, only when no
-/// file of that name has appeared meanwhile. Holes of a sparse source stay holes.
-/// A source that is not a regular file is refused before anything is read.
+/// the copy exactly when the source). Holes of a sparse source stay holes. A source
+/// that is not a regular file is refused before anything is read. When the source was
+/// written to while it was read, `out.source_changed` is set and the copy gets a time
+/// older than any source's instead of the source's, so it never passes for unchanged.
 /// std::errc::file_exists tells that nothing was written because `to`/`target` is the
-/// very file being read, or appeared meanwhile. `size` receives the source's size as it
-/// stood before reading.
-std::error_code copy_file(const Folder& from, const std::string& name, const Folder& to,
-                          const std::string& target, bool replace, std::uint64_t& size);
+/// very file being read.
+std::error_code stage_copy(const Folder& from, const std::string& name, const Folder& to,
+                           const std::string& target, StagedCopy& out);
+
+/// Waits until the disk that holds `folder` has everything written to it so far, the
+/// content of `copies` (staged on that disk) included; one call for many copies.
+std::error_code make_durable(const Folder& folder, std::vector<StagedCopy*>& copies);
+
+/// Gives the staged copy the name `target` in `to`: with `replace`, over the existing
+/// copy (a read-only one too); without, only when no file of that name has appeared
+/// meanwhile (else std::errc::file_exists, and the temporary stays for `discard`).
+std::error_code put_in_place(const Folder& to, StagedCopy& copy, const std::string& target, bool replace);
+
+/// Removes a staged copy's temporary; nothing when it was placed.
+void discard(const Folder& to, StagedCopy& copy);
 
 }  // namespace platform

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -29,6 +30,7 @@ namespace {
 // statfs's f_type for exFAT and for any FUSE file system (whose kind the mount table tells).
 constexpr long EXFAT_MAGIC = 0x2011BAB0;
 constexpr long FUSE_MAGIC = 0x65735546;
+constexpr long NTFS_MAGIC = 0x5346544E;  // the kernel's ntfs3 (and old ntfs) driver
 
 std::error_code last_error()
 {
@@ -207,18 +209,39 @@ bool make_folder(int dir, const char* name, mode_t mode)
     return true;
 }
 
-std::error_code write_copy(int in, const struct stat& source, int out, bool durable)
+// Copied in full: before a run, a time no source has, so a copy that may mix old and new
+// content is never taken for unchanged (FAT and exFAT keep nothing older than 1980).
+constexpr time_t OLDER_THAN_ANY_SOURCE = 315532800;
+
+// The source moved while it was read: its size, content time or change time differ.
+bool changed_since(int in, const struct stat& before)
+{
+    struct stat now{};
+    if (fstat(in, &now) != 0)
+        return true;
+    return now.st_size != before.st_size || now.st_mtim.tv_sec != before.st_mtim.tv_sec ||
+           now.st_mtim.tv_nsec != before.st_mtim.tv_nsec || now.st_ctim.tv_sec != before.st_ctim.tv_sec ||
+           now.st_ctim.tv_nsec != before.st_ctim.tv_nsec;
+}
+
+std::error_code write_copy(int in, const struct stat& source, int out, bool& source_changed)
 {
     if (auto ec = copy_content(in, out, source.st_size))
         return ec;
     if (fchmod(out, file_mode_for(source.st_mode)) != 0)
         return last_error();
-    const timespec times[2] = {source.st_atim, source.st_mtim};
+    source_changed = changed_since(in, source);
+    const timespec old{OLDER_THAN_ANY_SOURCE, 0};
+    const timespec times[2] = {source.st_atim, source_changed ? old : source.st_mtim};
     if (futimens(out, times) != 0)
         return last_error();
-    if (durable && fsync(out) != 0)
-        return last_error();
     return {};
+}
+
+bool is_link(int dir, const std::string& name)
+{
+    struct stat st{};
+    return fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
 }
 
 // The device and inode of `dir`/`name` are those of `source`: the copy is the file itself.
@@ -257,47 +280,46 @@ std::error_code claim_temp_name(const std::string& target, const std::function<i
         if (error != EEXIST)
             return {error, std::generic_category()};
     }
-    return std::make_error_code(std::errc::file_exists);
+    // Not "exists": that would pass for a copy made meanwhile. The next run clears them.
+    return std::make_error_code(std::errc::resource_unavailable_try_again);
 }
 
 // Where the new content is written: an unnamed file when the file system offers one,
-// so nothing is left behind should the run be cut off, else a file under a fresh name.
+// so nothing is left behind should the run be cut off while writing, named once whole.
 struct Output {
     UniqueFd fd;
     std::string name;  // empty while unnamed
 };
 
-std::error_code open_output(int dir, const std::string& target, bool replace, Output& out)
+// A temporary waits for the next flush under its name: never one that a file of the
+// source folder has, whose copy would otherwise meet it there.
+bool in_source(int source_dir, const std::string& name)
+{
+    struct stat st{};
+    return fstatat(source_dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+std::error_code open_output(int source_dir, int dir, const std::string& target, Output& out)
 {
     out.fd = UniqueFd(openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
     if (out.fd)
         return {};
     constexpr int NEW_FILE = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-    if (!replace) {
-        out.fd = UniqueFd(openat(dir, target.c_str(), NEW_FILE, 0600));
-        if (!out.fd)
-            return last_error();
-        out.name = target;
-        return {};
-    }
     return claim_temp_name(target, [&](const std::string& name) {
+        if (in_source(source_dir, name))
+            return EEXIST;
         out.fd = UniqueFd(openat(dir, name.c_str(), NEW_FILE, 0600));
         return out.fd ? 0 : errno;
     }, out.name);
 }
 
-std::error_code name_output(int dir, const std::string& target, bool replace, Output& out)
+std::error_code name_output(int source_dir, int dir, const std::string& target, Output& out)
 {
     if (!out.name.empty())
         return {};
-    if (!replace) {
-        const int error = link_unnamed(out.fd.get(), dir, target);
-        if (error == 0)
-            out.name = target;
-        return {error, std::generic_category()};
-    }
-    return claim_temp_name(target, [&](const std::string& name) { return link_unnamed(out.fd.get(), dir, name); },
-                           out.name);
+    return claim_temp_name(target, [&](const std::string& name) {
+        return in_source(source_dir, name) ? EEXIST : link_unnamed(out.fd.get(), dir, name);
+    }, out.name);
 }
 
 // The type the mount table gives the file system of `fd` ("" when unknown).
@@ -313,12 +335,15 @@ std::string mount_type_of(int fd)
 
 }  // namespace
 
-std::optional<Folder> Folder::open(const std::string& path)
+std::optional<Folder> Folder::open(const std::string& path, std::error_code* error)
 {
     allow_deep_walks();
     int fd = ::open(path.c_str(), FOLDER_FLAGS);
-    if (fd < 0)
+    if (fd < 0) {
+        if (error)
+            *error = last_error();
         return std::nullopt;
+    }
     return Folder(fd);
 }
 
@@ -337,12 +362,22 @@ Folder Folder::create(const std::string& path, const Folder& like)
     return Folder(fd);
 }
 
-std::optional<Folder> Folder::open_sub(const std::string& name) const
+std::optional<Folder> Folder::open_sub(const std::string& name, std::error_code* error) const
 {
     int fd = openat(fd_.get(), name.c_str(), FOLDER_FLAGS | O_NOFOLLOW);
-    if (fd < 0)
+    if (fd < 0) {
+        const std::error_code cause = last_error();
+        if (error)
+            *error = is_link(fd_.get(), name) ? std::make_error_code(std::errc::too_many_symbolic_link_levels)
+                                              : cause;
         return std::nullopt;
+    }
     return Folder(fd);
+}
+
+std::error_code Folder::remove_file(const std::string& name) const
+{
+    return unlinkat(fd_.get(), name.c_str(), 0) == 0 ? std::error_code{} : last_error();
 }
 
 Folder Folder::create_sub(const std::string& name, const Folder& like) const
@@ -375,6 +410,19 @@ bool Folder::two_second_times() const
     if (fs.f_type == MSDOS_SUPER_MAGIC || fs.f_type == EXFAT_MAGIC)
         return true;
     return fs.f_type == FUSE_MAGIC && is_fat_type(mount_type_of(fd_.get()));
+}
+
+bool Folder::keeps_windows_names() const
+{
+    struct statfs fs{};
+    if (fstatfs(fd_.get(), &fs) != 0)
+        return false;
+    if (fs.f_type == MSDOS_SUPER_MAGIC || fs.f_type == EXFAT_MAGIC || fs.f_type == NTFS_MAGIC)
+        return true;
+    if (fs.f_type != FUSE_MAGIC)
+        return false;
+    const std::string type = mount_type_of(fd_.get());
+    return is_fat_type(type) || type.find("ntfs") != std::string::npos;
 }
 
 bool Folder::on_pseudo_file_system() const
@@ -464,8 +512,8 @@ std::error_condition file_error_condition(const std::error_code& error)
     return error.default_error_condition();
 }
 
-std::error_code copy_file(const Folder& from, const std::string& name, const Folder& to,
-                          const std::string& target, bool replace, std::uint64_t& size)
+std::error_code stage_copy(const Folder& from, const std::string& name, const Folder& to,
+                           const std::string& target, StagedCopy& out)
 {
     // O_NONBLOCK: should the entry have become a FIFO since it was listed, opening it
     // must not wait for a writer that never comes.
@@ -477,27 +525,58 @@ std::error_code copy_file(const Folder& from, const std::string& name, const Fol
         return last_error();
     if (!S_ISREG(source.st_mode))
         return std::make_error_code(std::errc::operation_not_supported);
-    size = static_cast<std::uint64_t>(source.st_size);
-    if (replace && is_same_file(to.fd_.get(), target, source))
+    out.size = static_cast<std::uint64_t>(source.st_size);
+    if (is_same_file(to.fd_.get(), target, source))
         return std::make_error_code(std::errc::file_exists);
 
     Output output;
-    std::error_code ec = open_output(to.fd_.get(), target, replace, output);
-    if (ec)
-        return ec.value() == EEXIST ? std::make_error_code(std::errc::file_exists) : ec;
-    // The previous good copy is only replaced once the new one is on the disk.
-    ec = write_copy(in.get(), source, output.fd.get(), replace);
+    std::error_code ec = open_output(from.fd_.get(), to.fd_.get(), target, output);
     if (!ec)
-        ec = name_output(to.fd_.get(), target, replace, output);
-    if (output.fd.close() != 0 && !ec)
-        ec = last_error();
-    if (!ec && replace && renameat(to.fd_.get(), output.name.c_str(), to.fd_.get(), target.c_str()) != 0)
+        ec = write_copy(in.get(), source, output.fd.get(), out.source_changed);
+    if (!ec)
+        ec = name_output(from.fd_.get(), to.fd_.get(), target, output);
+    if (output.fd && output.fd.close() != 0 && !ec)
         ec = last_error();
     if (ec && !output.name.empty())
         unlinkat(to.fd_.get(), output.name.c_str(), 0);  // made by this call, never a file of the user
-    if (ec.value() == EEXIST && ec.category() == std::generic_category())
-        return std::make_error_code(std::errc::file_exists);
+    if (!ec)
+        out.temp = output.name;
     return ec;
+}
+
+std::error_code make_durable(const Folder& folder, std::vector<StagedCopy*>&)
+{
+    // One flush of the whole disk costs about what one file's does, and a pulled USB
+    // disk loses what the system still held for it.
+    return syncfs(folder.fd_.get()) == 0 ? std::error_code{} : last_error();
+}
+
+std::error_code put_in_place(const Folder& to, StagedCopy& copy, const std::string& target, bool replace)
+{
+    const int dir = to.fd_.get();
+    if (!replace && renameat2(dir, copy.temp.c_str(), dir, target.c_str(), RENAME_NOREPLACE) != 0) {
+        if (errno == EEXIST)
+            return std::make_error_code(std::errc::file_exists);
+        if (errno != EINVAL && errno != ENOSYS)
+            return last_error();
+        // FUSE and older file systems know no such rename: look, then rename.
+        struct stat st{};
+        if (fstatat(dir, target.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+            return std::make_error_code(std::errc::file_exists);
+        if (renameat(dir, copy.temp.c_str(), dir, target.c_str()) != 0)
+            return last_error();
+    } else if (replace && renameat(dir, copy.temp.c_str(), dir, target.c_str()) != 0) {
+        return last_error();
+    }
+    copy.temp.clear();
+    return {};
+}
+
+void discard(const Folder& to, StagedCopy& copy)
+{
+    if (!copy.temp.empty())
+        unlinkat(to.fd_.get(), copy.temp.c_str(), 0);
+    copy.temp.clear();
 }
 
 }  // namespace platform

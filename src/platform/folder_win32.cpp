@@ -223,32 +223,75 @@ HANDLE create_new(const std::wstring& path)
     return CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-// A new file for the content: `target` itself for a new copy, else the first temporary
-// name that no file has yet, so a file of the user is never taken for a leftover.
-HANDLE open_output(const std::wstring& folder, const std::string& target, bool replace, std::wstring& written)
+// A new file for the content under the first temporary name that no file has yet, so a
+// file of the user is never taken for a leftover, and that no file of the source folder
+// has, whose copy would meet it while it waits for the flush.
+HANDLE open_output(const std::wstring& source, const std::wstring& folder, const std::string& target,
+                   std::string& written)
 {
-    if (!replace) {
-        written = child(folder, target);
-        return create_new(written);
-    }
     constexpr unsigned ATTEMPTS = 100;
     for (unsigned attempt = 0; attempt < ATTEMPTS; ++attempt) {
-        written = child(folder, temp_name_for(target, attempt));
-        HANDLE h = create_new(written);
+        written = temp_name_for(target, attempt);
+        if (GetFileAttributesW(child(source, written).c_str()) != INVALID_FILE_ATTRIBUTES)
+            continue;
+        HANDLE h = create_new(child(folder, written));
         if (h != INVALID_HANDLE_VALUE || !exists_already(GetLastError()))
             return h;
     }
     return INVALID_HANDLE_VALUE;
 }
 
+// What tells that a file was written to: its size and its content and change times.
+struct Stamp {
+    LARGE_INTEGER size{};
+    LARGE_INTEGER written{};
+    LARGE_INTEGER changed{};
+    bool operator==(const Stamp& o) const
+    {
+        return size.QuadPart == o.size.QuadPart && written.QuadPart == o.written.QuadPart &&
+               changed.QuadPart == o.changed.QuadPart;
+    }
+};
+
+bool stamp_of(HANDLE h, Stamp& out)
+{
+    FILE_BASIC_INFO basic{};
+    FILE_STANDARD_INFO standard{};
+    if (!GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic) ||
+        !GetFileInformationByHandleEx(h, FileStandardInfo, &standard, sizeof standard))
+        return false;
+    out = {standard.EndOfFile, basic.LastWriteTime, basic.ChangeTime};
+    return true;
+}
+
+LARGE_INTEGER large(const FILETIME& t)
+{
+    LARGE_INTEGER value{};
+    value.LowPart = t.dwLowDateTime;
+    value.HighPart = static_cast<LONG>(t.dwHighDateTime);
+    return value;
+}
+
+// 1980-01-01, the oldest time FAT and exFAT keep: older than any source's.
+constexpr LONGLONG OLDER_THAN_ANY_SOURCE = 119600064000000000LL;
+
+void close_handle(void* h)
+{
+    CloseHandle(static_cast<HANDLE>(h));
+}
+
 }  // namespace
 
-std::optional<Folder> Folder::open(const std::string& path)
+std::optional<Folder> Folder::open(const std::string& path, std::error_code* error)
 {
     std::wstring full = long_path(path);
     DWORD attributes = GetFileAttributesW(full.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        if (error)
+            *error = attributes == INVALID_FILE_ATTRIBUTES ? last_error()
+                                                           : std::make_error_code(std::errc::not_a_directory);
         return std::nullopt;
+    }
     return Folder(full);
 }
 
@@ -268,12 +311,27 @@ Folder Folder::create(const std::string& path, const Folder&)
     return Folder(full);
 }
 
-std::optional<Folder> Folder::open_sub(const std::string& name) const
+std::optional<Folder> Folder::open_sub(const std::string& name, std::error_code* error) const
 {
     std::wstring path = child(path_, name);
-    if (!is_plain_folder(path))
+    if (!is_plain_folder(path)) {
+        if (error) {
+            const DWORD attributes = GetFileAttributesW(path.c_str());
+            *error = attributes == INVALID_FILE_ATTRIBUTES ? last_error()
+                     : (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+                         ? std::make_error_code(std::errc::too_many_symbolic_link_levels)
+                         : std::make_error_code(std::errc::not_a_directory);
+        }
         return std::nullopt;
+    }
     return Folder(path);
+}
+
+std::error_code Folder::remove_file(const std::string& name) const
+{
+    const std::wstring path = child(path_, name);
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);  // a read-only file cannot be deleted
+    return DeleteFileW(path.c_str()) ? std::error_code{} : last_error();
 }
 
 Folder Folder::create_sub(const std::string& name, const Folder&) const
@@ -307,6 +365,11 @@ bool Folder::two_second_times() const
         return false;
     std::wstring name = file_system;
     return name == L"FAT" || name == L"FAT32" || name == L"exFAT";
+}
+
+bool Folder::keeps_windows_names() const
+{
+    return true;
 }
 
 bool Folder::on_pseudo_file_system() const
@@ -416,8 +479,8 @@ std::error_condition file_error_condition(const std::error_code& error)
     return error.default_error_condition();
 }
 
-std::error_code copy_file(const Folder& from, const std::string& name, const Folder& to,
-                          const std::string& target, bool replace, std::uint64_t& size)
+std::error_code stage_copy(const Folder& from, const std::string& name, const Folder& to,
+                           const std::string& target, StagedCopy& out)
 {
     UniqueHandle in(CreateFileW(child(from.path_, name).c_str(), GENERIC_READ,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -425,38 +488,80 @@ std::error_code copy_file(const Folder& from, const std::string& name, const Fol
     if (!in)
         return last_error();
     BY_HANDLE_FILE_INFORMATION source{};
+    Stamp before;
     if (GetFileType(in.get()) != FILE_TYPE_DISK || !GetFileInformationByHandle(in.get(), &source) ||
-        (source.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        (source.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !stamp_of(in.get(), before))
         return std::make_error_code(std::errc::operation_not_supported);
-    size = (static_cast<std::uint64_t>(source.nFileSizeHigh) << 32) | source.nFileSizeLow;
-
-    const std::wstring target_path = child(to.path_, target);
-    if (replace && is_same_file(target_path, source))
+    out.size = (static_cast<std::uint64_t>(source.nFileSizeHigh) << 32) | source.nFileSizeLow;
+    if (is_same_file(child(to.path_, target), source))
         return std::make_error_code(std::errc::file_exists);
-    std::wstring written;
-    UniqueHandle out(open_output(to.path_, target, replace, written));
-    if (!out)
-        return exists_already(GetLastError()) ? std::make_error_code(std::errc::file_exists) : last_error();
 
-    // The previous good copy is only replaced once the new one is on the disk.
-    std::error_code ec = copy_content(in.get(), out.get(), source, size);
-    if (!ec && !SetFileTime(out.get(), nullptr, &source.ftLastAccessTime, &source.ftLastWriteTime))
-        ec = last_error();
-    if (!ec && replace && !FlushFileBuffers(out.get()))
-        ec = last_error();
-    if (!out.close() && !ec)
-        ec = last_error();
-    DWORD attributes = (source.dwFileAttributes & FILE_ATTRIBUTE_READONLY) ? FILE_ATTRIBUTE_READONLY
-                                                                            : FILE_ATTRIBUTE_NORMAL;
-    if (!ec && !SetFileAttributesW(written.c_str(), attributes))
-        ec = last_error();
-    if (!ec && replace && !MoveFileExW(written.c_str(), target_path.c_str(), MOVEFILE_REPLACE_EXISTING))
-        ec = last_error();
-    if (ec) {  // made by this call, never a file of the user
-        SetFileAttributesW(written.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileW(written.c_str());
+    std::string written;
+    const HANDLE output = open_output(from.path_, to.path_, target, written);
+    if (output == INVALID_HANDLE_VALUE)
+        return last_error();
+    auto file = std::shared_ptr<void>(output, close_handle);
+    std::error_code ec = copy_content(in.get(), file.get(), source, out.size);
+    Stamp after;
+    out.source_changed = !stamp_of(in.get(), after) || !(after == before);
+    if (!ec) {
+        FILE_BASIC_INFO times{};
+        times.LastAccessTime = large(source.ftLastAccessTime);
+        times.LastWriteTime = large(source.ftLastWriteTime);
+        if (out.source_changed)
+            times.LastWriteTime.QuadPart = OLDER_THAN_ANY_SOURCE;
+        times.FileAttributes = (source.dwFileAttributes & FILE_ATTRIBUTE_READONLY) ? FILE_ATTRIBUTE_READONLY
+                                                                                    : FILE_ATTRIBUTE_NORMAL;
+        if (!SetFileInformationByHandle(file.get(), FileBasicInfo, &times, sizeof times))
+            ec = last_error();
     }
+    out.temp = written;
+    out.file = std::move(file);
+    if (ec)
+        discard(to, out);  // made by this call, never a file of the user
     return ec;
+}
+
+std::error_code make_durable(const Folder&, std::vector<StagedCopy*>& copies)
+{
+    // No flush of a whole disk without an administrator's rights: each file's own.
+    std::error_code first;
+    for (StagedCopy* copy : copies) {
+        if (copy->file && !FlushFileBuffers(copy->file.get()) && !first)
+            first = last_error();
+        copy->file.reset();
+    }
+    return first;
+}
+
+std::error_code put_in_place(const Folder& to, StagedCopy& copy, const std::string& target, bool replace)
+{
+    copy.file.reset();
+    const std::wstring from = child(to.path_, copy.temp);
+    const std::wstring path = child(to.path_, target);
+    // A read-only copy is replaced too: its attribute goes only for the move.
+    const DWORD attributes = replace ? GetFileAttributesW(path.c_str()) : INVALID_FILE_ATTRIBUTES;
+    const bool read_only = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+    if (read_only)
+        SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+    const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
+    if (!MoveFileExW(from.c_str(), path.c_str(), flags)) {
+        const DWORD error = GetLastError();
+        if (read_only)
+            SetFileAttributesW(path.c_str(), attributes);
+        SetLastError(error);
+        return exists_already(error) ? std::make_error_code(std::errc::file_exists) : last_error();
+    }
+    copy.temp.clear();
+    return {};
+}
+
+void discard(const Folder& to, StagedCopy& copy)
+{
+    copy.file.reset();
+    if (!copy.temp.empty())
+        to.remove_file(copy.temp);
+    copy.temp.clear();
 }
 
 }  // namespace platform

@@ -41,4 +41,10 @@ std::string temp_name_for(const std::string& name, unsigned attempt)
     return "." + name.substr(0, keep) + hash + suffix;
 }
 
+bool is_temp_name(const std::string& name)
+{
+    const std::string suffix = TEMP_SUFFIX;
+    return name.size() > suffix.size() + 1 && name[0] == '.' && name.ends_with(suffix);
+}
+
 }  // namespace platform

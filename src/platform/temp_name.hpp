@@ -9,4 +9,7 @@ namespace platform {
 /// `name`'s place; each `attempt` gives another one, for when a file already has it.
 std::string temp_name_for(const std::string& name, unsigned attempt);
 
+/// True for a name that `temp_name_for` gives: hidden, ending in ".shelter-part".
+bool is_temp_name(const std::string& name);
+
 }  // namespace platform

@@ -19,6 +19,7 @@ namespace {
 
 using platform::fs_path;
 using platform::wide_from_utf8;
+using test::exists;
 using test::read_file;
 using test::write_file;
 using tools_files::copy_tree;
@@ -102,7 +103,7 @@ TEST_F(Win32Copy, ArabicTreeIsCopiedWithExactTimesThenLeftAlone)
     expect_counts(run(), 0, 3, 0);
 }
 
-TEST_F(Win32Copy, ReadOnlyAttributeIsCopiedAndAReadOnlyCopyKeepsItsContent)
+TEST_F(Win32Copy, ReadOnlyAttributeIsCopiedAndAReadOnlyCopyFollowsItsSource)
 {
     make("contract.pdf", "v1");
     make("notes.txt", "n1");
@@ -113,8 +114,10 @@ TEST_F(Win32Copy, ReadOnlyAttributeIsCopiedAndAReadOnlyCopyKeepsItsContent)
 
     set_read_only(src + "\\contract.pdf", false);
     make("contract.pdf", "v2 longer", 1700000100);
-    expect_counts(run(), 0, 1, 1);
-    EXPECT_EQ(read_file(root + "\\contract.pdf"), "v1");
+    set_read_only(src + "\\contract.pdf", true);
+    expect_counts(run(), 1, 1, 0);
+    EXPECT_EQ(read_file(root + "\\contract.pdf"), "v2 longer");
+    EXPECT_TRUE(read_only(root + "\\contract.pdf"));
 }
 
 TEST_F(Win32Copy, ChangedFileReplacesTheCopyWholeThroughATemporaryFile)
@@ -134,15 +137,17 @@ TEST_F(Win32Copy, ChangedFileReplacesTheCopyWholeThroughATemporaryFile)
     EXPECT_EQ(read_file(root + "\\album.zip"), "old good copy");
     EXPECT_EQ(entries_in(root), 1u);
 
-    // A file that bears a temporary's name is a file of the user: it stays as it is, and
-    // the new copy goes through another name.
-    const std::string lookalike = root + "\\" + platform::temp_name_for("album.zip", 0);
-    write_file(lookalike, "torn");
-    set_read_only(lookalike, true);
-    expect_counts(run(), 1, 0, 0);
+    // A temporary that a run cut off left behind (only in the copy, read-only as the
+    // source was) goes; one of the user's, copied from the source, stays.
+    const std::string leftover = root + "\\" + platform::temp_name_for("album.zip", 0);
+    write_file(leftover, "torn");
+    set_read_only(leftover, true);
+    make(platform::temp_name_for("notes.txt", 0), "a file of the user");
+    expect_counts(run(), 2, 0, 0);
     EXPECT_EQ(read_file(root + "\\album.zip").size(), 300u * 1024);
     EXPECT_EQ(write_time(root + "\\album.zip"), write_time(src + "\\album.zip"));
-    EXPECT_EQ(read_file(lookalike), "torn");
+    EXPECT_FALSE(exists(leftover));
+    EXPECT_EQ(read_file(root + "\\" + platform::temp_name_for("notes.txt", 0)), "a file of the user");
     EXPECT_EQ(entries_in(root), 2u);
 }
 

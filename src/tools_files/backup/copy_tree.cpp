@@ -1,11 +1,14 @@
 #include "tools_files/backup/copy_tree.hpp"
 
+#include <algorithm>
 #include <latch>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "platform/folder.hpp"
+#include "platform/temp_name.hpp"
 #include "tools_files/backup/backup_paths.hpp"
 #include "tools_files/backup/copy_rules.hpp"
 #include "tools_files/backup/work_share.hpp"
@@ -18,6 +21,7 @@ using platform::Folder;
 using platform::FolderIdentity;
 using platform::FolderReader;
 using platform::Listing;
+using platform::StagedCopy;
 
 // Below this many files a folder's look-ups are quicker than handing half to the other thread.
 constexpr size_t FILES_WORTH_A_SECOND_THREAD = 16;
@@ -25,6 +29,10 @@ constexpr size_t FILES_WORTH_A_SECOND_THREAD = 16;
 // large ones at once, which is still many times a second for the window.
 constexpr std::uint64_t FILES_PER_REPORT = 32;
 constexpr std::uint64_t BYTES_PER_REPORT = 1 << 20;
+// New copies wait under their temporary names until one flush of the disk holds them all:
+// a flush per file would cost most of a run with many small changes.
+constexpr size_t FILES_PER_FLUSH = 4096;
+constexpr std::uint64_t BYTES_PER_FLUSH = std::uint64_t{256} << 20;
 
 struct Lookup {
     std::error_code error;
@@ -57,12 +65,86 @@ std::string relative_path(const Trail* trail)
     return path;
 }
 
+// The path below the source of entry `name` of the folder at `trail`.
+std::string relative_path(const Trail* trail, const std::string& name)
+{
+    const std::string folder = relative_path(trail);
+    return folder.empty() ? name : join_path(folder, name, platform::native_path_style);
+}
+
+// Names of a folder that a disk of Windows' rules takes for the same, each but the one
+// that sorts first with the marked name its copy gets.
+using Twins = std::map<std::string, std::string>;
+
+std::uint64_t name_key(const std::string& name)
+{
+    std::uint64_t hash = 1469598103934665603ULL;  // FNV-1a
+    for (unsigned char c : folded_case(name)) {
+        hash ^= c;
+        hash *= 1099511628211ULL;
+    }
+    return hash;
+}
+
+// A read of the whole listing ahead of the walk, keeping 8 bytes a name, and a second
+// read for the names that fold alike, which are few.
+Twins case_twins(const Folder& folder)
+{
+    std::vector<std::uint64_t> keys;
+    Listing batch;
+    for (FolderReader reader(folder); reader.next(batch);)
+        for (const auto* names : {&batch.files, &batch.folders})
+            for (const std::string& name : *names)
+                keys.push_back(name_key(name));
+    std::sort(keys.begin(), keys.end());
+    std::vector<std::uint64_t> shared;
+    for (size_t i = 1; i < keys.size(); ++i)
+        if (keys[i] == keys[i - 1] && (shared.empty() || shared.back() != keys[i]))
+            shared.push_back(keys[i]);
+    Twins twins;
+    if (shared.empty())
+        return twins;
+    std::map<std::string, std::vector<std::string>> alike;
+    for (FolderReader reader(folder); reader.next(batch);)
+        for (const auto* names : {&batch.files, &batch.folders})
+            for (const std::string& name : *names)
+                if (std::binary_search(shared.begin(), shared.end(), name_key(name)))
+                    alike[folded_case(name)].push_back(name);
+    for (auto& [folded, names] : alike) {
+        std::sort(names.begin(), names.end());
+        for (size_t i = 1; i < names.size(); ++i)
+            twins[names[i]] = case_twin_name(names[i]);
+    }
+    return twins;
+}
+
 // A folder of the source being walked, and the folder of the copy that receives its files.
 struct Place {
     Folder from;
-    std::optional<Folder> to;  // none: something stands where its copy belongs
+    std::shared_ptr<const Folder> to;  // none: nothing may be written for this folder
     std::shared_ptr<const Trail> trail;
     std::uint64_t device = 0;
+    Twins twins;  // only on a disk of Windows' rules
+};
+
+// A file whose new content waits under a temporary name for the next flush of the disk;
+// its temporary goes with it unless it took its place.
+struct Pending {
+    std::shared_ptr<const Folder> to;
+    std::shared_ptr<const Trail> trail;
+    std::string name;    // in the source folder
+    std::string target;  // in the copy's folder
+    bool replace = false;
+    StagedCopy staged;
+
+    Pending() = default;
+    Pending(Pending&&) = default;
+    Pending& operator=(Pending&&) = default;
+    ~Pending()
+    {
+        if (to)
+            platform::discard(*to, staged);
+    }
 };
 
 // A folder still to be walked, with the first part of its listing, handed from one thread to the other.
@@ -79,6 +161,7 @@ struct Run {
     std::uint64_t source_device = 0;
     bool into_source_itself = false;  // the copy's root is the source folder: nothing to write
     bool two_second_times = false;    // the copy's disk keeps times in 2-second steps
+    bool windows_names = false;       // the copy's disk takes names as Windows does
     CopyProgress* progress = nullptr;  // the window's view of the run, and its brake
 };
 
@@ -98,17 +181,47 @@ public:
             return;
         if (run_.progress)
             run_.progress->enter_folder(relative_path(place.trail.get()));
+        if (place.to)
+            remove_leftovers(place);
         std::vector<std::string> folders;
         do {
             handle_files(place, batch.files);
             for (std::string& name : batch.folders)
                 folders.push_back(std::move(name));
         } while (!share_.stopped() && !stop_asked() && reader.next(batch));
+        if (reader.failed())  // the rest of this folder is left for the next run
+            fail(place.trail.get(), "", FailureKind::system_error, std::make_error_code(std::errc::io_error));
+        if (pending_.size() >= FILES_PER_FLUSH || pending_bytes_ >= BYTES_PER_FLUSH)
+            flush();
         report();
         batch = {};  // only the subfolders' names are kept while they are walked
-        // A listing that breaks off midway leaves the rest of this folder for the next run.
         for (const std::string& name : folders)
             descend(place, name);
+    }
+
+    /// Puts every staged copy in its place once the disk holds their content.
+    void flush()
+    {
+        if (pending_.empty())
+            return;
+        std::vector<StagedCopy*> copies;
+        for (Pending& file : pending_)
+            copies.push_back(&file.staged);
+        std::error_code held;
+        std::vector<std::uint64_t> flushed;  // the disks flushed, nearly always one
+        for (Pending& file : pending_) {
+            const std::uint64_t device = file.to->identity().device;
+            if (std::find(flushed.begin(), flushed.end(), device) != flushed.end())
+                continue;
+            flushed.push_back(device);
+            if (std::error_code ec = platform::make_durable(*file.to, copies); ec && !held)
+                held = ec;
+        }
+        for (Pending& file : pending_)
+            put_in_place(file, held);
+        pending_.clear();
+        pending_bytes_ = 0;
+        report();
     }
 
     /// What this thread did, to be added to the other's.
@@ -127,31 +240,69 @@ private:
                 total.fetch_add(now - told, std::memory_order_relaxed);
             told = now;
         };
-        add(run_.progress->copied, result_.copied, reported_[0]);
+        // Staged files show as copied already (a flush that fails takes them back, the
+        // counts wrapping as unsigned numbers do), so the window's counts move while they wait.
+        add(run_.progress->copied, result_.copied + pending_.size(), reported_[0]);
         add(run_.progress->skipped, result_.skipped, reported_[1]);
         add(run_.progress->failed, result_.failed, reported_[2]);
-        add(run_.progress->size, result_.size, reported_[3]);
-        told_files_ = result_.copied + result_.skipped + result_.failed;
+        add(run_.progress->size, result_.size + pending_bytes_, reported_[3]);
+        told_files_ = result_.copied + result_.skipped + result_.failed + pending_.size();
+    }
+
+    void fail(const Trail* trail, const std::string& name, FailureKind kind, std::error_code error = {})
+    {
+        ++result_.failed;
+        name_failure(trail, name, kind, error);
+    }
+
+    // A folder that fails with its files, which are counted as they come.
+    void name_failure(const Trail* trail, const std::string& name, FailureKind kind, std::error_code error = {})
+    {
+        keep_failure(result_.failures, {relative_path(trail, name), kind, error});
+    }
+
+    // Temporaries that a run cut off left in the copy's folder: ours whenever the source
+    // has no file of that name, so a file of the user named like one is never taken.
+    void remove_leftovers(const Place& place)
+    {
+        Listing batch;
+        for (FolderReader reader(*place.to); reader.next(batch);)
+            for (const std::string& name : batch.files) {
+                platform::FileInfo info;
+                if (platform::is_temp_name(name) &&
+                    place.from.info(name, false, info) == std::errc::no_such_file_or_directory)
+                    place.to->remove_file(name);
+            }
     }
 
     void descend(const Place& parent, const std::string& name)
     {
         if (share_.stopped() || stop_asked())
             return;
-        std::optional<Folder> sub = parent.from.open_sub(name);  // links to folders stop here
-        if (!sub)
+        std::error_code error;
+        std::optional<Folder> sub = parent.from.open_sub(name, &error);
+        if (!sub) {  // links to folders stop here; a folder that cannot be opened fails
+            if (error != std::errc::too_many_symbolic_link_levels && error != std::errc::no_such_file_or_directory)
+                fail(parent.trail.get(), name, FailureKind::system_error, error);
             return;
+        }
         const FolderIdentity id = sub->identity();
         if (!may_enter(id, parent.device, *sub))
             return;
+        const bool allowed = !parent.to || !run_.windows_names || name_allowed_on_windows_disk(name);
+        if (!allowed)
+            name_failure(parent.trail.get(), name, FailureKind::name_not_allowed);
+        Twins twins = parent.to && allowed && run_.windows_names ? case_twins(*sub) : Twins{};
         FolderReader reader(*sub);
         auto subtree = std::make_shared<Subtree>(
-            Subtree{{std::move(*sub), std::nullopt, nullptr, id.device}, std::move(reader), {}});
-        if (!subtree->reader.next(subtree->first) && subtree->reader.failed())
-            return;  // a folder that cannot be listed is passed over
+            Subtree{{std::move(*sub), nullptr, nullptr, id.device, std::move(twins)}, std::move(reader), {}});
+        if (!subtree->reader.next(subtree->first) && subtree->reader.failed()) {
+            fail(parent.trail.get(), name, FailureKind::system_error, std::make_error_code(std::errc::io_error));
+            return;
+        }
         subtree->place.trail = std::make_shared<const Trail>(Trail{name, parent.trail});
-        if (parent.to)
-            subtree->place.to = create_target(*parent.to, name, subtree->place);
+        if (parent.to && allowed)
+            subtree->place.to = create_target(*parent.to, target_name(parent, name), subtree->place);
         if (!share_.hand_over([subtree](Walk& other) { other.visit(*subtree); }))
             visit(*subtree);
     }
@@ -172,19 +323,26 @@ private:
         return !sub.on_pseudo_file_system();
     }
 
+    // The name of an entry's copy: its own, or a marked one where another's name differs
+    // from it only in letter case on a disk that takes the two for one.
+    static const std::string& target_name(const Place& place, const std::string& name)
+    {
+        const auto twin = place.twins.find(name);
+        return twin == place.twins.end() ? name : twin->second;
+    }
+
     // The copy's folder, or none when something other than a folder stands in its way:
     // then this folder's files count as failed. Only a destination that cannot be
     // written at all ends the run.
-    std::optional<Folder> create_target(const Folder& parent, const std::string& name, const Place& place) const
+    std::shared_ptr<const Folder> create_target(const Folder& parent, const std::string& name, const Place& place)
     {
-        if (run_.into_source_itself)
-            return std::nullopt;
         try {
-            return parent.create_sub(name, place.from);
+            return std::make_shared<const Folder>(parent.create_sub(name, place.from));
         } catch (const std::system_error& e) {
             if (platform::ends_the_copy(e.code()))
                 throw std::system_error(e.code(), path_of(result_.target_root, place.trail.get()));
-            return std::nullopt;
+            name_failure(place.trail->up.get(), place.trail->name, FailureKind::in_the_way, e.code());
+            return nullptr;
         }
     }
 
@@ -194,19 +352,19 @@ private:
             result_.skipped += names.size();  // each file is its own copy
             return;
         }
-        if (!place.to) {
+        if (!place.to) {  // the folder has no copy: its failure is named once, its files counted
             result_.failed += names.size();
             return;
         }
         std::vector<Lookup> sources(names.size());
         std::vector<Lookup> copies(names.size());
-        look_up(place.from, *place.to, names, sources, copies);
+        look_up(place, names, sources, copies);
         for (size_t i = 0; i < names.size(); ++i) {
             if (stop_asked())
                 return;
-            copy_file(place.from, names[i], *place.to, sources[i], copies[i]);
-            if (result_.copied + result_.skipped + result_.failed >= told_files_ + FILES_PER_REPORT ||
-                result_.size >= reported_[3] + BYTES_PER_REPORT)
+            copy_file(place, names[i], sources[i], copies[i]);
+            if (result_.copied + result_.skipped + result_.failed + pending_.size() >= told_files_ + FILES_PER_REPORT ||
+                result_.size + pending_bytes_ >= reported_[3] + BYTES_PER_REPORT)
                 report();
         }
     }
@@ -214,12 +372,12 @@ private:
     // Sources through links, copies as they are: one system call per file on each side,
     // nearly all of an unchanged run's time, so the other thread takes the copies' side
     // when it has nothing else to do.
-    void look_up(const Folder& from, const Folder& to, const std::vector<std::string>& names,
-                 std::vector<Lookup>& sources, std::vector<Lookup>& copies)
+    void look_up(const Place& place, const std::vector<std::string>& names, std::vector<Lookup>& sources,
+                 std::vector<Lookup>& copies)
     {
         auto look_up_copies = [&] {
             for (size_t i = 0; i < names.size(); ++i)
-                copies[i].error = to.info(names[i], false, copies[i].info);
+                copies[i].error = place.to->info(target_name(place, names[i]), false, copies[i].info);
         };
         std::latch copies_done(1);
         const bool shared = names.size() >= FILES_WORTH_A_SECOND_THREAD &&
@@ -228,64 +386,122 @@ private:
                                 copies_done.count_down();
                             });
         for (size_t i = 0; i < names.size(); ++i)
-            sources[i].error = from.info(names[i], true, sources[i].info);
+            sources[i].error = place.from.info(names[i], true, sources[i].info);
         if (shared)
             copies_done.wait();  // the look-ups throw nothing, so this always comes
         else
             look_up_copies();
     }
 
-    void copy_file(const Folder& from, const std::string& name, const Folder& to,
-                   const Lookup& source, const Lookup& copy)
+    void copy_file(const Place& place, const std::string& name, const Lookup& source, const Lookup& copy)
     {
-        if (source.error || !source.info.regular) {
-            ++result_.failed;  // gone, a link to nowhere, or a FIFO, socket or device
+        const Trail* trail = place.trail.get();
+        if (source.error == std::errc::no_such_file_or_directory ||
+            source.error == std::errc::too_many_symbolic_link_levels) {
+            platform::FileInfo entry;  // a link to nowhere is still there, a vanished file not
+            fail(trail, name, place.from.info(name, false, entry) ? FailureKind::vanished : FailureKind::not_a_file);
+            return;
+        }
+        if (source.error) {
+            fail(trail, name, FailureKind::system_error, source.error);
+            return;
+        }
+        if (!source.info.regular) {
+            fail(trail, name, FailureKind::not_a_file);  // a link to nowhere, a FIFO, socket or device
+            return;
+        }
+        if (run_.windows_names && !name_allowed_on_windows_disk(name)) {
+            fail(trail, name, FailureKind::name_not_allowed);
             return;
         }
         const bool exists = !copy.error;
         if (!exists && copy.error != std::errc::no_such_file_or_directory) {
-            ++result_.failed;
+            fail(trail, name, FailureKind::system_error, copy.error);
             return;
         }
         if (exists && !copy.info.regular) {  // a folder or a link in the copy is never replaced
-            ++result_.failed;
+            fail(trail, name, FailureKind::in_the_way);
             return;
         }
         if (exists && is_unchanged(source.info, copy.info, run_.two_second_times)) {
             ++result_.skipped;
             return;
         }
-        if (exists && copy.info.read_only) {  // a read-only copy keeps its content
-            ++result_.failed;
-            return;
-        }
-        std::uint64_t size = 0;
-        const std::error_code ec = platform::copy_file(from, name, to, name, exists, size);
+        Pending file;
+        file.target = target_name(place, name);
+        const std::error_code ec = platform::stage_copy(place.from, name, *place.to, file.target, file.staged);
         if (ec == std::errc::file_exists) {
-            ++result_.skipped;  // the copy is the source itself, or another run has just made it
+            ++result_.skipped;  // the copy is the source itself
             return;
         }
         if (ec) {
-            ++result_.failed;
+            fail(trail, name, ec == std::errc::no_such_file_or_directory ? FailureKind::vanished
+                                                                          : FailureKind::system_error, ec);
             return;
         }
-        ++result_.copied;
-        result_.size += size;
+        file.to = place.to;
+        if (file.staged.source_changed && exists) {
+            fail(trail, name, FailureKind::changed_while_copied);  // the previous copy is whole: it stays
+            return;
+        }
+        file.trail = place.trail;
+        file.name = name;
+        file.replace = exists;
+        pending_bytes_ += file.staged.size;
+        pending_.push_back(std::move(file));
+    }
+
+    // The last step of a copy, once a flush has held its content (or failed: `held`).
+    void put_in_place(Pending& file, const std::error_code& held)
+    {
+        const Trail* trail = file.trail.get();
+        if (held) {
+            fail(trail, file.name, FailureKind::system_error, held);
+            return;
+        }
+        const std::error_code ec = platform::put_in_place(*file.to, file.staged, file.target, file.replace);
+        if (ec == std::errc::file_exists) {
+            ++result_.skipped;  // another run has just made it
+        } else if (ec) {
+            fail(trail, file.name, FailureKind::system_error, ec);
+        } else if (file.staged.source_changed) {
+            fail(trail, file.name, FailureKind::changed_while_copied);  // placed, to be copied again next run
+        } else {
+            ++result_.copied;
+            result_.size += file.staged.size;
+        }
     }
 
     Share& share_;
     const Run& run_;
     CopyResult result_;
+    std::vector<Pending> pending_;
+    std::uint64_t pending_bytes_ = 0;
     std::uint64_t reported_[4] = {};  // the counts of result_ already added to the watched ones
     std::uint64_t told_files_ = 0;
 };
+
+// The copy's root, made in `dst` (itself made when missing) and never through a link.
+std::shared_ptr<const Folder> create_root(const std::string& dst, const std::string& name, const Folder& like)
+{
+    std::optional<Folder> destination = Folder::open(dst);
+    if (!destination)
+        destination = Folder::create(dst, like);
+    try {
+        return std::make_shared<const Folder>(destination->create_sub(name, like));
+    } catch (const std::system_error& e) {
+        throw std::system_error(e.code(), join_path(dst, name, platform::native_path_style));
+    }
+}
 
 }  // namespace
 
 bool copy_root_is_source(const std::string& src, const std::string& dst)
 {
     std::optional<Folder> source = Folder::open(src);
-    std::optional<Folder> root = Folder::open(target_root(src, dst, platform::native_path_style));
+    std::optional<Folder> destination = Folder::open(dst);
+    std::optional<Folder> root =
+        destination ? destination->open_sub(backup_name(src, platform::native_path_style)) : std::nullopt;
     return source && root && source->identity() == root->identity();
 }
 
@@ -293,32 +509,52 @@ CopyResult copy_tree(const std::string& src, const std::string& dst, CopyProgres
 {
     CopyResult result;
     result.target_root = target_root(src, dst, platform::native_path_style);
-    std::optional<Folder> source = Folder::open(src);
-    if (!source)
-        return result;
-    FolderReader reader(*source);
+    std::error_code error;
+    std::optional<Folder> source = Folder::open(src, &error);
     Listing first;
-    if (!reader.next(first) && reader.failed())
+    if (source)
+        if (FolderReader probe(*source); !probe.next(first) && probe.failed())
+            error = std::make_error_code(std::errc::io_error);
+    if (error) {  // nothing to copy, and nothing made
+        ++result.failed;
+        result.failures.push_back({"", error == std::errc::no_such_file_or_directory ? FailureKind::vanished
+                                                                                      : FailureKind::system_error,
+                                   error});
         return result;
-    Run run{result.target_root, {}, source->identity().device, false, false, progress};
-    std::optional<Folder> target;
-    if (std::optional<Folder> existing = Folder::open(result.target_root);
-        existing && existing->identity() == source->identity())
-        run.into_source_itself = true;
-    else
-        target = Folder::create(result.target_root, *source);
+    }
+    Twins twins;
+    Run run{result.target_root, {}, source->identity().device, copy_root_is_source(src, dst), false, false, progress};
+    std::shared_ptr<const Folder> target;
+    if (!run.into_source_itself) {
+        target = create_root(dst, backup_name(src, platform::native_path_style), *source);
+        run.two_second_times = target->two_second_times();
+        run.windows_names = target->keeps_windows_names();
+        if (run.windows_names)
+            twins = case_twins(*source);
+    }
+    FolderReader reader(*source);  // from the start again, after the look ahead
+    if (!reader.next(first) && reader.failed())
+        first = {};
     run.target_root = target ? target->identity() : source->identity();
-    run.two_second_times = target && target->two_second_times();
-    Place top{std::move(*source), std::move(target), nullptr, run.source_device};
+    Place top{std::move(*source), std::move(target), nullptr, run.source_device, std::move(twins)};
     Walk::Share share;
     Walk mine(share, run);
     Walk other(share, run);
     share.run([&](Walk& walk) { walk.visit(top, reader, first); }, mine, other);
+    for (Walk* walk : {&mine, &other})
+        walk->flush();
+    // The names the last flush gave are on the disk too before the run says it is done.
+    if (top.to) {
+        std::vector<StagedCopy*> none;
+        platform::make_durable(*top.to, none);
+    }
     for (const Walk* walk : {&mine, &other}) {
         result.copied += walk->result().copied;
         result.skipped += walk->result().skipped;
         result.failed += walk->result().failed;
         result.size += walk->result().size;
+        for (const CopyFailure& failure : walk->result().failures)
+            keep_failure(result.failures, failure);
     }
     return result;
 }
