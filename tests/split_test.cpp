@@ -6,6 +6,7 @@
 #include <qpdf/QPDFOutlineDocumentHelper.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageLabelDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
 
 #include <filesystem>
 #include <functional>
@@ -16,7 +17,9 @@
 #include "platform/utf8_path.hpp"
 #include "support/files.hpp"
 #include "support/pdf_maker.hpp"
+#include "tools_files/pdf/errors.hpp"
 #include "tools_files/pdf/page_ranges.hpp"
+#include "tools_files/pdf/squeeze.hpp"
 
 namespace {
 
@@ -175,11 +178,21 @@ TEST_F(SplitPdf, BookmarksIntoKeptPagesStay)
 
 TEST_F(SplitPdf, ZeroPagesEncryptedAndDamagedFiles)
 {
+    // A document without a page is no document: nothing written from it is a success.
     const std::string empty = dir / "empty.pdf";
     test::make_pdf(empty, {.pages = 0, .links = false, .shared_image = false, .user_password = ""});
-    EXPECT_EQ(tools_files::write_each_page(empty, dir / "empty - صفحات"), 0);
-    EXPECT_TRUE(std::filesystem::is_directory(dir / "empty - صفحات"));
-    EXPECT_THROW(parse_ranges("1", tools_files::pdf_page_count(empty)), tools_files::PageListError);
+    for (const auto& run : std::vector<std::function<void()>>{
+             [&] { tools_files::pdf_page_count(empty); },
+             [&] { tools_files::write_each_page(empty, dir / "empty - صفحات"); },
+             [&] { tools_files::squeeze(empty, 65, 1600); }}) {
+        try {
+            run();
+            ADD_FAILURE() << "a file with no page passed";
+        } catch (const tools_files::PdfError& e) {
+            EXPECT_STREQ(e.what(), tools_files::DAMAGED);
+        }
+    }
+    EXPECT_FALSE(test::exists(dir / "empty - صفحات"));
 
     const std::string locked = dir / "locked.pdf";
     test::make_pdf(locked, {.pages = 2, .links = false, .shared_image = false, .user_password = "secret"});
@@ -212,6 +225,36 @@ TEST_F(SplitPdf, ZeroPagesEncryptedAndDamagedFiles)
     }
     expect_sound(folder + "/" + tools_files::page_file_name(1), 1);
     expect_sound(folder + "/" + tools_files::page_file_name(2), 1);
+}
+
+// A catalog that points at a page tree the file does not hold: the pages are still in
+// the file, found as a reader that finds pages without the tree shows them.
+TEST_F(SplitPdf, PagesOfALostPageTreeAreFound)
+{
+    const std::string made = dir / "made.pdf";
+    test::make_pdf(made, {.pages = 3, .links = false, .shared_image = false, .user_password = ""});
+    QPDF pdf;
+    pdf.processFile(made.c_str());
+    QPDFWriter writer(pdf);
+    writer.setOutputMemory();
+    writer.setQDFMode(true);  // the catalog as plain text, first in the file
+    writer.write();
+    const std::shared_ptr<Buffer> written = writer.getBufferSharedPointer();
+    std::string bytes(reinterpret_cast<const char*>(written->getBuffer()), written->getSize());
+    // Same length, so the offsets stay right: the tree's object under a generation it has not.
+    const size_t pages_key = bytes.find("/Pages ");
+    const size_t reference_end = bytes.find(" R", pages_key);
+    ASSERT_NE(reference_end, std::string::npos);
+    bytes[reference_end - 1] = '9';
+    const std::string lost = dir / "lost.pdf";
+    test::write_file(lost, bytes);
+
+    EXPECT_EQ(tools_files::pdf_page_count(lost), 3);
+    const std::string folder = tools_files::each_page_folder(lost);
+    EXPECT_EQ(tools_files::write_each_page(lost, folder), 3);
+    for (int i = 1; i <= 3; ++i)
+        expect_sound(folder + "/" + tools_files::page_file_name(i), 1);
+    expect_sound(tools_files::squeeze(lost, 65, 1600).output, 3);
 }
 
 // The pages (counted in `file`) that the links on its page `page` lead to; 0 for a link

@@ -4,15 +4,25 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include <gtest/gtest.h>
 
 #include "platform/process.hpp"
+#include "platform/temp_name.hpp"
 #include "support/files.hpp"
 #include "support/pdf_maker.hpp"
 #include "tools_files/pdf/page_squeeze.hpp"
+#include "tools_files/pdf/errors.hpp"
 #include "tools_files/pdf/image.hpp"
 #include "tools_files/pdf/split.hpp"
 
@@ -323,6 +333,53 @@ TEST_F(Squeeze, LockedAndDamagedFilesSaySo)
     EXPECT_NO_THROW(tools_files::squeeze(owner_only, 65, 1600));
     test::write_file(dir / "broken.pdf", "%PDF-1.4\ngarbage");
     EXPECT_THROW(tools_files::squeeze(dir / "broken.pdf", 65, 1600), tools_files::PdfError);
+}
+
+// Every file the tools write takes its name only once whole. On a disk with a few KB
+// left, the compression and both splits say that the disk is full and leave nothing
+// under an output's name, and no temporary; one a run cut off left is cleared by the next.
+TEST(PdfOutput, FullDiskIsSaidAndLeavesNoFile)
+{
+    test::TempDir dir;
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("none", dir.path().c_str(), "tmpfs", 0, "size=4m") != 0)
+        GTEST_SKIP() << "no mount namespace of its own here";
+    const std::string source = dir / "تقرير.pdf";
+    test::make_image_pdf(source, ImageKind::Jpeg, 600, 450, 3, true);
+    ASSERT_EQ(tools_files::pdf_page_count(source), 3);
+    const std::string leftover =
+        dir / platform::temp_name_for(std::filesystem::path(tools_files::squeezed_name(source)).filename().string(), 0);
+    test::write_file(leftover, "cut off");
+    {
+        int fd = open((dir / "filler").c_str(), O_WRONLY | O_CREAT, 0600);
+        const std::string block(4096, 'f');
+        while (write(fd, block.data(), block.size()) > 0) {
+        }
+        ASSERT_EQ(errno, ENOSPC);
+        ftruncate(fd, lseek(fd, 0, SEEK_END) - 8192);
+        close(fd);
+    }
+    const std::string pages = dir / "pages";
+    const std::vector<std::function<void()>> runs = {
+        [&] { tools_files::squeeze(source, 65, 1600); },
+        [&] { tools_files::write_pages(source, {0, 1, 2}, dir / "all.pdf"); },
+        [&] { tools_files::write_each_page(source, pages); },
+    };
+    for (const auto& run : runs) {
+        try {
+            run();
+            ADD_FAILURE() << "written on a full disk";
+        } catch (const tools_files::PdfError& e) {
+            EXPECT_STREQ(e.what(), tools_files::DISK_FULL);
+        }
+    }
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"filler", "pages", "تقرير.pdf"}));
+    EXPECT_TRUE(std::filesystem::is_empty(pages));
+    umount2(dir.path().c_str(), MNT_DETACH);
 }
 
 }  // namespace

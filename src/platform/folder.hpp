@@ -129,8 +129,9 @@ private:
 /// something stands in the way of this one folder.
 bool ends_the_copy(const std::error_code& error);
 
-/// The portable condition of a file error, with the ways a disk goes missing that the
-/// standard library leaves as bare system numbers counted as "no such device".
+/// The portable condition of a file error, with the ways a disk goes missing or fills
+/// up that the standard library leaves as bare system numbers counted as "no such
+/// device" and "no space on device".
 std::error_condition file_error_condition(const std::error_code& error);
 
 /// A file's new content, whole under a temporary name in the folder of its copy, until

@@ -475,6 +475,9 @@ std::error_condition file_error_condition(const std::error_code& error)
         case ERROR_NOT_READY:
         case ERROR_DEVICE_NOT_CONNECTED:
             return std::errc::no_such_device;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            return std::errc::no_space_on_device;
         }
     return error.default_error_condition();
 }

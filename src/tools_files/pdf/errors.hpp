@@ -13,6 +13,8 @@
 #include <qpdf/QPDFSystemError.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include "tools_files/pdf/file_output.hpp"
+
 namespace tools_files {
 
 /// A PDF that cannot be read or written; the message is for the user.
@@ -28,6 +30,8 @@ public:
 };
 
 inline constexpr const char* CANNOT_WRITE = "مقدرناش نكتب في الفولدر ده";
+inline constexpr const char* DISK_FULL = "المساحة خلصت على الهارد";
+inline constexpr const char* DAMAGED = "الملف بايظ أو مش PDF";
 
 /// Runs `step`, turning every failure into a PdfError whose reason says plainly what went
 /// wrong: a password, a damaged file, a file that cannot be opened, too little memory.
@@ -44,7 +48,7 @@ auto pdf_guarded(Step step) -> decltype(step())
             throw PasswordNeeded();
         if (e.getErrorCode() == qpdf_e_system)
             throw PdfError("مقدرناش نقرا الملف");
-        throw PdfError("الملف بايظ أو مش PDF");
+        throw PdfError(DAMAGED);
     } catch (const QPDFSystemError&) {
         throw PdfError("مقدرناش نفتح الملف");
     } catch (const std::filesystem::filesystem_error&) {
@@ -54,7 +58,7 @@ auto pdf_guarded(Step step) -> decltype(step())
     } catch (const std::length_error&) {
         throw PdfError("الملف محتاج ذاكرة أكتر من اللي في الجهاز");
     } catch (const std::exception&) {
-        throw PdfError("الملف بايظ أو مش PDF");
+        throw PdfError(DAMAGED);
     }
 }
 
@@ -64,27 +68,23 @@ inline void compress_best()
     Pl_Flate::setCompressionLevel(9);
 }
 
-/// Writes `pdf` to `output` with a writer that `setup` configures. A file or folder that
-/// takes nothing is said as such, whatever the operating system called it.
+/// Writes `pdf` to `output` with a writer that `setup` configures, under a temporary name
+/// until it is whole: a file that cannot be written, or a full disk, is said as such,
+/// whatever the operating system called it, and leaves nothing under `output`.
 template <class Setup>
 void write_pdf(QPDF& pdf, const std::string& output, Setup setup)
 {
     compress_best();
-    std::unique_ptr<QPDFWriter> writer;
     try {
-        writer = std::make_unique<QPDFWriter>(pdf, output.c_str());
-    } catch (const QPDFSystemError&) {
-        throw PdfError(CANNOT_WRITE);
-    }
-    setup(*writer);
-    try {
-        writer->write();
-    } catch (const QPDFSystemError&) {
-        throw PdfError(CANNOT_WRITE);
-    } catch (const QPDFExc& e) {
-        if (e.getErrorCode() == qpdf_e_system)
-            throw PdfError(CANNOT_WRITE);
-        throw;
+        platform::WholeFile file(output);
+        FileOutput pipe(file);
+        QPDFWriter writer(pdf);
+        writer.setOutputPipeline(&pipe);
+        setup(writer);
+        writer.write();
+        file.commit();
+    } catch (const std::system_error& e) {
+        throw PdfError(cannot_write(e.code()));
     }
 }
 

@@ -1,9 +1,8 @@
 #include "tools_files/pdf/file_queue.hpp"
 
-#include <fstream>
-
-#include "platform/utf8_path.hpp"
+#include "platform/whole_file.hpp"
 #include "tools_files/pdf/errors.hpp"
+#include "tools_files/pdf/file_output.hpp"
 
 namespace tools_files {
 namespace {
@@ -13,11 +12,13 @@ constexpr std::size_t MOST_WAITING = 2;
 
 void write_file(const std::string& path, const Buffer& bytes)
 {
-    std::ofstream out(platform::fs_path(path), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.getBuffer()), static_cast<std::streamsize>(bytes.getSize()));
-    out.close();
-    if (!out)
-        throw PdfError(CANNOT_WRITE);
+    try {
+        platform::WholeFile file(path);
+        file.write(bytes.getBuffer(), bytes.getSize());
+        file.commit();
+    } catch (const std::system_error& e) {
+        throw PdfError(cannot_write(e.code()));
+    }
 }
 
 }  // namespace

@@ -16,8 +16,9 @@ struct OpenPdf {
 };
 
 /// Opens the PDF at `path` with `password` (qpdf tries the empty one when it is empty),
-/// warnings kept quiet, its page tree made shallow when it is deep. Throws what qpdf
-/// throws for a file that is missing, unreadable, no PDF or locked by another password.
+/// warnings kept quiet, its page tree made shallow when it is deep and rebuilt from its
+/// pages when it gives none. Throws what qpdf throws for a file that is missing,
+/// unreadable, no PDF or locked by another password, and PdfError for one without a page.
 std::unique_ptr<OpenPdf> open_pdf(const std::string& path, const std::string& password = "");
 
 }  // namespace tools_files

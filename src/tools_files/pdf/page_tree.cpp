@@ -88,4 +88,29 @@ void flatten_deep_page_tree(QPDF& pdf)
     root.removeKey("/Parent");
 }
 
+size_t recover_lost_pages(QPDF& pdf)
+{
+    QPDFObjectHandle kids = QPDFObjectHandle::newArray();
+    QPDFObjectHandle root = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+    size_t found = 0;
+    for (QPDFObjectHandle& object : pdf.getAllObjects()) {
+        if (!object.isDictionary() || !object.getKey("/Type").isNameAndEquals("/Page"))
+            continue;
+        // What it inherited went with the lost tree: a page needs a size at least.
+        if (!object.getKey("/MediaBox").isArray())
+            object.replaceKey("/MediaBox", QPDFObjectHandle::newFromRectangle({0, 0, 612, 792}));
+        object.replaceKey("/Parent", root);
+        kids.appendItem(object);
+        ++found;
+    }
+    if (found == 0)
+        return 0;
+    root.replaceKey("/Type", QPDFObjectHandle::newName("/Pages"));
+    root.replaceKey("/Kids", kids);
+    root.replaceKey("/Count", QPDFObjectHandle::newInteger(static_cast<long long>(found)));
+    pdf.getRoot().replaceKey("/Pages", root);
+    pdf.updateAllPagesCache();
+    return found;
+}
+
 }  // namespace tools_files

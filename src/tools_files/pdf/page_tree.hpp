@@ -18,4 +18,9 @@ std::vector<QPDFObjectHandle> page_list(QPDF& pdf);
 /// file with thousands of levels would take past the end of the stack.
 void flatten_deep_page_tree(QPDF& pdf);
 
+/// For a file whose page tree gives no page (its catalog points at a tree that is gone
+/// or broken): a new tree of every page object the file holds, in the file's order, as a
+/// reader that finds pages without the tree shows them. Gives how many it found.
+size_t recover_lost_pages(QPDF& pdf);
+
 }  // namespace tools_files

@@ -343,9 +343,14 @@ int pdf_page_count(const std::string& path)
         pdf.setSuppressWarnings(true);
         pdf.processFile(path.c_str());
         QPDFObjectHandle count = pdf.getRoot().getKey("/Pages").getKey("/Count");
-        if (count.isInteger() && count.getIntValue() >= 0 && count.getIntValue() <= MOST_STATED_PAGES)
+        if (count.isInteger() && count.getIntValue() > 0 && count.getIntValue() <= MOST_STATED_PAGES)
             return static_cast<int>(count.getIntValue());
-        return static_cast<int>(page_list(pdf).size());
+        size_t pages = page_list(pdf).size();
+        if (pages == 0)
+            pages = recover_lost_pages(pdf);
+        if (pages == 0)
+            throw PdfError(DAMAGED);
+        return static_cast<int>(pages);
     });
 }
 
