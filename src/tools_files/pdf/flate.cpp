@@ -98,10 +98,12 @@ void recompress_flate_streams(QPDF& pdf)
         const std::uint64_t stored = raw_stream_size(object);
         std::string data;
         try {
-            data = stream_data(object, qpdf_dl_generalized, stored * 4);
+            data = stream_data(object, qpdf_dl_generalized, stored * 4, MOST_RECOMPRESSED_BYTES + 1);
         } catch (const std::runtime_error&) {
             continue;  // damaged data stays as it is, for the writer to keep
         }
+        if (data.size() > MOST_RECOMPRESSED_BYTES)
+            continue;  // a stream that inflates past all measure stays as it is stored
         packed.resize(libdeflate_zlib_compress_bound(compressor.get(), data.size()));
         const size_t size = libdeflate_zlib_compress(compressor.get(), data.data(), data.size(), packed.data(), packed.size());
         if (size == 0 || size >= stored)

@@ -14,6 +14,8 @@
 namespace tools_files {
 namespace {
 
+constexpr std::size_t MOST_PALETTE_BYTES = 256 * 4;  // 256 colours of four components
+
 struct TjDeleter {
     void operator()(void* handle) const { tjDestroy(handle); }
 };
@@ -84,7 +86,7 @@ ColourSpace colour_space(QPDFObjectHandle space)
         cs.base_components = base.components;
         cs.high = static_cast<int>(space.getArrayItem(2).getIntValueAsInt());
         QPDFObjectHandle lookup = space.getArrayItem(3);
-        cs.lookup = lookup.isStream() ? stream_data(lookup, qpdf_dl_generalized, 768)
+        cs.lookup = lookup.isStream() ? stream_data(lookup, qpdf_dl_generalized, 768, MOST_PALETTE_BYTES)
                                       : lookup.isString() ? lookup.getStringValue() : "";
         return cs;
     }
@@ -230,7 +232,10 @@ std::optional<Picture> read_stencil_mask(QPDFObjectHandle image)
             f != "/RL" && f != "/ASCIIHexDecode" && f != "/AHx" && f != "/ASCII85Decode" && f != "/A85")
             return std::nullopt;
     const std::size_t row_bytes = (static_cast<std::size_t>(width) + 7) / 8;
-    const std::string data = stream_data(image, qpdf_dl_generalized, row_bytes * static_cast<std::size_t>(height));
+    const std::size_t size = row_bytes * static_cast<std::size_t>(height);
+    if (size > MOST_DECODED_BYTES)
+        return std::nullopt;
+    const std::string data = stream_data(image, qpdf_dl_generalized, size, size);
     // With /Decode [0 1] a sample of 0 paints, with [1 0] a sample of 1: mapped, 0 paints.
     return Picture("1", width, height, unpack(data, width, height, 1, 1, decode, false));
 }
@@ -270,7 +275,10 @@ std::optional<Picture> read_image(QPDFObjectHandle image, int max_side)
     if (bits != 1 && bits != 2 && bits != 4 && bits != 8 && bits != 16)
         return std::nullopt;
     const std::size_t row_bytes = (static_cast<std::size_t>(width) * std::max(cs.components, 1) * bits + 7) / 8;
-    const std::string data = stream_data(image, qpdf_dl_generalized, row_bytes * static_cast<std::size_t>(height));
+    const std::size_t size = row_bytes * static_cast<std::size_t>(height);
+    if (size > MOST_DECODED_BYTES)
+        return std::nullopt;
+    const std::string data = stream_data(image, qpdf_dl_generalized, size, size);
     const bool indexed = cs.family == "Indexed";
     std::vector<std::uint8_t> samples =
         unpack(data, width, height, cs.components, bits, decode_array(dict, cs.components), indexed);

@@ -2,22 +2,37 @@
 
 #include <qpdf/Pipeline.hh>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
 namespace tools_files {
 namespace {
 
-// Keeps what passes in a string.
+// Thrown through qpdf's decoding to end it once enough has been kept.
+struct Enough {};
+
+// Keeps what passes in a string, up to `most` bytes.
 class Keep : public Pipeline {
 public:
-    explicit Keep(std::size_t expected) : Pipeline("keep", nullptr) { data.reserve(expected); }
+    Keep(std::size_t expected, std::size_t most = std::string::npos) : Pipeline("keep", nullptr), most_(most)
+    {
+        data.reserve(std::min(expected, most));
+    }
     void write(unsigned char const* bytes, size_t length) override
     {
-        data.append(reinterpret_cast<const char*>(bytes), length);
+        data.append(reinterpret_cast<const char*>(bytes), std::min(length, most_ - data.size()));
+        if (data.size() >= most_) {
+            full = true;
+            throw Enough();
+        }
     }
     void finish() override {}
     std::string data;
+    bool full = false;  // `most` reached: the rest was never decoded
+
+private:
+    std::size_t most_;
 };
 
 // Counts what passes.
@@ -64,11 +79,17 @@ std::string raw_stream_data(QPDFObjectHandle stream)
     return std::move(keep.data);
 }
 
-std::string stream_data(QPDFObjectHandle stream, qpdf_stream_decode_level_e level, std::size_t expected)
+std::string stream_data(QPDFObjectHandle stream, qpdf_stream_decode_level_e level, std::size_t expected,
+                        std::size_t most)
 {
-    Keep keep(expected);
+    Keep keep(expected, most);
     bool filtered = false;
-    if (!stream.pipeStreamData(&keep, &filtered, 0, level, true) || !filtered)
+    bool piped = false;
+    try {
+        piped = stream.pipeStreamData(&keep, &filtered, 0, level, true);
+    } catch (const Enough&) {
+    }
+    if (!keep.full && (!piped || !filtered))
         throw std::runtime_error("stream data cannot be decoded");
     return std::move(keep.data);
 }
