@@ -216,8 +216,10 @@ TEST_P(WindowsDisk, NamesTheDiskCannotHoldFailByName)
     const CopyResult r = run();
     expect_counts(r, 1, 0, std::size(refused));
     std::set<std::pair<std::string, FailureKind>> failures;
-    for (const auto& f : r.failures)
+    for (const auto& f : r.failures) {
         failures.insert({f.path, f.kind});
+        EXPECT_FALSE(f.error) << f.path << ": " << f.error.message();
+    }
     EXPECT_EQ(failures, expected);
     EXPECT_EQ(test::tree_contents(root), (Tree{{folder + "plain.txt", "fine"}}));
 }
@@ -226,7 +228,7 @@ TEST_P(WindowsDisk, NamesTheDiskCannotHoldFailByName)
 // temporary name first; one cut off midway leaves it behind. The next run removes such
 // leftovers, is never stopped by however many there are, and keeps a file of the user
 // that only looks like one.
-TEST_P(WindowsDisk, LeftoverTemporariesGoAndNeverBlockAnUpdate)
+TEST_P(UnicodeWindowsDisk, LeftoverTemporariesGoAndNeverBlockAnUpdate)
 {
     make("doc.txt", "version one");
     make(".doc.txt.shelter-part", "a file of the user");
@@ -243,7 +245,8 @@ TEST_P(WindowsDisk, LeftoverTemporariesGoAndNeverBlockAnUpdate)
 
 INSTANTIATE_TEST_SUITE_P(, WindowsDisk, ::testing::Values(FileSystem::exfat, FileSystem::fat, FileSystem::ntfs),
                          name_of_param);
-// Not FAT: its driver here cannot write the marked names, which are partly Arabic.
+// Not FAT: its driver here keeps neither long names (it cuts ".doc.txt.41.shelter-part"
+// short) nor the marked names, which are partly Arabic.
 INSTANTIATE_TEST_SUITE_P(, UnicodeWindowsDisk, ::testing::Values(FileSystem::exfat, FileSystem::ntfs), name_of_param);
 
 class ReadOnlySource : public OnDiskOf {

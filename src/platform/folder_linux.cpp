@@ -157,7 +157,12 @@ std::error_code copy_content(int in, int out, off_t size)
     const off_t now = lseek(in, 0, SEEK_END);
     if (now >= 0 && now < end)
         end = now;
-    if (ftruncate(out, end) != 0)  // the length, with any hole at the end
+    // The length, with any hole at the end; only where the data did not reach it, as some
+    // disks (fusefat) refuse to change a length.
+    struct stat written{};
+    if (fstat(out, &written) == 0 && written.st_size == end)
+        return {};
+    if (ftruncate(out, end) != 0)
         return last_error();
     return {};
 }
@@ -228,7 +233,8 @@ std::error_code write_copy(int in, const struct stat& source, int out, bool& sou
 {
     if (auto ec = copy_content(in, out, source.st_size))
         return ec;
-    if (fchmod(out, file_mode_for(source.st_mode)) != 0)
+    // A disk that keeps no permissions (fusefat) says so: the copy keeps what it has.
+    if (fchmod(out, file_mode_for(source.st_mode)) != 0 && errno != ENOSYS && errno != EOPNOTSUPP)
         return last_error();
     source_changed = changed_since(in, source);
     const timespec old{OLDER_THAN_ANY_SOURCE, 0};
@@ -322,6 +328,26 @@ std::error_code name_output(int source_dir, int dir, const std::string& target, 
     }, out.name);
 }
 
+// A FUSE file system on a disk of its own: in practice ntfs-3g or exfat-fuse, Windows'
+// disks, which the mount table names alike.
+constexpr const char* FUSE_BLOCK_DEVICE = "fuseblk";
+
+// True when the folder `fd` keeps its modification time in 2-second steps: an odd second
+// set on it reads back even. Its own time is put back.
+bool keeps_even_seconds(int fd)
+{
+    struct stat before{};
+    if (fstat(fd, &before) != 0)
+        return false;
+    const timespec odd[2] = {{0, UTIME_OMIT}, {before.st_mtim.tv_sec | 1, 0}};
+    struct stat after{};
+    if (futimens(fd, odd) != 0 || fstat(fd, &after) != 0)
+        return false;
+    const timespec back[2] = {{0, UTIME_OMIT}, before.st_mtim};
+    futimens(fd, back);
+    return after.st_mtim.tv_sec != odd[1].tv_sec;
+}
+
 // The type the mount table gives the file system of `fd` ("" when unknown).
 std::string mount_type_of(int fd)
 {
@@ -409,7 +435,10 @@ bool Folder::two_second_times() const
         return false;
     if (fs.f_type == MSDOS_SUPER_MAGIC || fs.f_type == EXFAT_MAGIC)
         return true;
-    return fs.f_type == FUSE_MAGIC && is_fat_type(mount_type_of(fd_.get()));
+    if (fs.f_type != FUSE_MAGIC)
+        return false;
+    const std::string type = mount_type_of(fd_.get());
+    return is_fat_type(type) || (type == FUSE_BLOCK_DEVICE && keeps_even_seconds(fd_.get()));
 }
 
 bool Folder::keeps_windows_names() const
@@ -422,7 +451,7 @@ bool Folder::keeps_windows_names() const
     if (fs.f_type != FUSE_MAGIC)
         return false;
     const std::string type = mount_type_of(fd_.get());
-    return is_fat_type(type) || type.find("ntfs") != std::string::npos;
+    return is_fat_type(type) || type.find("ntfs") != std::string::npos || type == FUSE_BLOCK_DEVICE;
 }
 
 bool Folder::on_pseudo_file_system() const
