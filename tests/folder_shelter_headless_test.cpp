@@ -2,6 +2,7 @@
 
 #ifndef _WIN32
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -63,12 +64,26 @@ TEST_F(Headless, CopiesAndAppendsOneLinePerRun)
     EXPECT_TRUE(std::regex_match(log(), expected)) << log();
 }
 
-TEST_F(Headless, MissingSourceStillLogsZeros)
+// A source that is gone (renamed, or the empty mount point of a disk that is not plugged
+// in) fails like a missing disk: it would otherwise log an empty copy as a good one.
+TEST_F(Headless, MissingSourceIsAFailureLikeAMissingDisk)
 {
-    const std::string missing = work / "missing";
-    EXPECT_EQ(run({"--backup", missing, dst}).status, 0);
-    EXPECT_NE(log().find("  " + missing + " -> " + dst + "  نسخ 0، متغيرش 0، فشل 0\r\n"),
-              std::string::npos);
+    std::vector<std::string> sources = {work / "missing"};
+#ifndef _WIN32
+    const std::string mount_point = "/mnt/quillnest-source-" + std::to_string(getpid());
+    if (mkdir(mount_point.c_str(), 0700) == 0)
+        sources.push_back(mount_point);
+#endif
+    for (const std::string& source : sources) {
+        const test::ProcessResult r = run({"--backup", source, dst});
+        EXPECT_EQ(r.status, 1) << source;
+        EXPECT_NE(r.err.find("الفولدر الأصلي مش موجود: " + source), std::string::npos) << r.err;
+        EXPECT_NE(log().find("  " + source + " -> " + dst + "  الفولدر الأصلي مش موجود\r\n"), std::string::npos)
+            << log();
+    }
+#ifndef _WIN32
+    rmdir(mount_point.c_str());
+#endif
     EXPECT_TRUE(std::filesystem::is_empty(dst));
 }
 

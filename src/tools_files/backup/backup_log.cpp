@@ -77,14 +77,19 @@ std::string loggable(std::string_view text)
     return out;
 }
 
+std::string minute_text(const std::tm& t)
+{
+    char time[64];
+    std::snprintf(time, sizeof time, "%04d-%02d-%02d %02d:%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
+                  t.tm_hour, t.tm_min);
+    return time;
+}
+
 namespace {
 
 std::string line_start(const std::tm& ended, const std::string& src, const std::string& dst)
 {
-    char time[64];
-    std::snprintf(time, sizeof time, "%04d-%02d-%02d %02d:%02d", ended.tm_year + 1900,
-                  ended.tm_mon + 1, ended.tm_mday, ended.tm_hour, ended.tm_min);
-    return std::string(time) + "  " + loggable(src) + " -> " + loggable(dst) + "  ";
+    return minute_text(ended) + "  " + loggable(src) + " -> " + loggable(dst) + "  ";
 }
 
 }  // namespace
@@ -97,9 +102,9 @@ std::string log_line(const std::tm& ended, const std::string& src, const std::st
            "\r\n";
 }
 
-std::string missing_disk_line(const std::tm& ended, const std::string& src, const std::string& dst)
+std::string not_copied_line(const std::tm& ended, const std::string& src, const std::string& dst, const char* why)
 {
-    return line_start(ended, src, dst) + MISSING_DISK + "\r\n";
+    return line_start(ended, src, dst) + why + "\r\n";
 }
 
 void append_to_log(const std::string& line)

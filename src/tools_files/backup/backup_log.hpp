@@ -20,9 +20,18 @@ std::string loggable(std::string_view text);
 std::string log_line(const std::tm& ended, const std::string& src, const std::string& dst,
                      const CopyResult& result);
 
-/// "YYYY-MM-DD HH:MM  SRC -> DST  الهارد مش موجود" and CR LF: a run that found no disk.
-std::string missing_disk_line(const std::tm& ended, const std::string& src, const std::string& dst);
+/// Why a run copied nothing: the destination's disk was not there, the source folder was
+/// not there, or an earlier run of the same two folders still held them.
 inline constexpr const char* MISSING_DISK = "الهارد مش موجود";
+inline constexpr const char* MISSING_SOURCE = "الفولدر الأصلي مش موجود";
+inline constexpr const char* STILL_RUNNING = "النسخة اللي قبلها لسه شغالة";
+inline constexpr const char* NOT_COPIED[] = {MISSING_DISK, MISSING_SOURCE, STILL_RUNNING};
+
+/// "YYYY-MM-DD HH:MM  SRC -> DST  WHY" and CR LF: a run that copied nothing, `why` one of NOT_COPIED.
+std::string not_copied_line(const std::tm& ended, const std::string& src, const std::string& dst, const char* why);
+
+/// "YYYY-MM-DD HH:MM", as the log writes its times.
+std::string minute_text(const std::tm& t);
 
 /// Appends `line` to the backup log in the data folder, creating both when missing.
 /// Throws std::system_error when the log cannot be written.

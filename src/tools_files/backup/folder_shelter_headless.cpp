@@ -35,23 +35,37 @@ std::tm now()
     return platform::local_time(std::time(nullptr));
 }
 
+// A run that copied nothing says why in the log; the log failing is only said here.
+void log_not_copied(const std::string& src, const std::string& dst, const char* why)
+{
+    try {
+        append_to_log(not_copied_line(now(), src, dst, why));
+    } catch (const std::exception& e) {
+        std::cerr << "معرفتش أكتب في السجل: " << e.what() << "\n";
+    }
+}
+
+int not_copied(const std::string& src, const std::string& dst, const char* why, const std::string& body)
+{
+    log_not_copied(src, dst, why);
+    tell_person("النسخة الاحتياطية ماتعملتش", body);
+    return 1;
+}
+
 int back_up(const std::string& src, const std::string& dst)
 {
     if (!platform::single_instance(job_lock_name(src, dst))) {
         std::cerr << "فيه نسخة تانية لنفس الفولدر في نفس المكان شغالة دلوقتي، فالمرة دي مش هتنسخ حاجة.\n";
         return 0;
     }
+    // A source that is gone (renamed, or on a disk that is not plugged in) would otherwise
+    // give an empty copy every day that looks like a good one.
+    if (platform::disk_missing(src))
+        return not_copied(src, dst, MISSING_SOURCE, std::string(MISSING_SOURCE) + ": " + src + "\nمكان النسخة: " + dst);
     // The destination is never created here: without it the disk is not there, and a copy
     // made anyway would fill the system's own disk in its place.
-    if (platform::disk_missing(dst)) {
-        try {
-            append_to_log(missing_disk_line(now(), src, dst));
-        } catch (const std::exception& e) {
-            std::cerr << "معرفتش أكتب في السجل: " << e.what() << "\n";
-        }
-        tell_person("النسخة الاحتياطية ماتعملتش", std::string(MISSING_DISK) + ": " + dst + "\nالفولدر: " + src);
-        return 1;
-    }
+    if (platform::disk_missing(dst))
+        return not_copied(src, dst, MISSING_DISK, std::string(MISSING_DISK) + ": " + dst + "\nالفولدر: " + src);
     CopyResult result;
     try {
         result = FolderShelter::copy_tree(src, dst);
