@@ -16,7 +16,7 @@ TEST(BackupLog, LineIsExact)
     ended.tm_hour = 7;
     ended.tm_min = 3;
     ended.tm_sec = 59;
-    tools_files::CopyResult result{12, 3405, 1, 999, "ignored"};
+    tools_files::CopyResult result{12, 3405, 1, 999, "ignored", {}};
     EXPECT_EQ(tools_files::log_line(ended, "D:/الصور/", "E:\\", result),
               "2026-01-05 07:03  D:/الصور/ -> E:\\  نسخ 12، متغيرش 3405، فشل 1\r\n");
 }
