@@ -13,8 +13,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/local_time.hpp"
 #include "platform/utf8_path.hpp"
 #include "support/files.hpp"
+#include "tools_files/backup/backup_log.hpp"
+#include "tools_files/backup/job_lock.hpp"
 
 namespace {
 
@@ -85,6 +88,34 @@ TEST_F(Headless, MissingSourceIsAFailureLikeAMissingDisk)
     rmdir(mount_point.c_str());
 #endif
     EXPECT_TRUE(std::filesystem::is_empty(dst));
+}
+
+// Another run holds the job: this one copies nothing, logs that it left the folders to it,
+// and tells the person only when that run began more than a day ago.
+TEST_F(Headless, JobAlreadyRunningIsLoggedAndOneRunningForADayIsTold)
+{
+    test::ScopedEnv appdata("APPDATA", home.path().c_str());
+    const std::time_t now = std::time(nullptr);
+    for (const std::time_t began : {now, now - 2 * 24 * 60 * 60}) {
+        const platform::JobLock running = tools_files::lock_job(src + "/", dst, began);
+        ASSERT_EQ(running.state(), platform::JobLock::State::held);
+        const test::ProcessResult r = run({"--backup", src, dst});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err.find("شغال من " + tools_files::minute_text(platform::local_time(began))) != std::string::npos,
+                  began != now)
+            << r.err;
+    }
+    EXPECT_FALSE(test::exists(dst + "/ملفات مهمة"));
+    const std::string lines = log();
+    const std::string line = "  " + src + " -> " + dst + "  النسخة اللي قبلها لسه شغالة\r\n";
+    const size_t first = lines.find(line);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 2) << lines;
+    EXPECT_NE(first, std::string::npos) << lines;
+    EXPECT_NE(lines.find(line, first + 1), std::string::npos) << lines;
+
+    ASSERT_EQ(run({"--backup", src, dst}).status, 0) << "the folders are free once the other run is gone";
+    EXPECT_EQ(read_file(dst + "/ملفات مهمة/a.txt"), "a");
+    EXPECT_EQ(test::tree_contents(home / "Quillnest/data").size(), 1u) << "the log alone, no lock file";
 }
 
 TEST_F(Headless, TooFewFoldersIsAUsageErrorWithoutLogLine)
