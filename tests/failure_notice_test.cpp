@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "support/files.hpp"
+#include "tools_files/backup/failure_notice.hpp"
 
 namespace {
 
@@ -177,6 +178,26 @@ TEST_F(FailureNotice, EachKindOfFailureNamesTheFolderAndWhatHappened)
         EXPECT_NE(listener.notices[0].body.find(c.says), std::string::npos) << listener.notices[0].body;
         EXPECT_NE(listener.notices[0].body.find(c.source), std::string::npos) << c.what;
     }
+}
+
+TEST(FailedFilesNotice, NamesTheFirstWithItsCauseAndCountsTheRest)
+{
+    using tools_files::FailureKind;
+    tools_files::CopyResult result{0, 0, 3, 0, "/media/usb/صور", {}};
+    result.failures = {{"رحلة/pipe", FailureKind::not_a_file, {}}, {"b.txt", FailureKind::vanished, {}}};
+    const std::string file = "/home/sara/.config/Quillnest/data/backup_failures.txt";
+    const std::string counted = "مقدرناش ننسخ 3 ملف من /home/sara/صور إلى /media/usb";
+    EXPECT_EQ(tools_files::failed_files_notice("/home/sara/صور", "/media/usb", result, file),
+              counted + "\n/home/sara/صور/رحلة/pipe: ده مش ملف عادي (اختصار لحاجة مش موجودة أو جهاز)\nو 2 كمان، "
+                        "كلهم مكتوبين في: " + file);
+    result.failed = 1;
+    result.failures.resize(1);
+    EXPECT_EQ(tools_files::failed_files_notice("/home/sara/صور", "/media/usb", result, ""),
+              "مقدرناش ننسخ 1 ملف من /home/sara/صور إلى /media/usb\n/home/sara/صور/رحلة/pipe: ده مش ملف عادي "
+              "(اختصار لحاجة مش موجودة أو جهاز)");
+    result.failures.clear();
+    EXPECT_EQ(tools_files::failed_files_notice("/home/sara/صور", "/media/usb", result, file),
+              "مقدرناش ننسخ 1 ملف من /home/sara/صور إلى /media/usb") << "nothing named, nothing more to say";
 }
 
 }  // namespace

@@ -159,6 +159,26 @@ TEST_F(Headless, OneFolderInTheWayOrAnUnusableDataFolderStillCopies)
     EXPECT_EQ(read_file(dst + "/ملفات مهمة/new.txt"), "n");
 }
 
+// The failures file beside the log: each run that could not copy a file adds its log
+// line, then its failures; a run without failures adds nothing.
+TEST_F(Headless, FailuresAreWrittenBesideTheLogUnderTheRunsLine)
+{
+    std::filesystem::create_directories(platform::fs_path(dst + "/ملفات مهمة/a.txt"));  // where a.txt's copy goes
+    for (int day = 0; day < 2; ++day)
+        ASSERT_EQ(run({"--backup", src, dst}).status, 0);
+    const std::string lines = log();
+    const size_t second = lines.find('\n') + 1;
+    const std::string failures = read_file(home / "Quillnest/data/backup_failures.txt");
+    ASSERT_EQ(std::count(failures.begin(), failures.end(), '\n'), 4) << failures;
+    EXPECT_EQ(failures.substr(0, second), lines.substr(0, second)) << failures;
+    const size_t second_block = failures.find('\n', second) + 1;
+    EXPECT_EQ(failures.substr(second_block, lines.size() - second), lines.substr(second)) << failures;
+
+    std::filesystem::remove(platform::fs_path(dst + "/ملفات مهمة/a.txt"));
+    ASSERT_EQ(run({"--backup", src, dst}).status, 0);
+    EXPECT_EQ(read_file(home / "Quillnest/data/backup_failures.txt"), failures);
+}
+
 // The daily run starts fast because the program maps none of the window's libraries.
 TEST_F(Headless, DailyRunLoadsNoWindowLibrary)
 {

@@ -1,6 +1,8 @@
 #pragma once
-// The backup log: one line per scheduled run, appended, never read back.
+// The backup log: one line per scheduled run, appended; and beside it the failures file,
+// which names the files each run could not copy.
 
+#include <cstddef>
 #include <ctime>
 #include <string>
 #include <string_view>
@@ -36,5 +38,21 @@ std::string minute_text(const std::tm& t);
 /// Appends `line` to the backup log in the data folder, creating both when missing.
 /// Throws std::system_error when the log cannot be written.
 void append_to_log(const std::string& line);
+
+inline constexpr const char* BACKUP_FAILURES = "backup_failures.txt";
+/// The failures file keeps no more than this, the newest runs' part.
+inline constexpr std::size_t FAILURES_FILE_LIMIT = 1 << 20;
+
+/// What a run that could not copy every file adds to the failures file: its log line
+/// `line`, then "  PATH  CAUSE" for each named failure (PATH relative to the source) and
+/// "  و N كمان" for the failed files beyond them ("  N ملف أساميهم مش متسجلة" when none is
+/// named), each with CR LF. The block stays within `limit` bytes: names that would take it
+/// past count among the rest.
+std::string failures_block(const std::string& line, const CopyResult& result, std::size_t limit = FAILURES_FILE_LIMIT);
+
+/// Appends `block` to the failures file in the data folder; when the file would pass
+/// `limit` bytes, only the newest blocks that fit with it stay. Throws std::system_error
+/// when the file cannot be written.
+void append_failures(const std::string& block, std::size_t limit = FAILURES_FILE_LIMIT);
 
 }  // namespace tools_files

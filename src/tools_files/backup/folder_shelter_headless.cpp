@@ -5,6 +5,7 @@
 #include <iostream>
 #include <optional>
 
+#include "helpers/data_files.hpp"
 #include "platform/disk_presence.hpp"
 #include "platform/local_time.hpp"
 #include "tools_files/backup/backup_log.hpp"
@@ -77,16 +78,24 @@ int back_up(const std::string& src, const std::string& dst)
                     "النسخ وقف: معرفتش أعمل فولدر في مكان النسخة: " + std::string(e.what()) + "\nالفولدر: " + src);
         return 1;
     }
+    const std::string line = log_line(now(), src, dst, result);
     try {
-        append_to_log(log_line(now(), src, dst, result));
+        append_to_log(line);
     } catch (const std::exception& e) {
         tell_person("النسخة الاحتياطية مش متسجلة",
                     "النسخ خلص بس معرفتش أكتب في السجل: " + std::string(e.what()) + "\nالفولدر: " + src);
         return 1;
     }
-    if (result.failed > 0)
-        tell_person("فيه ملفات ماتنسختش",
-                    "مقدرناش ننسخ " + std::to_string(result.failed) + " ملف من " + src + " إلى " + dst);
+    if (result.failed == 0)
+        return 0;
+    std::string failures_file;
+    try {
+        append_failures(failures_block(line, result));
+        failures_file = helpers::data_path(BACKUP_FAILURES);
+    } catch (const std::exception& e) {
+        std::cerr << "معرفتش أكتب أسامي الملفات اللي ماتنسختش: " << e.what() << "\n";
+    }
+    tell_person("فيه ملفات ماتنسختش", failed_files_notice(src, dst, result, failures_file));
     return 0;
 }
 
