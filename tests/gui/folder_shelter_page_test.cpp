@@ -17,6 +17,8 @@
 #include "tk/display_text.hpp"
 #include "tk/message_box.hpp"
 #include "helpers/form.hpp"
+#include "platform/bidi.hpp"
+#include "tools_files/backup/backup_log.hpp"
 #include "tools_files/backup/folder_shelter.hpp"
 
 namespace {
@@ -101,6 +103,28 @@ TEST_F(BackupPage, ImmediateCopyEndToEnd)
     page.now();
     pump(400ms);
     EXPECT_EQ(result().rfind("حصل خطأ: ", 0), 0u) << result();
+}
+
+// Under the counts, each failed file by its whole path and its cause, the path one piece for
+// the display even with blanks in it; the first 20, then how many more.
+TEST_F(BackupPage, FailedFilesListedUnderTheCounts)
+{
+    tools_files::CopyResult result{1, 0, 25, 1, dst + "/مهم", {}};
+    for (int i = 0; i < 22; ++i)
+        result.failures.push_back({"رحلة/صورة " + std::to_string(i) + ".jpg", tools_files::FailureKind::not_a_file, {}});
+    std::string expected = "خلصنا ✔ اتنسخ 1 ملف (1.0 B)\nملفات متغيرتش: 0\nملفات مقدرناش ننسخها: 25\nالنسخة في: " + dst +
+                           "/مهم\nاللي ماتنسخش:";
+    for (int i = 0; i < 20; ++i)
+        expected += "\n• " + src + "/رحلة/صورة " + std::to_string(i) + ".jpg  ده مش ملف عادي (اختصار لحاجة مش موجودة أو جهاز)";
+    expected += "\nو 5 كمان";
+    const std::string text = tools_files::FolderShelter::result_text(result, src, false);
+    EXPECT_EQ(text, expected);
+
+    const std::string line = text.substr(text.rfind("\n• ") + 1, text.rfind('\n') - text.rfind("\n• ") - 1);
+    const std::string isolated = platform::with_paths_isolated(line);
+    const size_t opens = isolated.find("\u2066"), closes = isolated.find("\u2069");
+    ASSERT_NE(closes, std::string::npos) << line;
+    EXPECT_EQ(platform::without_isolates(isolated.substr(opens, closes - opens)), src + "/رحلة/صورة 19.jpg");
 }
 
 TEST_F(BackupPage, FolderChecksBeforeAnyWork)

@@ -47,6 +47,9 @@ struct FolderShelter {
     std::optional<Jobs> jobs();
     /// Shows the last run of the selected job in full.
     void show_selected_run();
+    /// What the result box says after a copy of `source`, `stopped` or not: the counts,
+    /// the copy's folder, and the first failed files with their causes.
+    static std::string result_text(const CopyResult& result, const std::string& source, bool stopped);
 
     tk::StringVar* src = nullptr;
     tk::StringVar* dst = nullptr;

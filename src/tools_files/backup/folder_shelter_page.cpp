@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -14,6 +15,8 @@
 #include "platform/scheduler.hpp"
 #include "platform/session.hpp"
 #include "platform/utf8_path.hpp"
+#include "tools_files/backup/backup_log.hpp"
+#include "tools_files/backup/backup_paths.hpp"
 #include "tools_files/backup/folder_shelter.hpp"
 #include "tools_files/backup/job_list.hpp"
 #include "tools_files/backup/last_run.hpp"
@@ -51,10 +54,23 @@ std::string counts_text(std::uint64_t copied, std::uint64_t size, std::uint64_t 
            ")\nملفات متغيرتش: " + std::to_string(skipped) + "\nملفات مقدرناش ننسخها: " + std::to_string(failed);
 }
 
-std::string done_message(const CopyResult& r, bool stopped)
+// The result box names this many failed files and counts the rest.
+constexpr size_t SHOWN_FAILURES = 20;
+
+// Each failed file by its whole path, which the display keeps one left-to-right piece up to
+// the two blanks before its cause.
+std::string failures_text(const CopyResult& r, const std::string& source)
 {
-    return (stopped ? "وقّفت النسخ قبل ما يخلص ✋ " : "خلصنا ✔ ") + counts_text(r.copied, r.size, r.skipped, r.failed) +
-           "\nالنسخة في: " + r.target_root;
+    if (r.failures.empty())
+        return "";
+    std::string text = "\nاللي ماتنسخش:";
+    const size_t shown = std::min(r.failures.size(), SHOWN_FAILURES);
+    for (size_t i = 0; i < shown; ++i)
+        text += "\n• " + loggable(join_path(source, r.failures[i].path, platform::native_path_style)) + "  " +
+                failure_cause(r.failures[i]);
+    if (r.failed > shown)
+        text += "\nو " + std::to_string(r.failed - shown) + " كمان";
+    return text;
 }
 
 std::string progress_message(const CopyProgress& p)
@@ -116,6 +132,12 @@ void FolderShelter::build(tk::Widget& p)
     refresh();
 }
 
+std::string FolderShelter::result_text(const CopyResult& r, const std::string& source, bool stopped)
+{
+    return (stopped ? "وقّفت النسخ قبل ما يخلص ✋ " : "خلصنا ✔ ") + counts_text(r.copied, r.size, r.skipped, r.failed) +
+           "\nالنسخة في: " + r.target_root + failures_text(r, source);
+}
+
 void FolderShelter::now()
 {
     if (running)
@@ -138,12 +160,12 @@ void FolderShelter::now()
     tk::Text& box = *out;
     helpers::run_bg<CopyResult>(
         box, [from, to, progress] { return tools_files::copy_tree(from, to, progress.get()); },
-        [this, &box, progress](helpers::BgResult<CopyResult> result) {
+        [this, &box, from, progress](helpers::BgResult<CopyResult> result) {
             running.reset();
             set_enabled(*copy_button, true);
             set_enabled(*stop_button, false);
             helpers::set_text(box, result.failed() ? "حصل خطأ: " + result.error
-                                                   : done_message(*result.value, progress->stop));
+                                                   : result_text(*result.value, from, progress->stop));
         },
         [&box, progress] { helpers::set_text(box, progress_message(*progress)); });
 }
