@@ -18,8 +18,10 @@
 #include "tk/message_box.hpp"
 #include "helpers/form.hpp"
 #include "platform/bidi.hpp"
+#include "platform/local_time.hpp"
 #include "tools_files/backup/backup_log.hpp"
 #include "tools_files/backup/folder_shelter.hpp"
+#include "tools_files/backup/job_lock.hpp"
 
 namespace {
 
@@ -125,6 +127,33 @@ TEST_F(BackupPage, FailedFilesListedUnderTheCounts)
     const size_t opens = isolated.find("\u2066"), closes = isolated.find("\u2069");
     ASSERT_NE(closes, std::string::npos) << line;
     EXPECT_EQ(platform::without_isolates(isolated.substr(opens, closes - opens)), src + "/رحلة/صورة 19.jpg");
+}
+
+// The window's copy and the daily run of the same two folders hold one lock: neither starts
+// while the other copies.
+TEST_F(BackupPage, CopyNowSharesTheDailyRunsLock)
+{
+    fill(src, dst);
+    const std::time_t began = std::time(nullptr) - 3600;
+    {
+        const platform::JobLock daily = tools_files::lock_job(src, dst, began);
+        page.now();
+        pump(300ms);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].title, "استنى");
+        EXPECT_NE(boxes[0].message.find("شغالة دلوقتي من " + tools_files::minute_text(platform::local_time(began))),
+                  std::string::npos)
+            << boxes[0].message;
+        EXPECT_FALSE(test::exists(dst + "/مهم")) << "nothing copied";
+    }
+    for (int i = 0; i < 400; ++i)
+        test::write_file(src + "/big" + std::to_string(i), std::string(64 * 1024, 'x'));
+    page.now();
+    EXPECT_EQ(tools_files::lock_job(src, dst).state(), platform::JobLock::State::taken) << "while the window copies";
+    for (int i = 0; i < 100 && result().rfind("خلصنا", 0) != 0; ++i)
+        pump(100ms);
+    EXPECT_EQ(result().rfind("خلصنا ✔ اتنسخ 402 ملف", 0), 0u) << result();
+    EXPECT_EQ(tools_files::lock_job(src, dst).state(), platform::JobLock::State::held) << "free once it is done";
 }
 
 TEST_F(BackupPage, FolderChecksBeforeAnyWork)

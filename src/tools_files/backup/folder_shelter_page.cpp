@@ -2,6 +2,7 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "common/system_errors.hpp"
 #include "common/unicode_text.hpp"
@@ -15,10 +16,12 @@
 #include "platform/scheduler.hpp"
 #include "platform/session.hpp"
 #include "platform/utf8_path.hpp"
+#include "tk/message_box.hpp"
 #include "tools_files/backup/backup_log.hpp"
 #include "tools_files/backup/backup_paths.hpp"
 #include "tools_files/backup/folder_shelter.hpp"
 #include "tools_files/backup/job_list.hpp"
+#include "tools_files/backup/job_lock.hpp"
 #include "tools_files/backup/last_run.hpp"
 #include "tools_files/backup/schedule_rules.hpp"
 
@@ -152,6 +155,19 @@ void FolderShelter::now()
         helpers::error_box(*out, "مينفعش تنسخ الفولدر جوه نفسه");
         return;
     }
+    // The daily run of the same two folders must not copy alongside: the copy holds their
+    // lock until it ends, in the background, whether or not the window is still there.
+    auto lock = std::make_shared<platform::JobLock>(lock_job(from, to));
+    if (lock->state() == platform::JobLock::State::taken) {
+        const std::optional<std::time_t> since = lock->holder_start();
+        tk::message_box(*out, {{"-icon", "info"},
+                               {"-title", "استنى"},
+                               {"-message", "النسخة دي شغالة دلوقتي" +
+                                                (since ? " من " + minute_text(platform::local_time(*since)) : "") +
+                                                "، من النسخ التلقائي أو من شباك تاني للبرنامج. استنى لما تخلص "
+                                                "وبعدين جرّب تاني."}});
+        return;
+    }
     helpers::set_text(*out, "جاري النسخ...");
     auto progress = std::make_shared<CopyProgress>();
     running = progress;
@@ -159,7 +175,11 @@ void FolderShelter::now()
     set_enabled(*stop_button, true);
     tk::Text& box = *out;
     helpers::run_bg<CopyResult>(
-        box, [from, to, progress] { return tools_files::copy_tree(from, to, progress.get()); },
+        box,
+        [from, to, progress, lock]() mutable {
+            const std::shared_ptr<platform::JobLock> held = std::move(lock);  // let go as the copy ends
+            return tools_files::copy_tree(from, to, progress.get());
+        },
         [this, &box, from, progress](helpers::BgResult<CopyResult> result) {
             running.reset();
             set_enabled(*copy_button, true);
