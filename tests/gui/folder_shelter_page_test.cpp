@@ -111,15 +111,15 @@ TEST_F(BackupPage, ImmediateCopyEndToEnd)
 // the display even with blanks in it; the first 20, then how many more.
 TEST_F(BackupPage, FailedFilesListedUnderTheCounts)
 {
-    tools_files::CopyResult result{1, 0, 25, 1, dst + "/مهم", {}};
+    tools_files::CopyResult copied{1, 0, 25, 1, dst + "/مهم", {}};
     for (int i = 0; i < 22; ++i)
-        result.failures.push_back({"رحلة/صورة " + std::to_string(i) + ".jpg", tools_files::FailureKind::not_a_file, {}});
+        copied.failures.push_back({"رحلة/صورة " + std::to_string(i) + ".jpg", tools_files::FailureKind::not_a_file, {}});
     std::string expected = "خلصنا ✔ اتنسخ 1 ملف (1.0 B)\nملفات متغيرتش: 0\nملفات مقدرناش ننسخها: 25\nالنسخة في: " + dst +
                            "/مهم\nاللي ماتنسخش:";
     for (int i = 0; i < 20; ++i)
         expected += "\n• " + src + "/رحلة/صورة " + std::to_string(i) + ".jpg  ده مش ملف عادي (اختصار لحاجة مش موجودة أو جهاز)";
     expected += "\nو 5 كمان";
-    const std::string text = tools_files::FolderShelter::result_text(result, src, false);
+    const std::string text = tools_files::FolderShelter::result_text(copied, src, false);
     EXPECT_EQ(text, expected);
 
     const std::string line = text.substr(text.rfind("\n• ") + 1, text.rfind('\n') - text.rfind("\n• ") - 1);
@@ -127,6 +127,18 @@ TEST_F(BackupPage, FailedFilesListedUnderTheCounts)
     const size_t opens = isolated.find("\u2066"), closes = isolated.find("\u2069");
     ASSERT_NE(closes, std::string::npos) << line;
     EXPECT_EQ(platform::without_isolates(isolated.substr(opens, closes - opens)), src + "/رحلة/صورة 19.jpg");
+
+    // On screen, for a person to look at: build/artifacts/backup_page_failures.png
+    helpers::set_text(*page.out, text);
+    EXPECT_EQ(result(), text);
+    eval("wm geometry . 1000x760+0+0; pack [winfo parent " + page.out->path() + "] -fill both -expand 1");
+    pump(300ms);
+    std::filesystem::create_directories(ARTIFACTS_DIR);
+    if (std::system("command -v import >/dev/null") == 0) {
+        const std::string shot = "import -display " + std::string(std::getenv("DISPLAY")) +
+                                 " -window root -crop 1000x760+0+0 " + ARTIFACTS_DIR + "/backup_page_failures.png";
+        EXPECT_EQ(std::system(shot.c_str()), 0);
+    }
 }
 
 // The window's copy and the daily run of the same two folders hold one lock: neither starts
