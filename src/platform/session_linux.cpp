@@ -9,8 +9,8 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <tuple>
 #include <system_error>
+#include <tuple>
 
 #include "platform/app_paths.hpp"
 #include "platform/desktop_entry.hpp"
