@@ -4,6 +4,7 @@
 
 #include "common/unicode_text.hpp"
 #include "support/files.hpp"
+#include "tools_files/backup/copy_failure.hpp"
 
 namespace {
 
@@ -52,6 +53,49 @@ TEST(BackupLog, AppendsAndCreatesWhatIsMissing)
     tools_files::append_to_log("one\r\n");
     tools_files::append_to_log("two\r\n");
     EXPECT_EQ(test::read_file(home / "Quillnest/data/backup_log.txt"), "one\r\ntwo\r\n");
+}
+
+// Each failure under the run's log line, its path made loggable, its cause in words; the
+// failed files without a name, or beyond what the block may hold, counted at the end.
+TEST(FailuresFile, BlockNamesEachFailureUnderTheRunsLine)
+{
+    using tools_files::FailureKind;
+    const std::string line = "2026-01-05 07:03  /home/sara/صور -> /media/usb  نسخ 1، متغيرش 0، فشل 5\r\n";
+    tools_files::CopyResult result{1, 0, 5, 1, "/media/usb/صور", {}};
+    result.failures = {
+        {"رحلة/pipe", FailureKind::not_a_file, {}},
+        {"a\nb.txt", FailureKind::in_the_way, {}},
+        {"c.txt", FailureKind::system_error, std::make_error_code(std::errc::permission_denied)},
+    };
+    const std::string named = "  رحلة/pipe  ده مش ملف عادي (اختصار لحاجة مش موجودة أو جهاز)\r\n"
+                              "  a\\x0Ab.txt  فيه فولدر أو اختصار بنفس الاسم واقف في مكان النسخة\r\n"
+                              "  c.txt  " + tools_files::failure_cause(result.failures[2]) + "\r\n";
+    EXPECT_EQ(tools_files::failures_block(line, result), line + named + "  و 2 كمان\r\n");
+
+    const size_t first = named.find('\n') + 1;
+    const size_t second = named.find('\n', first) + 1;
+    EXPECT_EQ(tools_files::failures_block(line, result, line.size() + second - 1),
+              line + named.substr(0, first) + "  و 4 كمان\r\n");
+    result.failures.clear();
+    EXPECT_EQ(tools_files::failures_block(line, result), line + "  5 ملف أساميهم مش متسجلة\r\n");
+}
+
+TEST(FailuresFile, KeepsTheNewestWholeBlocksWithinItsLimit)
+{
+    test::TempDir home;
+    test::ScopedEnv appdata("APPDATA", home.path().c_str());
+    const std::string a = "2026-01-01 21:00  /a -> /b  نسخ 0، متغيرش 0، فشل 1\r\n  x  y\r\n";
+    const std::string b = "2026-01-02 21:00  /a -> /b  نسخ 0، متغيرش 0، فشل 1\r\n  x  y\r\n";
+    const std::string c = "2026-01-03 21:00  /a -> /b  نسخ 0، متغيرش 0، فشل 1\r\n  x  y\r\n";
+    const size_t limit = a.size() + b.size() + c.size() - 1;
+    for (const std::string& block : {a, b})
+        tools_files::append_failures(block, limit);
+    const std::string file = home / "Quillnest/data/backup_failures.txt";
+    EXPECT_EQ(test::read_file(file), a + b);
+    tools_files::append_failures(c, limit);
+    EXPECT_EQ(test::read_file(file), b + c);
+    tools_files::append_failures(a + b, a.size() + b.size() + 1);
+    EXPECT_EQ(test::read_file(file), a + b) << "a block alone at the limit";
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "support/files.hpp"
+#include "tools_files/backup/failure_notice.hpp"
 
 namespace {
 
@@ -156,26 +157,47 @@ TEST_F(FailureNotice, CleanRunShowsNothing)
 TEST_F(FailureNotice, EachKindOfFailureNamesTheFolderAndWhatHappened)
 {
     struct Case {
-        std::string what, destination, title, says;
+        std::string what, source, destination, title, says;
         int status;
     };
     const std::string gone = work / "not-plugged";
     std::filesystem::create_directories(work / "in-the-way");
     test::write_file(work / "in-the-way/صور", "a file where the copy's folder goes");
     const std::vector<Case> cases = {
-        {"disk missing", gone, "النسخة الاحتياطية ماتعملتش", "الهارد مش موجود: " + gone, 1},
-        {"copy failed", work / "in-the-way", "النسخة الاحتياطية وقفت", "معرفتش أعمل فولدر", 1},
-        {"files failed", dst, "فيه ملفات ماتنسختش", "مقدرناش ننسخ 1 ملف من " + src, 0},
+        {"disk missing", src, gone, "النسخة الاحتياطية ماتعملتش", "الهارد مش موجود: " + gone, 1},
+        {"source missing", gone, dst, "النسخة الاحتياطية ماتعملتش", "الفولدر الأصلي مش موجود: " + gone, 1},
+        {"copy failed", src, work / "in-the-way", "النسخة الاحتياطية وقفت", "معرفتش أعمل فولدر", 1},
+        {"files failed", src, dst, "فيه ملفات ماتنسختش", "مقدرناش ننسخ 1 ملف من " + src, 0},
     };
     ASSERT_EQ(mkfifo((src + "/pipe").c_str(), 0600), 0);  // a file that no copy can take
     for (const Case& c : cases) {
         listener.notices.clear();
-        EXPECT_EQ(run({"--backup", src, c.destination}).status, c.status) << c.what;
+        EXPECT_EQ(run({"--backup", c.source, c.destination}).status, c.status) << c.what;
         ASSERT_EQ(listener.notices.size(), 1u) << c.what;
         EXPECT_EQ(listener.notices[0].title, c.title) << c.what;
         EXPECT_NE(listener.notices[0].body.find(c.says), std::string::npos) << listener.notices[0].body;
-        EXPECT_NE(listener.notices[0].body.find(src), std::string::npos) << c.what;
+        EXPECT_NE(listener.notices[0].body.find(c.source), std::string::npos) << c.what;
     }
+}
+
+TEST(FailedFilesNotice, NamesTheFirstWithItsCauseAndCountsTheRest)
+{
+    using tools_files::FailureKind;
+    tools_files::CopyResult result{0, 0, 3, 0, "/media/usb/صور", {}};
+    result.failures = {{"رحلة/pipe", FailureKind::not_a_file, {}}, {"b.txt", FailureKind::vanished, {}}};
+    const std::string file = "/home/sara/.config/Quillnest/data/backup_failures.txt";
+    const std::string counted = "مقدرناش ننسخ 3 ملف من /home/sara/صور إلى /media/usb";
+    EXPECT_EQ(tools_files::failed_files_notice("/home/sara/صور", "/media/usb", result, file),
+              counted + "\n/home/sara/صور/رحلة/pipe: ده مش ملف عادي (اختصار لحاجة مش موجودة أو جهاز)\nو 2 كمان، "
+                        "كلهم مكتوبين في: " + file);
+    result.failed = 1;
+    result.failures.resize(1);
+    EXPECT_EQ(tools_files::failed_files_notice("/home/sara/صور", "/media/usb", result, ""),
+              "مقدرناش ننسخ 1 ملف من /home/sara/صور إلى /media/usb\n/home/sara/صور/رحلة/pipe: ده مش ملف عادي "
+              "(اختصار لحاجة مش موجودة أو جهاز)");
+    result.failures.clear();
+    EXPECT_EQ(tools_files::failed_files_notice("/home/sara/صور", "/media/usb", result, file),
+              "مقدرناش ننسخ 1 ملف من /home/sara/صور إلى /media/usb") << "nothing named, nothing more to say";
 }
 
 }  // namespace

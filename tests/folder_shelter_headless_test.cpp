@@ -2,6 +2,7 @@
 
 #ifndef _WIN32
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -12,8 +13,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/local_time.hpp"
 #include "platform/utf8_path.hpp"
 #include "support/files.hpp"
+#include "tools_files/backup/backup_log.hpp"
+#include "tools_files/backup/job_lock.hpp"
 
 namespace {
 
@@ -63,13 +67,55 @@ TEST_F(Headless, CopiesAndAppendsOneLinePerRun)
     EXPECT_TRUE(std::regex_match(log(), expected)) << log();
 }
 
-TEST_F(Headless, MissingSourceIsLoggedAsAFailure)
+// A source that is gone (renamed, or the empty mount point of a disk that is not plugged
+// in) fails like a missing disk: it would otherwise log an empty copy as a good one.
+TEST_F(Headless, MissingSourceIsAFailureLikeAMissingDisk)
 {
-    const std::string missing = work / "missing";
-    EXPECT_EQ(run({"--backup", missing, dst}).status, 0);
-    EXPECT_NE(log().find("  " + missing + " -> " + dst + "  نسخ 0، متغيرش 0، فشل 1\r\n"),
-              std::string::npos);
+    std::vector<std::string> sources = {work / "missing"};
+#ifndef _WIN32
+    const std::string mount_point = "/mnt/quillnest-source-" + std::to_string(getpid());
+    if (mkdir(mount_point.c_str(), 0700) == 0)
+        sources.push_back(mount_point);
+#endif
+    for (const std::string& source : sources) {
+        const test::ProcessResult r = run({"--backup", source, dst});
+        EXPECT_EQ(r.status, 1) << source;
+        EXPECT_NE(r.err.find("الفولدر الأصلي مش موجود: " + source), std::string::npos) << r.err;
+        EXPECT_NE(log().find("  " + source + " -> " + dst + "  الفولدر الأصلي مش موجود\r\n"), std::string::npos)
+            << log();
+    }
+#ifndef _WIN32
+    rmdir(mount_point.c_str());
+#endif
     EXPECT_TRUE(std::filesystem::is_empty(dst));
+}
+
+// Another run holds the job: this one copies nothing, logs that it left the folders to it,
+// and tells the person only when that run began more than a day ago.
+TEST_F(Headless, JobAlreadyRunningIsLoggedAndOneRunningForADayIsTold)
+{
+    test::ScopedEnv appdata("APPDATA", home.path().c_str());
+    const std::time_t now = std::time(nullptr);
+    for (const std::time_t began : {now, now - 2 * 24 * 60 * 60}) {
+        const platform::JobLock running = tools_files::lock_job(src + "/", dst, began);
+        ASSERT_EQ(running.state(), platform::JobLock::State::held);
+        const test::ProcessResult r = run({"--backup", src, dst});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err.find("شغال من " + tools_files::minute_text(platform::local_time(began))) != std::string::npos,
+                  began != now)
+            << r.err;
+    }
+    EXPECT_FALSE(test::exists(dst + "/ملفات مهمة"));
+    const std::string lines = log();
+    const std::string line = "  " + src + " -> " + dst + "  النسخة اللي قبلها لسه شغالة\r\n";
+    const size_t first = lines.find(line);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 2) << lines;
+    EXPECT_NE(first, std::string::npos) << lines;
+    EXPECT_NE(lines.find(line, first + 1), std::string::npos) << lines;
+
+    ASSERT_EQ(run({"--backup", src, dst}).status, 0) << "the folders are free once the other run is gone";
+    EXPECT_EQ(read_file(dst + "/ملفات مهمة/a.txt"), "a");
+    EXPECT_EQ(test::tree_contents(home / "Quillnest/data").size(), 1u) << "the log alone, no lock file";
 }
 
 TEST_F(Headless, TooFewFoldersIsAUsageErrorWithoutLogLine)
@@ -111,6 +157,26 @@ TEST_F(Headless, OneFolderInTheWayOrAnUnusableDataFolderStillCopies)
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("السجل"), std::string::npos) << r.err;
     EXPECT_EQ(read_file(dst + "/ملفات مهمة/new.txt"), "n");
+}
+
+// The failures file beside the log: each run that could not copy a file adds its log
+// line, then its failures; a run without failures adds nothing.
+TEST_F(Headless, FailuresAreWrittenBesideTheLogUnderTheRunsLine)
+{
+    std::filesystem::create_directories(platform::fs_path(dst + "/ملفات مهمة/a.txt"));  // where a.txt's copy goes
+    for (int day = 0; day < 2; ++day)
+        ASSERT_EQ(run({"--backup", src, dst}).status, 0);
+    const std::string lines = log();
+    const size_t second = lines.find('\n') + 1;
+    const std::string failures = read_file(home / "Quillnest/data/backup_failures.txt");
+    ASSERT_EQ(std::count(failures.begin(), failures.end(), '\n'), 4) << failures;
+    EXPECT_EQ(failures.substr(0, second), lines.substr(0, second)) << failures;
+    const size_t second_block = failures.find('\n', second) + 1;
+    EXPECT_EQ(failures.substr(second_block, lines.size() - second), lines.substr(second)) << failures;
+
+    std::filesystem::remove(platform::fs_path(dst + "/ملفات مهمة/a.txt"));
+    ASSERT_EQ(run({"--backup", src, dst}).status, 0);
+    EXPECT_EQ(read_file(home / "Quillnest/data/backup_failures.txt"), failures);
 }
 
 // The daily run starts fast because the program maps none of the window's libraries.

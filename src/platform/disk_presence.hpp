@@ -1,5 +1,5 @@
 #pragma once
-// Whether the disk a backup goes to is there.
+// Whether the disk of a backup's folder, the source or the destination, is there.
 
 #include <string>
 

@@ -1,6 +1,9 @@
 #pragma once
 // Starting with the user's session, and one running copy per job.
 
+#include <ctime>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,9 +17,37 @@ void write_autostart(const std::string& name, const std::string& program, const 
 /// Removes entry `name`; a missing entry is no error.
 void remove_autostart(const std::string& name);
 
-/// True when this is the only holder of the machine-wide lock `name`; the lock is held
-/// until the process ends, so a second call, here or in another process, gives false.
-bool single_instance(const std::string& name);
+/// One running copy per job, for one user: a lock file that only its user can open, held
+/// while the value lives. While one JobLock holds a file, every other one of the same file,
+/// in this process or another, finds it taken, on Linux and on Windows alike; the file
+/// goes when its holder ends (a holder killed on Linux leaves it behind, unheld).
+class JobLock {
+public:
+    enum class State {
+        held,     ///< this holds the lock: the job may run
+        taken,    ///< another holds it
+        no_lock,  ///< there is no lock to be had (the folder cannot be written)
+    };
+
+    /// No lock at all.
+    JobLock();
+    /// Takes the lock file at `path`, in a folder of the user's own, when no other holds
+    /// it, and writes `start` into it for those that will find it taken.
+    JobLock(const std::string& path, std::time_t start);
+    JobLock(JobLock&&) noexcept;
+    JobLock& operator=(JobLock&&) noexcept;
+    ~JobLock();
+
+    State state() const { return state_; }
+    /// When the holder began, as it wrote; only when taken, and not before it has written it.
+    std::optional<std::time_t> holder_start() const { return holder_start_; }
+
+private:
+    struct File;  // the open lock file, as the system has it
+    std::unique_ptr<File> file_;
+    State state_ = State::no_lock;
+    std::optional<std::time_t> holder_start_;
+};
 
 /// `bytes` read as Windows code page 1256 (Arabic), as UTF-8; every byte gives a letter.
 std::string decode_cp1256(const std::string& bytes);

@@ -6,10 +6,11 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <system_error>
+#include <tuple>
 
 #include "platform/app_paths.hpp"
 #include "platform/desktop_entry.hpp"
@@ -56,23 +57,75 @@ void remove_autostart(const std::string& name)
     std::filesystem::remove(autostart_file(name), ec);
 }
 
-bool single_instance(const std::string& name)
+namespace {
+
+// True while `path` still names the file open at `fd`.
+bool still_named(const std::string& path, int fd)
 {
-    // One folder for every user of the machine, like the Global namespace of Windows.
-    const std::string folder = access("/run/lock", W_OK) == 0 ? "/run/lock" : "/tmp";
-    const std::string path = folder + "/" + safe_file_name("QLN_" + name) + ".lock";
-    UniqueFd fd(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666));
-    if (!fd)
-        return true;  // no lock to be had: count as the only copy
-    fchmod(fd.get(), 0666);  // other users' copies must be able to open it too
-    if (flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
-        return false;
-    // Held, open, for the life of the process: the lock ends with it.
-    static std::mutex held_mutex;
-    static std::vector<UniqueFd> held;
-    std::lock_guard lock(held_mutex);
-    held.push_back(std::move(fd));
-    return true;
+    struct stat open_file {};
+    struct stat named {};
+    return fstat(fd, &open_file) == 0 && lstat(path.c_str(), &named) == 0 && open_file.st_dev == named.st_dev &&
+           open_file.st_ino == named.st_ino;
+}
+
+// The start time as "SECONDS\n": a write cut short has no line break, and others read no time.
+void write_start(int fd, std::time_t start)
+{
+    const std::string text = std::to_string(static_cast<long long>(start)) + "\n";
+    if (ftruncate(fd, 0) == 0)
+        std::ignore = pwrite(fd, text.data(), text.size(), 0);
+}
+
+std::optional<std::time_t> read_start(int fd)
+{
+    char text[32] = {};
+    const ssize_t got = pread(fd, text, sizeof text - 1, 0);
+    char* end = nullptr;
+    const long long start = std::strtoll(text, &end, 10);
+    if (got <= 0 || end == text || *end != '\n')
+        return std::nullopt;
+    return static_cast<std::time_t>(start);
+}
+
+}  // namespace
+
+struct JobLock::File {
+    UniqueFd fd;
+    std::string path;
+    // Removed while still held: a run that opened it before then finds that the path
+    // names another file, or none, and opens the path again.
+    ~File() { unlink(path.c_str()); }
+};
+
+JobLock::JobLock() = default;
+JobLock::JobLock(JobLock&&) noexcept = default;
+JobLock& JobLock::operator=(JobLock&&) noexcept = default;
+JobLock::~JobLock() = default;
+
+JobLock::JobLock(const std::string& path, std::time_t start)
+{
+    // A holder removes the file as it ends: a run that opened it just before holds a file
+    // that no longer is the lock, and opens the path again.
+    for (;;) {
+        // Mode 0600: another user could hold a lock file it can read, and stop our runs.
+        UniqueFd fd(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+        if (!fd)
+            return;
+        const bool locked = flock(fd.get(), LOCK_EX | LOCK_NB) == 0;
+        if (!locked && errno != EWOULDBLOCK)
+            return;
+        if (!still_named(path, fd.get()))
+            continue;
+        if (!locked) {
+            state_ = State::taken;
+            holder_start_ = read_start(fd.get());
+            return;
+        }
+        write_start(fd.get(), start);
+        file_ = std::make_unique<File>(std::move(fd), path);
+        state_ = State::held;
+        return;
+    }
 }
 
 std::string decode_cp1256(const std::string& bytes)

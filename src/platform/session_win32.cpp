@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <system_error>
 
 #include "platform/command_line.hpp"
@@ -52,11 +54,78 @@ void remove_autostart(const std::string& name)
     RegCloseKey(key);
 }
 
-bool single_instance(const std::string& name)
+namespace {
+
+struct OwnedHandle {
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    OwnedHandle(HANDLE h) : handle(h) {}
+    OwnedHandle(const OwnedHandle&) = delete;
+    OwnedHandle& operator=(const OwnedHandle&) = delete;
+    ~OwnedHandle()
+    {
+        if (handle != INVALID_HANDLE_VALUE)
+            CloseHandle(handle);
+    }
+};
+
+// The start time as "SECONDS\n"; a reader takes only a whole line.
+std::optional<std::time_t> read_start(const std::wstring& path)
 {
-    // Never closed: the mutex lives as long as the process.
-    CreateMutexW(nullptr, FALSE, wide_from_utf8("Global\\QLN_" + name).c_str());
-    return GetLastError() != ERROR_ALREADY_EXISTS;
+    // Every sharing allowed: the holder reads, writes and deletes the file meanwhile.
+    const OwnedHandle file(CreateFileW(path.c_str(), GENERIC_READ,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr));
+    char text[32] = {};
+    DWORD got = 0;
+    const BOOL read = file.handle != INVALID_HANDLE_VALUE && ReadFile(file.handle, text, sizeof text - 1, &got, nullptr);
+    char* end = nullptr;
+    const long long start = std::strtoll(text, &end, 10);
+    if (!read || got == 0 || end == text || *end != '\n')
+        return std::nullopt;
+    return static_cast<std::time_t>(start);
+}
+
+}  // namespace
+
+// Opened to be deleted on close: the file goes with its holder, even one that is killed.
+struct JobLock::File {
+    OwnedHandle file;
+};
+
+JobLock::JobLock() = default;
+JobLock::JobLock(JobLock&&) noexcept = default;
+JobLock& JobLock::operator=(JobLock&&) noexcept = default;
+JobLock::~JobLock() = default;
+
+JobLock::JobLock(const std::string& path, std::time_t start)
+{
+    const std::wstring wide = wide_from_utf8(path);
+    // The last holder's file refuses every opening while it is being deleted; that takes a moment.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        // Writing is shared with no one: a second opening for writing is the lock taken.
+        // Reading is, for the start time; deleting is, as a file deleted on close needs.
+        const HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+                                        FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                                        FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            file_ = std::make_unique<File>(file);
+            const std::string text = std::to_string(static_cast<long long>(start)) + "\n";
+            DWORD written = 0;
+            SetEndOfFile(file);
+            WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+            state_ = State::held;
+            return;
+        }
+        const DWORD error = GetLastError();
+        if (error == ERROR_SHARING_VIOLATION) {
+            state_ = State::taken;
+            holder_start_ = read_start(wide);
+            return;
+        }
+        if (error != ERROR_ACCESS_DENIED)
+            return;
+        Sleep(50);
+    }
 }
 
 std::string decode_cp1256(const std::string& bytes)

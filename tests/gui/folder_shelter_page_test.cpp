@@ -17,7 +17,11 @@
 #include "tk/display_text.hpp"
 #include "tk/message_box.hpp"
 #include "helpers/form.hpp"
+#include "platform/bidi.hpp"
+#include "platform/local_time.hpp"
+#include "tools_files/backup/backup_log.hpp"
 #include "tools_files/backup/folder_shelter.hpp"
+#include "tools_files/backup/job_lock.hpp"
 
 namespace {
 
@@ -101,6 +105,67 @@ TEST_F(BackupPage, ImmediateCopyEndToEnd)
     page.now();
     pump(400ms);
     EXPECT_EQ(result().rfind("حصل خطأ: ", 0), 0u) << result();
+}
+
+// Under the counts, each failed file by its whole path and its cause, the path one piece for
+// the display even with blanks in it; the first 20, then how many more.
+TEST_F(BackupPage, FailedFilesListedUnderTheCounts)
+{
+    tools_files::CopyResult copied{1, 0, 25, 1, dst + "/مهم", {}};
+    for (int i = 0; i < 22; ++i)
+        copied.failures.push_back({"رحلة/صورة " + std::to_string(i) + ".jpg", tools_files::FailureKind::not_a_file, {}});
+    std::string expected = "خلصنا ✔ اتنسخ 1 ملف (1.0 B)\nملفات متغيرتش: 0\nملفات مقدرناش ننسخها: 25\nالنسخة في: " + dst +
+                           "/مهم\nاللي ماتنسخش:";
+    for (int i = 0; i < 20; ++i)
+        expected += "\n• " + src + "/رحلة/صورة " + std::to_string(i) + ".jpg  ده مش ملف عادي (اختصار لحاجة مش موجودة أو جهاز)";
+    expected += "\nو 5 كمان";
+    const std::string text = tools_files::FolderShelter::result_text(copied, src, false);
+    EXPECT_EQ(text, expected);
+
+    const std::string line = text.substr(text.rfind("\n• ") + 1, text.rfind('\n') - text.rfind("\n• ") - 1);
+    const std::string isolated = platform::with_paths_isolated(line);
+    const size_t opens = isolated.find("\u2066"), closes = isolated.find("\u2069");
+    ASSERT_NE(closes, std::string::npos) << line;
+    EXPECT_EQ(platform::without_isolates(isolated.substr(opens, closes - opens)), src + "/رحلة/صورة 19.jpg");
+
+    // On screen, for a person to look at: build/artifacts/backup_page_failures.png
+    helpers::set_text(*page.out, text);
+    EXPECT_EQ(result(), text);
+    eval("wm geometry . 1000x760+0+0; pack [winfo parent " + page.out->path() + "] -fill both -expand 1");
+    pump(300ms);
+    std::filesystem::create_directories(ARTIFACTS_DIR);
+    if (std::system("command -v import >/dev/null") == 0) {
+        const std::string shot = "import -display " + std::string(std::getenv("DISPLAY")) +
+                                 " -window root -crop 1000x760+0+0 " + ARTIFACTS_DIR + "/backup_page_failures.png";
+        EXPECT_EQ(std::system(shot.c_str()), 0);
+    }
+}
+
+// The window's copy and the daily run of the same two folders hold one lock: neither starts
+// while the other copies.
+TEST_F(BackupPage, CopyNowSharesTheDailyRunsLock)
+{
+    fill(src, dst);
+    const std::time_t began = std::time(nullptr) - 3600;
+    {
+        const platform::JobLock daily = tools_files::lock_job(src, dst, began);
+        page.now();
+        pump(300ms);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].title, "استنى");
+        EXPECT_NE(boxes[0].message.find("شغالة دلوقتي من " + tools_files::minute_text(platform::local_time(began))),
+                  std::string::npos)
+            << boxes[0].message;
+        EXPECT_FALSE(test::exists(dst + "/مهم")) << "nothing copied";
+    }
+    for (int i = 0; i < 400; ++i)
+        test::write_file(src + "/big" + std::to_string(i), std::string(64 * 1024, 'x'));
+    page.now();
+    EXPECT_EQ(tools_files::lock_job(src, dst).state(), platform::JobLock::State::taken) << "while the window copies";
+    for (int i = 0; i < 100 && result().rfind("خلصنا", 0) != 0; ++i)
+        pump(100ms);
+    EXPECT_EQ(result().rfind("خلصنا ✔ اتنسخ 402 ملف", 0), 0u) << result();
+    EXPECT_EQ(tools_files::lock_job(src, dst).state(), platform::JobLock::State::held) << "free once it is done";
 }
 
 TEST_F(BackupPage, FolderChecksBeforeAnyWork)

@@ -1,4 +1,4 @@
-// Wine's registry and kernel objects: the Run key, the single-instance lock, code page 1256.
+// Wine's registry and files: the Run key, the job lock, code page 1256.
 
 #include <windows.h>
 
@@ -6,6 +6,7 @@
 
 #include "platform/session.hpp"
 #include "platform/wide_text_win32.hpp"
+#include "support/files.hpp"
 #include "win32/stand_ins.hpp"
 
 namespace {
@@ -43,18 +44,20 @@ TEST(RunKey, WrittenReadBackAndRemoved)
     EXPECT_NO_THROW(platform::remove_autostart(name)) << "a missing entry is no error";
 }
 
-TEST(SingleInstance, SecondHolderIsRefusedAndTheLockIsMachineWide)
+TEST(JobLock, SecondHolderIsRefusedAndReadsTheFirstOnesStart)
 {
-    const std::string name = "SingleInstanceTest-" + std::to_string(GetCurrentProcessId());
-    EXPECT_TRUE(platform::single_instance(name));
-    EXPECT_FALSE(platform::single_instance(name));
-    EXPECT_TRUE(platform::single_instance(name + "-other"));
-
-    // Any process of any session finds the lock under this name.
-    HANDLE seen = OpenMutexW(SYNCHRONIZE, FALSE, wide_from_utf8("Global\\QLN_" + name).c_str());
-    EXPECT_NE(seen, nullptr);
-    if (seen)
-        CloseHandle(seen);
+    test::TempDir dir;
+    const std::string path = dir / "job.lock";
+    {
+        const platform::JobLock held(path, 1765000000);
+        EXPECT_EQ(held.state(), platform::JobLock::State::held);
+        const platform::JobLock second(path, 1766000000);
+        EXPECT_EQ(second.state(), platform::JobLock::State::taken);
+        EXPECT_EQ(second.holder_start(), std::optional<std::time_t>(1765000000));
+        EXPECT_EQ(platform::JobLock(path + "-other", 0).state(), platform::JobLock::State::held);
+    }
+    EXPECT_EQ(GetFileAttributesW(wide_from_utf8(path).c_str()), INVALID_FILE_ATTRIBUTES) << "gone with its holder";
+    EXPECT_EQ(platform::JobLock(path, 0).state(), platform::JobLock::State::held) << "and free again";
 }
 
 TEST(CodePage1256, EveryByteGivesALetter)

@@ -1,7 +1,11 @@
 #include "helpers/family/background.hpp"
 
+#include <ctime>
+
 #include "common/window_setup.hpp"
+#include "helpers/data_files.hpp"
 #include "platform/desktop.hpp"
+#include "platform/desktop_entry.hpp"
 #include "platform/session.hpp"
 
 namespace helpers {
@@ -14,6 +18,17 @@ std::unique_ptr<tk::Root> background_root()
     common::apply_style(*root);
     common::set_window_icon(*root);
     return root;
+}
+
+platform::JobLock job_lock(const std::string& name)
+{
+    std::string path;
+    try {
+        path = data_path(platform::safe_file_name("QLN_" + name) + ".lock");
+    } catch (const std::exception&) {
+        return {};
+    }
+    return platform::JobLock(path, std::time(nullptr));
 }
 
 tk::Toplevel& toast(tk::Root& root, const std::string& title, const std::string& msg, int seconds,

@@ -13,8 +13,9 @@ namespace helpers {
 /// A styled root window with the program's icon, withdrawn at once.
 std::unique_ptr<tk::Root> background_root();
 
-// One running copy per job: the platform layer's own operation, under the same name.
-using platform::single_instance;
+/// One running copy per job: the user's lock of job `name`, in the data folder, held while
+/// the value lives; none to be had when the data folder cannot be made.
+platform::JobLock job_lock(const std::string& name);
 
 /// A borderless, topmost notice in the screen's lower right corner; a click or `seconds`
 /// close it. Gives the window.

@@ -1,8 +1,11 @@
 #include "tools_files/backup/backup_log.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string_view>
 #include <system_error>
 
@@ -77,14 +80,19 @@ std::string loggable(std::string_view text)
     return out;
 }
 
+std::string minute_text(const std::tm& t)
+{
+    char time[64];
+    std::snprintf(time, sizeof time, "%04d-%02d-%02d %02d:%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
+                  t.tm_hour, t.tm_min);
+    return time;
+}
+
 namespace {
 
 std::string line_start(const std::tm& ended, const std::string& src, const std::string& dst)
 {
-    char time[64];
-    std::snprintf(time, sizeof time, "%04d-%02d-%02d %02d:%02d", ended.tm_year + 1900,
-                  ended.tm_mon + 1, ended.tm_mday, ended.tm_hour, ended.tm_min);
-    return std::string(time) + "  " + loggable(src) + " -> " + loggable(dst) + "  ";
+    return minute_text(ended) + "  " + loggable(src) + " -> " + loggable(dst) + "  ";
 }
 
 }  // namespace
@@ -97,20 +105,88 @@ std::string log_line(const std::tm& ended, const std::string& src, const std::st
            "\r\n";
 }
 
-std::string missing_disk_line(const std::tm& ended, const std::string& src, const std::string& dst)
+std::string not_copied_line(const std::tm& ended, const std::string& src, const std::string& dst, const char* why)
 {
-    return line_start(ended, src, dst) + MISSING_DISK + "\r\n";
+    return line_start(ended, src, dst) + why + "\r\n";
 }
+
+namespace {
+
+void write_file(const std::filesystem::path& file, const std::string& text, std::ios::openmode mode)
+{
+    // One write of the whole text, so runs that end together do not interleave.
+    std::ofstream out(file, std::ios::binary | mode);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.close();
+    if (!out)
+        throw std::system_error(errno ? errno : EIO, std::generic_category(), platform::utf8_string(file));
+}
+
+std::string read_file(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        throw std::system_error(errno ? errno : EIO, std::generic_category(), platform::utf8_string(file));
+    return text;
+}
+
+// Where the first block at or after `from` begins: at a line's start, with its time (a
+// failure's line begins with a blank).
+size_t next_block(const std::string& text, size_t from)
+{
+    while (from > 0 && from < text.size() && !(text[from - 1] == '\n' && text[from] != ' '))
+        ++from;
+    return std::min(from, text.size());
+}
+
+// Room for the line that closes a block, "  و N كمان" or "  N ملف أساميهم مش متسجلة".
+constexpr std::size_t ROOM_FOR_THE_REST = 64;
+
+}  // namespace
 
 void append_to_log(const std::string& line)
 {
-    const std::string path = helpers::data_path(BACKUP_LOG);
-    // One write of the whole line, so runs that end together do not interleave.
-    std::ofstream out(platform::fs_path(path), std::ios::binary | std::ios::app);
-    out.write(line.data(), static_cast<std::streamsize>(line.size()));
-    out.close();
-    if (!out)
-        throw std::system_error(errno ? errno : EIO, std::generic_category(), path);
+    write_file(platform::fs_path(helpers::data_path(BACKUP_LOG)), line, std::ios::app);
+}
+
+std::string failures_block(const std::string& line, const CopyResult& result, std::size_t limit)
+{
+    std::string block = line;
+    std::uint64_t named = 0;
+    for (const CopyFailure& failure : result.failures) {
+        const std::string entry = "  " + loggable(failure.path) + "  " + loggable(failure_cause(failure)) + "\r\n";
+        if (block.size() + entry.size() + ROOM_FOR_THE_REST > limit)
+            break;
+        block += entry;
+        ++named;
+    }
+    const std::uint64_t failed = std::max<std::uint64_t>(result.failed, result.failures.size());
+    if (failed > named && named > 0)
+        block += "  و " + std::to_string(failed - named) + " كمان\r\n";
+    else if (failed > named)
+        block += "  " + std::to_string(failed) + " ملف أساميهم مش متسجلة\r\n";
+    return block;
+}
+
+void append_failures(const std::string& block, std::size_t limit)
+{
+    const std::filesystem::path file = platform::fs_path(helpers::data_path(BACKUP_FAILURES));
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (ec || size + block.size() <= limit) {
+        write_file(file, block, std::ios::app);
+        return;
+    }
+    // Past the limit: the newest whole blocks that fit, written aside and put in place in
+    // one step. A run that appends meanwhile loses its block, once in a megabyte.
+    const std::string old = read_file(file);
+    const size_t room = block.size() < limit ? limit - block.size() : 0;
+    const size_t kept = next_block(old, old.size() > room ? old.size() - room : 0);
+    std::filesystem::path aside = file;
+    aside += ".tmp";
+    write_file(aside, old.substr(kept) + block, std::ios::trunc);
+    std::filesystem::rename(aside, file);
 }
 
 }  // namespace tools_files

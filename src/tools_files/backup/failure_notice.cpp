@@ -3,7 +3,10 @@
 #include <iostream>
 
 #include "platform/loadable.hpp"
+#include "platform/path_style.hpp"
 #include "standalone/window_part.hpp"
+#include "tools_files/backup/backup_log.hpp"
+#include "tools_files/backup/backup_paths.hpp"
 
 namespace tools_files {
 
@@ -19,6 +22,22 @@ void tell_person(const std::string& title, const std::string& body)
     } catch (const std::exception& e) {
         std::cerr << "(ماقدرتش أعرض إشعار: " << e.what() << ")\n";
     }
+}
+
+std::string failed_files_notice(const std::string& src, const std::string& dst, const CopyResult& result,
+                                const std::string& failures_file)
+{
+    std::string text = "مقدرناش ننسخ " + std::to_string(result.failed) + " ملف من " + src + " إلى " + dst;
+    if (result.failures.empty())
+        return text;
+    // The notification service takes only valid UTF-8, and a line break would split the name.
+    const CopyFailure& first = result.failures.front();
+    text += "\n" + loggable(join_path(src, first.path, platform::native_path_style)) + ": " + failure_cause(first);
+    if (result.failed > 1)
+        text += "\nو " + std::to_string(result.failed - 1) + " كمان";
+    if (!failures_file.empty())
+        text += (result.failed > 1 ? "، كلهم مكتوبين في: " : "\nمكتوب في: ") + failures_file;
+    return text;
 }
 
 }  // namespace tools_files

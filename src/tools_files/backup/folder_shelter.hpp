@@ -47,6 +47,9 @@ struct FolderShelter {
     std::optional<Jobs> jobs();
     /// Shows the last run of the selected job in full.
     void show_selected_run();
+    /// What the result box says after a copy of `source`, `stopped` or not: the counts,
+    /// the copy's folder, and the first failed files with their causes.
+    static std::string result_text(const CopyResult& result, const std::string& source, bool stopped);
 
     tk::StringVar* src = nullptr;
     tk::StringVar* dst = nullptr;
@@ -66,8 +69,9 @@ struct FolderShelter {
     /// The scheduled run: `args` are the source and destination folders, then optionally
     /// "--data-folder" and the folder of the job list and log; or "--catch-up" (and that
     /// option), which runs each job whose last run is older than its last due time.
-    /// Copies, appends the log line and gives the exit status: 0 done, 1 the disk was not
-    /// there (logged) or the copy or the log could not be written, 2 fewer than two folders.
+    /// Copies, appends the log line and gives the exit status: 0 done, or left to another
+    /// run of the same folders that still runs (logged), 1 the disk or the source folder was
+    /// not there (logged) or the copy or the log could not be written, 2 fewer than two folders.
     static int headless(const std::vector<std::string>& args);
 };
 

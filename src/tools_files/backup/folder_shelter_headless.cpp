@@ -1,57 +1,75 @@
 #include "tools_files/backup/folder_shelter.hpp"
 
 #include <algorithm>
-#include <cstdio>
 #include <ctime>
 #include <iostream>
+#include <optional>
 
+#include "helpers/data_files.hpp"
 #include "platform/disk_presence.hpp"
 #include "platform/local_time.hpp"
-#include "platform/session.hpp"
 #include "tools_files/backup/backup_log.hpp"
 #include "tools_files/backup/catch_up.hpp"
 #include "tools_files/backup/failure_notice.hpp"
 #include "tools_files/backup/job_list.hpp"
+#include "tools_files/backup/job_lock.hpp"
 #include "tools_files/backup/last_run.hpp"
 
 namespace tools_files {
 namespace {
 
-// One lock per pair of folders, so a catch-up and the scheduler's own run never copy together.
-std::string job_lock_name(const std::string& src, const std::string& dst)
-{
-    std::uint64_t hash = 1469598103934665603ull;  // FNV-1a
-    for (char c : src + '\n' + dst) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 1099511628211ull;
-    }
-    char hex[17];
-    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
-    return "FolderShelter-" + std::string(hex);
-}
+// A run that has held its folders this long is stuck, or has more to copy than a day allows.
+constexpr std::time_t RUNNING_TOO_LONG = 24 * 60 * 60;
 
 std::tm now()
 {
     return platform::local_time(std::time(nullptr));
 }
 
+// A run that copied nothing says why in the log; the log failing is only said here.
+void log_not_copied(const std::string& src, const std::string& dst, const char* why)
+{
+    try {
+        append_to_log(not_copied_line(now(), src, dst, why));
+    } catch (const std::exception& e) {
+        std::cerr << "معرفتش أكتب في السجل: " << e.what() << "\n";
+    }
+}
+
+int not_copied(const std::string& src, const std::string& dst, const char* why, const std::string& body)
+{
+    log_not_copied(src, dst, why);
+    tell_person("النسخة الاحتياطية ماتعملتش", body);
+    return 1;
+}
+
+// Another run (the daily one, the catch-up or the window) still copies the same two
+// folders: this one leaves them to it, and tells the person when that run has gone on for
+// more than a day.
+int leave_to_the_run_before(const std::string& src, const std::string& dst, std::optional<std::time_t> its_start)
+{
+    std::cerr << "فيه نسخة تانية لنفس الفولدر في نفس المكان شغالة دلوقتي، فالمرة دي مش هتنسخ حاجة.\n";
+    log_not_copied(src, dst, STILL_RUNNING);
+    if (its_start && std::time(nullptr) - *its_start > RUNNING_TOO_LONG)
+        tell_person("النسخة الاحتياطية بقالها أكتر من يوم شغالة",
+                    "نسخ " + src + " إلى " + dst + " شغال من " + minute_text(platform::local_time(*its_start)) +
+                        " ولسه ماخلصش، فالنسخ اللي بعده مابيحصلش. لو مفيش حاجة كبيرة بتتنسخ، أعد تشغيل الجهاز.");
+    return 0;
+}
+
 int back_up(const std::string& src, const std::string& dst)
 {
-    if (!platform::single_instance(job_lock_name(src, dst))) {
-        std::cerr << "فيه نسخة تانية لنفس الفولدر في نفس المكان شغالة دلوقتي، فالمرة دي مش هتنسخ حاجة.\n";
-        return 0;
-    }
+    const platform::JobLock lock = lock_job(src, dst);
+    if (lock.state() == platform::JobLock::State::taken)
+        return leave_to_the_run_before(src, dst, lock.holder_start());
+    // A source that is gone (renamed, or on a disk that is not plugged in) would otherwise
+    // give an empty copy every day that looks like a good one.
+    if (platform::disk_missing(src))
+        return not_copied(src, dst, MISSING_SOURCE, std::string(MISSING_SOURCE) + ": " + src + "\nمكان النسخة: " + dst);
     // The destination is never created here: without it the disk is not there, and a copy
     // made anyway would fill the system's own disk in its place.
-    if (platform::disk_missing(dst)) {
-        try {
-            append_to_log(missing_disk_line(now(), src, dst));
-        } catch (const std::exception& e) {
-            std::cerr << "معرفتش أكتب في السجل: " << e.what() << "\n";
-        }
-        tell_person("النسخة الاحتياطية ماتعملتش", std::string(MISSING_DISK) + ": " + dst + "\nالفولدر: " + src);
-        return 1;
-    }
+    if (platform::disk_missing(dst))
+        return not_copied(src, dst, MISSING_DISK, std::string(MISSING_DISK) + ": " + dst + "\nالفولدر: " + src);
     CopyResult result;
     try {
         result = FolderShelter::copy_tree(src, dst);
@@ -60,16 +78,24 @@ int back_up(const std::string& src, const std::string& dst)
                     "النسخ وقف: معرفتش أعمل فولدر في مكان النسخة: " + std::string(e.what()) + "\nالفولدر: " + src);
         return 1;
     }
+    const std::string line = log_line(now(), src, dst, result);
     try {
-        append_to_log(log_line(now(), src, dst, result));
+        append_to_log(line);
     } catch (const std::exception& e) {
         tell_person("النسخة الاحتياطية مش متسجلة",
                     "النسخ خلص بس معرفتش أكتب في السجل: " + std::string(e.what()) + "\nالفولدر: " + src);
         return 1;
     }
-    if (result.failed > 0)
-        tell_person("فيه ملفات ماتنسختش",
-                    "مقدرناش ننسخ " + std::to_string(result.failed) + " ملف من " + src + " إلى " + dst);
+    if (result.failed == 0)
+        return 0;
+    std::string failures_file;
+    try {
+        append_failures(failures_block(line, result));
+        failures_file = helpers::data_path(BACKUP_FAILURES);
+    } catch (const std::exception& e) {
+        std::cerr << "معرفتش أكتب أسامي الملفات اللي ماتنسختش: " << e.what() << "\n";
+    }
+    tell_person("فيه ملفات ماتنسختش", failed_files_notice(src, dst, result, failures_file));
     return 0;
 }
 

@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "common/system_errors.hpp"
 #include "common/unicode_text.hpp"
@@ -14,8 +16,12 @@
 #include "platform/scheduler.hpp"
 #include "platform/session.hpp"
 #include "platform/utf8_path.hpp"
+#include "tk/message_box.hpp"
+#include "tools_files/backup/backup_log.hpp"
+#include "tools_files/backup/backup_paths.hpp"
 #include "tools_files/backup/folder_shelter.hpp"
 #include "tools_files/backup/job_list.hpp"
+#include "tools_files/backup/job_lock.hpp"
 #include "tools_files/backup/last_run.hpp"
 #include "tools_files/backup/schedule_rules.hpp"
 
@@ -51,10 +57,23 @@ std::string counts_text(std::uint64_t copied, std::uint64_t size, std::uint64_t 
            ")\nملفات متغيرتش: " + std::to_string(skipped) + "\nملفات مقدرناش ننسخها: " + std::to_string(failed);
 }
 
-std::string done_message(const CopyResult& r, bool stopped)
+// The result box names this many failed files and counts the rest.
+constexpr size_t SHOWN_FAILURES = 20;
+
+// Each failed file by its whole path, which the display keeps one left-to-right piece up to
+// the two blanks before its cause.
+std::string failures_text(const CopyResult& r, const std::string& source)
 {
-    return (stopped ? "وقّفت النسخ قبل ما يخلص ✋ " : "خلصنا ✔ ") + counts_text(r.copied, r.size, r.skipped, r.failed) +
-           "\nالنسخة في: " + r.target_root;
+    if (r.failures.empty())
+        return "";
+    std::string text = "\nاللي ماتنسخش:";
+    const size_t shown = std::min(r.failures.size(), SHOWN_FAILURES);
+    for (size_t i = 0; i < shown; ++i)
+        text += "\n• " + loggable(join_path(source, r.failures[i].path, platform::native_path_style)) + "  " +
+                failure_cause(r.failures[i]);
+    if (r.failed > shown)
+        text += "\nو " + std::to_string(r.failed - shown) + " كمان";
+    return text;
 }
 
 std::string progress_message(const CopyProgress& p)
@@ -116,6 +135,12 @@ void FolderShelter::build(tk::Widget& p)
     refresh();
 }
 
+std::string FolderShelter::result_text(const CopyResult& r, const std::string& source, bool stopped)
+{
+    return (stopped ? "وقّفت النسخ قبل ما يخلص ✋ " : "خلصنا ✔ ") + counts_text(r.copied, r.size, r.skipped, r.failed) +
+           "\nالنسخة في: " + r.target_root + failures_text(r, source);
+}
+
 void FolderShelter::now()
 {
     if (running)
@@ -130,6 +155,19 @@ void FolderShelter::now()
         helpers::error_box(*out, "مينفعش تنسخ الفولدر جوه نفسه");
         return;
     }
+    // The daily run of the same two folders must not copy alongside: the copy holds their
+    // lock until it ends, in the background, whether or not the window is still there.
+    auto lock = std::make_shared<platform::JobLock>(lock_job(from, to));
+    if (lock->state() == platform::JobLock::State::taken) {
+        const std::optional<std::time_t> since = lock->holder_start();
+        tk::message_box(*out, {{"-icon", "info"},
+                               {"-title", "استنى"},
+                               {"-message", "النسخة دي شغالة دلوقتي" +
+                                                (since ? " من " + minute_text(platform::local_time(*since)) : "") +
+                                                "، من النسخ التلقائي أو من شباك تاني للبرنامج. استنى لما تخلص "
+                                                "وبعدين جرّب تاني."}});
+        return;
+    }
     helpers::set_text(*out, "جاري النسخ...");
     auto progress = std::make_shared<CopyProgress>();
     running = progress;
@@ -137,13 +175,17 @@ void FolderShelter::now()
     set_enabled(*stop_button, true);
     tk::Text& box = *out;
     helpers::run_bg<CopyResult>(
-        box, [from, to, progress] { return tools_files::copy_tree(from, to, progress.get()); },
-        [this, &box, progress](helpers::BgResult<CopyResult> result) {
+        box,
+        [from, to, progress, lock]() mutable {
+            const std::shared_ptr<platform::JobLock> held = std::move(lock);  // let go as the copy ends
+            return tools_files::copy_tree(from, to, progress.get());
+        },
+        [this, &box, from, progress](helpers::BgResult<CopyResult> result) {
             running.reset();
             set_enabled(*copy_button, true);
             set_enabled(*stop_button, false);
             helpers::set_text(box, result.failed() ? "حصل خطأ: " + result.error
-                                                   : done_message(*result.value, progress->stop));
+                                                   : result_text(*result.value, from, progress->stop));
         },
         [&box, progress] { helpers::set_text(box, progress_message(*progress)); });
 }

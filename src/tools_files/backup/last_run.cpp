@@ -65,8 +65,11 @@ std::optional<LoggedRun> last_run(const std::string& log, const std::string& src
         if (!ended || line.compare(TIME_LENGTH, folders.size(), folders) != 0)
             continue;
         const std::string rest = line.substr(TIME_LENGTH + folders.size());
-        LoggedRun run{*ended, rest == MISSING_DISK, 0, line};
-        if (!run.disk_missing) {
+        LoggedRun run{*ended, "", 0, line};
+        for (const char* why : NOT_COPIED)
+            if (rest == why)
+                run.not_copied = why;
+        if (run.not_copied.empty()) {
             const std::optional<std::uint64_t> failed = failed_count(rest);
             if (!failed)
                 continue;
@@ -84,8 +87,8 @@ std::optional<LoggedRun> last_run(const std::string& log, const std::string& src
 std::string last_run_text(const LoggedRun& run)
 {
     const std::string when = run.line.substr(0, TIME_LENGTH);
-    if (run.disk_missing)
-        return when + "  " + MISSING_DISK;
+    if (!run.not_copied.empty())
+        return when + "  " + run.not_copied;
     return when + "  " + (run.failed == 0 ? std::string("تمام") : "فشل " + std::to_string(run.failed));
 }
 

@@ -16,7 +16,8 @@ struct LogTime {
 /// One line of the log about a job.
 struct LoggedRun {
     LogTime ended;
-    bool disk_missing = false;
+    /// Why the run copied nothing (one of NOT_COPIED), "" for a run that copied.
+    std::string not_copied;
     std::uint64_t failed = 0;  ///< files that could not be copied
     std::string line;          ///< the whole line, without its line break
 };
@@ -25,11 +26,12 @@ struct LoggedRun {
 std::string read_backup_log();
 
 /// The last line of `log` about a run from `src` to `dst`; with `copies_only`, the last
-/// run that found its disk.
+/// run that copied (found both folders and was the only run of them).
 std::optional<LoggedRun> last_run(const std::string& log, const std::string& src, const std::string& dst,
                                   bool copies_only = false);
 
-/// "YYYY-MM-DD HH:MM  تمام", "… فشل N" or "… الهارد مش موجود".
+/// "YYYY-MM-DD HH:MM  تمام", "… فشل N", or the time and why the run copied nothing
+/// ("… الهارد مش موجود").
 std::string last_run_text(const LoggedRun& run);
 
 }  // namespace tools_files

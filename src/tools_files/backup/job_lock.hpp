@@ -1,0 +1,16 @@
+#pragma once
+// One running copy per pair of folders, whoever starts it: the daily run, the catch-up at
+// logon or the window.
+
+#include <ctime>
+#include <string>
+
+#include "platform/session.hpp"
+
+namespace tools_files {
+
+/// The user's lock of the job that copies `src` into `dst`, taken when free, with `start`
+/// as its holder's start time. The same two folders, however written, give the same lock.
+platform::JobLock lock_job(const std::string& src, const std::string& dst, std::time_t start = std::time(nullptr));
+
+}  // namespace tools_files
