@@ -170,6 +170,8 @@ TEST_F(Headless, FailuresAreWrittenBesideTheLogUnderTheRunsLine)
     const size_t second = lines.find('\n') + 1;
     const std::string failures = read_file(home / "Quillnest/data/backup_failures.txt");
     ASSERT_EQ(std::count(failures.begin(), failures.end(), '\n'), 4) << failures;
+    const std::string in_the_way = tools_files::failure_cause({"a.txt", tools_files::FailureKind::in_the_way, {}});
+    EXPECT_NE(failures.find("  a.txt  " + in_the_way + "\r\n"), std::string::npos) << failures;
     EXPECT_EQ(failures.substr(0, second), lines.substr(0, second)) << failures;
     const size_t second_block = failures.find('\n', second) + 1;
     EXPECT_EQ(failures.substr(second_block, lines.size() - second), lines.substr(second)) << failures;
