@@ -2,15 +2,18 @@
 """Backup speed and memory against the usual command-line tools, in one run.
 
 Builds a tree of many small files in nested folders with Arabic names and spaces,
-plus a few large files, then times (median of several runs):
+plus a few large files, then times (median of several runs, the tools' runs taking
+turns, each timing ending with a `sync` so that every tool pays for its writes):
   * the first full copy:   FolderShelter --backup  vs  cp -r --preserve=timestamps
   * a run over an unchanged tree:  FolderShelter --backup  vs  rsync -rt
+  * a run after 1% of the files changed (new content, new time):  the same two
 and reads the peak memory of both FolderShelter runs for a small and a large tree.
 Then the shapes of memory on an unchanged run: all files in one folder (against
 rsync -rt, at two sizes: it should stay flat) and a chain of nested folders (at two
 depths: it should grow at most linearly, a little per level).
 Usage: python3 bench/backup_bench.py [--files N] [--repeat R] [--large-mb M]
-       [--flat N1,N2] [--depth D1,D2]
+       [--flat N1,N2] [--depth D1,D2] [--times-only]
+--times-only leaves out the memory measurements (the small tree and the shapes).
 """
 
 import argparse
@@ -46,18 +49,37 @@ def make_tree(base, files, large_count, large_mb):
     return src
 
 
+def small_files(src):
+    return sorted(os.path.join(folder, name) for folder, _, names in os.walk(src)
+                  for name in names if not name.startswith("فيديو كبير"))
+
+
+def change_some(files, share, round_no):
+    """Rewrites `share` of `files` with new content and a new time, another choice each round."""
+    rng = random.Random(1000 + round_no)
+    stamp = time.time() + round_no
+    for path in rng.sample(files, max(1, int(len(files) * share))):
+        with open(path, "wb") as f:
+            f.write(os.urandom(rng.randint(1, 4096)))
+        os.utime(path, (stamp, stamp))
+    subprocess.run(["sync"], check=True)
+
+
 def timed(argv, env=None):
-    """Wall time and peak resident memory (KB) of one command."""
+    """Wall time, up to the end of a `sync` after it, and peak resident memory (KB) of one command."""
     report = tempfile.NamedTemporaryFile(delete=False)
     report.close()
-    start = time.perf_counter()
-    subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report.name] + argv, check=True,
-                   env=env, stdout=subprocess.DEVNULL)
-    elapsed = time.perf_counter() - start
-    with open(report.name) as f:
-        peak = int(f.read().strip().splitlines()[-1])
-    os.unlink(report.name)
-    subprocess.run(["sync"], check=True)
+    try:
+        subprocess.run(["sync"], check=True)  # nobody else's writes in this timing
+        start = time.perf_counter()
+        subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report.name] + argv, check=True,
+                       env=env, stdout=subprocess.DEVNULL)
+        subprocess.run(["sync"], check=True)
+        elapsed = time.perf_counter() - start
+        with open(report.name) as f:
+            peak = int(f.read().strip().splitlines()[-1])
+    finally:
+        os.unlink(report.name)
     return elapsed, peak
 
 
@@ -67,18 +89,23 @@ def fresh(folder):
     subprocess.run(["sync"], check=True)
 
 
-def measure(base, src, repeat):
+def measure(base, src, repeat, changed_share=0.01):
     env = dict(os.environ, APPDATA=os.path.join(base, "appdata"))
+    files = small_files(src)
     ours = [PROGRAM, "--backup", src]
     tools = {
         "FolderShelter": lambda dst: ours + [dst],
         "cp": lambda dst: ["cp", "-r", "--preserve=timestamps", src, dst + "/"],
         "rsync": lambda dst: ["rsync", "-rt", src, dst + "/"],
     }
+    # cp has no run over an existing copy: it would write every file again (and on ext4
+    # wait for each, as a file cut short and rewritten is flushed when closed).
+    incremental = ("FolderShelter", "rsync")
     first = {name: [] for name in tools}
-    noop = {name: [] for name in tools}
+    noop = {name: [] for name in incremental}
+    changed = {name: [] for name in incremental}
     peaks = {"first": 0, "noop": 0}
-    for _ in range(repeat):
+    for round_no in range(repeat):
         for name, argv in tools.items():
             dst = os.path.join(base, "dst-" + name)
             fresh(dst)
@@ -86,12 +113,21 @@ def measure(base, src, repeat):
             first[name].append(t)
             if name == "FolderShelter":
                 peaks["first"] = max(peaks["first"], peak)
+            if name not in incremental:
+                continue
             t, peak = timed(argv(dst), env)
             noop[name].append(t)
             if name == "FolderShelter":
                 peaks["noop"] = max(peaks["noop"], peak)
-    return ({k: statistics.median(v) for k, v in first.items()},
-            {k: statistics.median(v) for k, v in noop.items()}, peaks)
+        # The same change for both, each over its own copy of the tree before it.
+        change_some(files, changed_share, round_no)
+        for name in changed:
+            changed[name].append(timed(tools[name](os.path.join(base, "dst-" + name)), env)[0])
+    return medians(first), medians(noop), medians(changed), peaks
+
+
+def medians(times):
+    return {name: statistics.median(runs) for name, runs in times.items()}
 
 
 def flat_folder(base, files):
@@ -170,12 +206,13 @@ def main():
     parser.add_argument("--large-mb", type=int, default=64)
     parser.add_argument("--flat", default="30000,300000")
     parser.add_argument("--depth", default="1000,8000")
+    parser.add_argument("--times-only", action="store_true")
     args = parser.parse_args()
     if not os.access(PROGRAM, os.X_OK):
         sys.exit(f"build first: {PROGRAM} is missing")
 
     results = {}
-    for files in (args.small_files, args.files):
+    for files in ((args.files,) if args.times_only else (args.small_files, args.files)):
         base = tempfile.mkdtemp(prefix="backup-bench-", dir=os.path.join(ROOT, "build"))
         try:
             src = make_tree(base, files, args.large_count, args.large_mb)
@@ -183,15 +220,19 @@ def main():
         finally:
             shutil.rmtree(base, ignore_errors=True)
 
-    first, noop, peaks = results[args.files]
+    first, noop, changed, peaks = results[args.files]
     print(f"tree: {args.files} small files + {args.large_count} x {args.large_mb} MB, "
-          f"median of {args.repeat}")
-    print(f"{'':16}{'first copy s':>14}{'unchanged s':>14}")
+          f"median of {args.repeat}, each timing up to the end of a sync")
+    print(f"{'':16}{'first copy s':>14}{'unchanged s':>14}{'1% changed s':>14}")
     for name in first:
-        print(f"{name:16}{first[name]:>14.3f}{noop[name]:>14.3f}")
+        later = "".join(f"{times[name]:>14.3f}" if name in times else f"{'-':>14}" for times in (noop, changed))
+        print(f"{name:16}{first[name]:>14.3f}{later}")
     print(f"first copy:     FolderShelter / cp    = {first['FolderShelter'] / first['cp']:.2f}x (goal <= 1.05x)")
     print(f"unchanged tree: FolderShelter / rsync = {noop['FolderShelter'] / noop['rsync']:.2f}x (goal <= 0.5x)")
-    small_peaks = results[args.small_files][2]
+    print(f"1% changed:     FolderShelter / rsync = {changed['FolderShelter'] / changed['rsync']:.2f}x")
+    if args.times_only:
+        return
+    small_peaks = results[args.small_files][3]
     for kind in ("first", "noop"):
         print(f"peak memory, {kind:5}: {small_peaks[kind]} KB at {args.small_files} files, "
               f"{peaks[kind]} KB at {args.files} files "
