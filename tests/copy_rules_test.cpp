@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/unicode_text.hpp"
+
 namespace {
 
 using platform::FileInfo;
@@ -38,6 +40,47 @@ TEST(IsUnchanged, ComparesSizeAndWholeSeconds)
     };
     for (const auto& c : cases)
         EXPECT_EQ(tools_files::is_unchanged(c.source, c.copy, c.fat), c.unchanged) << c.what;
+}
+
+TEST(CopyRules, NamesAWindowsDiskHolds)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"تقرير.pdf", true},   {"CON", false},       {"con.txt", false},     {"Aux.tar.gz", false},
+        {"COM1", false},       {"com0", true},       {"LPT9.log", false},    {"CONSOLE", true},
+        {"nul .txt", false},   {"name.", false},     {"name ", false},       {".bashrc", true},
+        {"a:b", false},        {"what?", false},     {"star*", false},       {"back\\slash", false},
+        {"quote\"d", false},  {"tab\tin", false},  {"<tag>", false},       {"pipe|", false},
+    };
+    for (const auto& [name, allowed] : cases)
+        EXPECT_EQ(tools_files::name_allowed_on_windows_disk(name), allowed) << name;
+}
+
+TEST(CopyRules, NamesFoldedAsAWindowsDiskComparesThem)
+{
+    const std::pair<const char*, const char*> alike[] = {
+        {"Report.txt", "REPORT.TXT"}, {"Éclair", "éCLAIR"}, {"Ωμέγα", "ΩΜΈΓΑ"},
+        {"привет", "ПРИВЕТ"},         {"ÿ", "Ÿ"},           {"ā", "Ā"},             {"صورة", "صورة"},
+    };
+    for (const auto& [a, b] : alike)
+        EXPECT_EQ(tools_files::folded_case(a), tools_files::folded_case(b)) << a;
+    EXPECT_NE(tools_files::folded_case("a.txt"), tools_files::folded_case("b.txt"));
+}
+
+TEST(CopyRules, MarkedNameOfACaseTwinKeepsItsExtensionAndFitsANameLimit)
+{
+    EXPECT_EQ(tools_files::case_twin_name("report.txt"), tools_files::case_twin_name("report.txt"));
+    EXPECT_NE(tools_files::case_twin_name("report.txt"), tools_files::case_twin_name("Report.txt"));
+    const std::string marked = tools_files::case_twin_name("report.txt");
+    EXPECT_EQ(marked.substr(0, 8), "report (");
+    EXPECT_EQ(marked.substr(marked.size() - 5), ").txt");
+    EXPECT_EQ(tools_files::case_twin_name(".bashrc").back(), ')');
+    std::string long_name;
+    for (int i = 0; i < 120; ++i)
+        long_name += "ص";
+    const std::string marked_long = tools_files::case_twin_name(long_name + ".pdf");
+    EXPECT_LE(marked_long.size(), 255u);
+    EXPECT_EQ(marked_long.substr(marked_long.size() - 5), ").pdf");
+    EXPECT_TRUE(common::is_valid_utf8(marked_long));
 }
 
 }  // namespace

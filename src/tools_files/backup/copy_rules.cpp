@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "common/unicode_text.hpp"
+
 namespace tools_files {
 namespace {
 
@@ -46,30 +48,19 @@ char32_t upper_code_point(char32_t c)
         return 0x3A3;
     if (c >= 0x3B1 && c <= 0x3C9)  // Greek
         return c - 0x20;
+    if (c == 0x3AC)  // Greek with tonos
+        return 0x386;
+    if (c >= 0x3AD && c <= 0x3AF)
+        return c - 0x25;
+    if (c == 0x3CC)
+        return 0x38C;
+    if (c == 0x3CD || c == 0x3CE)
+        return c - 0x3F;
     if (c >= 0x430 && c <= 0x44F)  // Cyrillic
         return c - 0x20;
     if (c >= 0x450 && c <= 0x45F)
         return c - 0x50;
     return c;
-}
-
-void append_utf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
 }
 
 std::uint32_t name_hash(std::string_view name)
@@ -108,23 +99,10 @@ bool name_allowed_on_windows_disk(std::string_view name)
 
 std::string folded_case(std::string_view name)
 {
-    std::string out;
-    out.reserve(name.size());
-    for (size_t i = 0; i < name.size();) {
-        const auto lead = static_cast<unsigned char>(name[i]);
-        const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        if (length == 1 || i + length > name.size()) {
-            out += upper_ascii(name[i]);
-            ++i;
-            continue;
-        }
-        char32_t c = lead & (0xFF >> (length + 1));
-        for (size_t k = 1; k < length; ++k)
-            c = (c << 6) | (static_cast<unsigned char>(name[i + k]) & 0x3F);
-        append_utf8(out, upper_code_point(c));
-        i += length;
-    }
-    return out;
+    std::u32string letters = common::to_u32(name);
+    for (char32_t& c : letters)
+        c = upper_code_point(c);
+    return common::to_utf8(letters);
 }
 
 std::string case_twin_name(const std::string& name)
