@@ -6,8 +6,10 @@
 #include <qpdf/QPDFOutlineDocumentHelper.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageLabelDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -255,6 +257,87 @@ TEST_F(SplitPdf, PagesOfALostPageTreeAreFound)
     for (int i = 1; i <= 3; ++i)
         expect_sound(folder + "/" + tools_files::page_file_name(i), 1);
     expect_sound(tools_files::squeeze(lost, 65, 1600).output, 3);
+}
+
+// A tagged PDF of three pages: a document element holding a paragraph per page, each
+// marking its page's text (marked content 0), with the parent tree, language and marks.
+void make_tagged_pdf(const std::string& path)
+{
+    test::make_pdf(path, {.pages = 3, .links = false, .shared_image = false, .user_password = ""});
+    QPDF pdf;
+    pdf.processFile(path.c_str());
+    std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
+    QPDFObjectHandle root = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /StructTreeRoot >>"));
+    QPDFObjectHandle document = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /StructElem /S /Document >>"));
+    document.replaceKey("/P", root);
+    QPDFObjectHandle paragraphs = QPDFObjectHandle::newArray();
+    QPDFObjectHandle nums = QPDFObjectHandle::newArray();
+    for (size_t i = 0; i < pages.size(); ++i) {
+        QPDFObjectHandle page = pages[i].getObjectHandle();
+        page.replaceKey("/StructParents", QPDFObjectHandle::newInteger(static_cast<long long>(i)));
+        pages[i].addPageContents(pdf.newStream("/P << /MCID 0 >> BDC EMC"), true);
+        QPDFObjectHandle paragraph = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /StructElem /S /P /K 0 >>"));
+        paragraph.replaceKey("/P", document);
+        paragraph.replaceKey("/Pg", page);
+        paragraph.replaceKey("/T", QPDFObjectHandle::newUnicodeString("فقرة " + std::to_string(i + 1)));
+        paragraphs.appendItem(paragraph);
+        nums.appendItem(QPDFObjectHandle::newInteger(static_cast<long long>(i)));
+        nums.appendItem(QPDFObjectHandle::newArray({paragraph}));
+    }
+    document.replaceKey("/K", paragraphs);
+    root.replaceKey("/K", document);
+    root.replaceKey("/ParentTree", pdf.makeIndirectObject(QPDFObjectHandle::newDictionary({{"/Nums", nums}})));
+    root.replaceKey("/ParentTreeNextKey", QPDFObjectHandle::newInteger(3));
+    pdf.getRoot().replaceKey("/StructTreeRoot", root);
+    pdf.getRoot().replaceKey("/MarkInfo", QPDFObjectHandle::parse("<< /Marked true >>"));
+    pdf.getRoot().replaceKey("/Lang", QPDFObjectHandle::newString("ar-EG"));
+    QPDFWriter writer(pdf, path.c_str());
+    writer.write();
+}
+
+// The titles of the paragraphs a file's structure keeps, each with the number of its page.
+std::vector<std::string> tagged_paragraphs(const std::string& file)
+{
+    QPDF pdf;
+    pdf.processFile(file.c_str());
+    EXPECT_TRUE(pdf.getRoot().getKey("/MarkInfo").getKey("/Marked").getBoolValue()) << file;
+    EXPECT_EQ(pdf.getRoot().getKey("/Lang").getUTF8Value(), "ar-EG") << file;
+    std::vector<QPDFObjGen> pages;
+    for (QPDFPageObjectHelper p : QPDFPageDocumentHelper(pdf).getAllPages())
+        pages.push_back(p.getObjectHandle().getObjGen());
+    std::vector<std::string> found;
+    QPDFObjectHandle document = pdf.getRoot().getKey("/StructTreeRoot").getKey("/K");
+    QPDFObjectHandle kids = document.getKey("/K");
+    for (int i = 0; kids.isArray() && i < kids.getArrayNItems(); ++i) {
+        QPDFObjectHandle paragraph = kids.getArrayItem(i);
+        const auto at = std::find(pages.begin(), pages.end(), paragraph.getKey("/Pg").getObjGen());
+        found.push_back(paragraph.getKey("/T").getUTF8Value() + " @" +
+                        std::to_string(at == pages.end() ? 0 : at - pages.begin() + 1));
+    }
+    return found;
+}
+
+// An accessible document stays tagged: each output keeps the structure of its own pages.
+TEST_F(SplitPdf, TaggedStructureFollowsTheKeptPages)
+{
+    const std::string source = dir / "موسوم.pdf";
+    make_tagged_pdf(source);
+    const std::string listed = dir / "listed.pdf";
+    tools_files::write_pages(source, {2, 0}, listed);
+    expect_sound(listed, 2);
+    EXPECT_EQ(tagged_paragraphs(listed), (std::vector<std::string>{"فقرة 1 @2", "فقرة 3 @1"}));
+    const std::string folder = tools_files::each_page_folder(source);
+    tools_files::write_each_page(source, folder);
+    const std::string second = folder + "/" + tools_files::page_file_name(2);
+    expect_sound(second, 1);
+    EXPECT_EQ(tagged_paragraphs(second), std::vector<std::string>{"فقرة 2 @1"});
+    const std::string info = platform::run_captured("pdfinfo", {second}).out;
+    const size_t tagged = info.find("Tagged:");
+    ASSERT_NE(tagged, std::string::npos) << info;
+    EXPECT_EQ(info.substr(info.find_first_not_of(' ', tagged + 7), 3), "yes") << info;
+    const std::string all = dir / "all.pdf";
+    tools_files::write_pages(source, {0, 1, 2}, all);
+    EXPECT_EQ(tagged_paragraphs(all), (std::vector<std::string>{"فقرة 1 @1", "فقرة 2 @2", "فقرة 3 @3"}));
 }
 
 // The pages (counted in `file`) that the links on its page `page` lead to; 0 for a link

@@ -21,14 +21,15 @@
 #include "tools_files/pdf/open.hpp"
 #include "tools_files/pdf/page_ranges.hpp"
 #include "tools_files/pdf/page_tree.hpp"
+#include "tools_files/pdf/structure.hpp"
 
 namespace tools_files {
 namespace {
 
 // What the new catalog takes over from the source's as it is: nothing in it leads to a page.
-constexpr std::array<const char*, 9> CARRIED = {"/Version",  "/Extensions", "/Lang",         "/ViewerPreferences",
-                                                "/PageLayout", "/PageMode",  "/Metadata",     "/OCProperties",
-                                                "/NeedsRendering"};
+constexpr std::array<const char*, 10> CARRIED = {"/Version",  "/Extensions", "/Lang",     "/ViewerPreferences",
+                                                 "/PageLayout", "/PageMode",  "/Metadata", "/OCProperties",
+                                                 "/NeedsRendering", "/MarkInfo"};
 
 // More pages than any document has: a count above it is not believed. (Checking it against
 // the number of objects would read them all, which is what the count saves.)
@@ -312,7 +313,11 @@ void write(Source& source, const std::vector<int>& selection, const std::functio
     for (auto [key, value] : {std::pair{"/Dests", dict_names},
                               std::pair{"/Outlines", write_bookmarks(pdf, source.bookmarks, same)},
                               std::pair{"/PageLabels", page_labels(pdf, selection)},
-                              std::pair{"/AcroForm", form_for(old_catalog.getKey("/AcroForm"), pages)}})
+                              std::pair{"/AcroForm", form_for(old_catalog.getKey("/AcroForm"), pages)},
+                              std::pair{"/StructTreeRoot",
+                                        kept_structure(pdf, old_catalog.getKey("/StructTreeRoot"), kept,
+                                                       [&](QPDFObjectHandle dict, const std::string& key,
+                                                           QPDFObjectHandle value) { undo.set(dict, key, value); })}})
         if (!value.isNull())
             catalog.replaceKey(key, value);
     undo.set(pdf.getTrailer(), "/Root", catalog);
