@@ -28,6 +28,26 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PROGRAM = os.path.join(ROOT, "build", "bin", "FolderShelter")
+LOCKS = set()  # the lock files the runs leave for their pairs of folders
+
+
+def backup(src, dst):
+    """The daily run's command; notes the lock file it leaves (named as the program
+    names it: FNV-1a of the two folders), to be removed at the end."""
+    digest = 1469598103934665603
+    for byte in (src + "\n" + dst).encode():
+        digest = ((digest ^ byte) * 1099511628211) % (1 << 64)
+    folder = "/run/lock" if os.access("/run/lock", os.W_OK) else "/tmp"
+    LOCKS.add(os.path.join(folder, f"QLN_FolderShelter-{digest:016x}.lock"))
+    return [PROGRAM, "--backup", src, dst]
+
+
+def remove_locks():
+    for path in LOCKS:
+        try:
+            os.unlink(path)
+        except FileNotFoundError:
+            pass
 
 
 def make_tree(base, files, large_count, large_mb):
@@ -92,9 +112,8 @@ def fresh(folder):
 def measure(base, src, repeat, changed_share=0.01):
     env = dict(os.environ, APPDATA=os.path.join(base, "appdata"))
     files = small_files(src)
-    ours = [PROGRAM, "--backup", src]
     tools = {
-        "FolderShelter": lambda dst: ours + [dst],
+        "FolderShelter": lambda dst: backup(src, dst),
         "cp": lambda dst: ["cp", "-r", "--preserve=timestamps", src, dst + "/"],
         "rsync": lambda dst: ["rsync", "-rt", src, dst + "/"],
     }
@@ -171,7 +190,7 @@ def memory_shapes(flat_sizes, depths):
             src = flat_folder(os.path.join(base, f"flat-{files}"), files)
             dst = os.path.join(base, f"flat-{files}-dst")
             os.makedirs(dst)
-            flat[files] = (unchanged_peak([PROGRAM, "--backup", src, dst], base),
+            flat[files] = (unchanged_peak(backup(src, dst), base),
                            unchanged_peak(["rsync", "-rt", src, dst + "/"], base))
             shutil.rmtree(os.path.join(base, f"flat-{files}"))
             shutil.rmtree(dst)
@@ -180,7 +199,7 @@ def memory_shapes(flat_sizes, depths):
             src = chain(os.path.join(base, f"chain-{depth}"), depth)
             dst = os.path.join(base, f"chain-{depth}-dst")
             os.makedirs(dst)
-            deep[depth] = unchanged_peak([PROGRAM, "--backup", src, dst], base)
+            deep[depth] = unchanged_peak(backup(src, dst), base)
     finally:
         subprocess.run(["rm", "-rf", base], check=False)
     small, large = flat_sizes
@@ -241,4 +260,7 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    try:
+        main()
+    finally:
+        remove_locks()
