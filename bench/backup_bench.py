@@ -28,26 +28,11 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PROGRAM = os.path.join(ROOT, "build", "bin", "FolderShelter")
-LOCKS = set()  # the lock files the runs leave for their pairs of folders
 
 
 def backup(src, dst):
-    """The daily run's command; notes the lock file it leaves (named as the program
-    names it: FNV-1a of the two folders), to be removed at the end."""
-    digest = 1469598103934665603
-    for byte in (src + "\n" + dst).encode():
-        digest = ((digest ^ byte) * 1099511628211) % (1 << 64)
-    folder = "/run/lock" if os.access("/run/lock", os.W_OK) else "/tmp"
-    LOCKS.add(os.path.join(folder, f"QLN_FolderShelter-{digest:016x}.lock"))
+    """The daily run's command."""
     return [PROGRAM, "--backup", src, dst]
-
-
-def remove_locks():
-    for path in LOCKS:
-        try:
-            os.unlink(path)
-        except FileNotFoundError:
-            pass
 
 
 def make_tree(base, files, large_count, large_mb):
@@ -260,7 +245,4 @@ def main():
 
 
 if __name__ == "__main__":
-    try:
-        main()
-    finally:
-        remove_locks()
+    main()
