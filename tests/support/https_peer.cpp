@@ -6,15 +6,15 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "support/files.hpp"
+
 namespace test {
 
 std::pair<std::string, std::string> test_certificate()
 {
+    static const TempDir folder;  // removed, with the certificate, when the tests end
     static const std::pair<std::string, std::string> files = [] {
-        const std::string dir = (std::filesystem::temp_directory_path() /
-                                 ("quillnest-cert-" + std::to_string(getpid())))
-                                    .string();
-        std::filesystem::create_directories(dir);
+        const std::string& dir = folder.path();
         const std::string cert = dir + "/cert.pem", key = dir + "/key.pem";
         const std::string command =
             "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 "
