@@ -231,9 +231,9 @@ def main():
     for name in first:
         later = "".join(f"{times[name]:>14.3f}" if name in times else f"{'-':>14}" for times in (noop, changed))
         print(f"{name:16}{first[name]:>14.3f}{later}")
-    print(f"first copy:     FolderShelter / cp    = {first['FolderShelter'] / first['cp']:.2f}x (goal <= 1.05x)")
-    print(f"unchanged tree: FolderShelter / rsync = {noop['FolderShelter'] / noop['rsync']:.2f}x (goal <= 0.5x)")
-    print(f"1% changed:     FolderShelter / rsync = {changed['FolderShelter'] / changed['rsync']:.2f}x")
+    print(f"first copy:     FolderShelter / cp    = {first['FolderShelter'] / first['cp']:.2f}x (goal <= 0.85x)")
+    print(f"unchanged tree: FolderShelter / rsync = {noop['FolderShelter'] / noop['rsync']:.2f}x (goal <= 0.3x)")
+    print(f"1% changed:     FolderShelter / rsync = {changed['FolderShelter'] / changed['rsync']:.2f}x (goal <= 0.5x)")
     if args.times_only:
         return
     small_peaks = results[args.small_files][3]

@@ -98,7 +98,7 @@ private:
 #endif
     friend class FolderReader;
     friend std::error_code stage_copy(const Folder&, const std::string&, const Folder&,
-                                      const std::string&, StagedCopy&);
+                                      const std::string&, bool, StagedCopy&);
     friend std::error_code make_durable(const Folder&, std::vector<StagedCopy*>&);
     friend std::error_code put_in_place(const Folder&, StagedCopy&, const std::string&, bool);
     friend void discard(const Folder&, StagedCopy&);
@@ -134,15 +134,15 @@ bool ends_the_copy(const std::error_code& error);
 /// device" and "no space on device".
 std::error_condition file_error_condition(const std::error_code& error);
 
-/// A file's new content, whole under a temporary name in the folder of its copy, until
-/// the disk holds it and it takes its place.
+/// A file's new content, whole in the folder of its copy (under a temporary name, or as a
+/// file without a name yet), until the disk holds it and it takes its place.
 struct StagedCopy {
-    std::string temp;             ///< the temporary's name; empty once placed or discarded
+    std::string temp;             ///< the temporary's name; empty when unnamed, placed or discarded
     std::uint64_t size = 0;       ///< the source's size as it stood before reading
     bool source_changed = false;  ///< the source was written to while it was read
-#ifdef _WIN32
-    std::shared_ptr<void> file;  // open until its content is flushed to the disk
-#endif
+    /// Kept open until placed: on Windows to flush it, on Linux to name a file made
+    /// without one (then `temp` is empty), which saves naming it twice.
+    std::shared_ptr<void> file;
 };
 
 /// Copies the content of `from`/`name` to a new temporary beside `target` in `to` (a
@@ -152,10 +152,10 @@ struct StagedCopy {
 /// that is not a regular file is refused before anything is read. When the source was
 /// written to while it was read, `out.source_changed` is set and the copy gets a time
 /// older than any source's instead of the source's, so it never passes for unchanged.
-/// std::errc::file_exists tells that nothing was written because `to`/`target` is the
-/// very file being read.
+/// With `replace` (a copy is there), std::errc::file_exists tells that nothing was
+/// written because `to`/`target` is the very file being read.
 std::error_code stage_copy(const Folder& from, const std::string& name, const Folder& to,
-                           const std::string& target, StagedCopy& out);
+                           const std::string& target, bool replace, StagedCopy& out);
 
 /// Waits until the disk that holds `folder` has everything written to it so far, the
 /// content of `copies` (staged on that disk) included; one call for many copies.

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -124,21 +125,22 @@ std::error_code copy_range(int in, int out, off_t offset, off_t length, off_t& g
     return {};
 }
 
-// Copies the `size` bytes the source had when it was looked at, its data regions only,
-// so the holes of a sparse file stay holes. A file that grows meanwhile keeps its old
-// time in the copy, and one that shrinks gives a shorter copy: either way the next run
-// sees another size and copies it again.
-std::error_code copy_content(int in, int out, off_t size)
+// Copies the `size` bytes the source had when it was looked at; of a `sparse` one, its
+// data regions only, so its holes stay holes. A file that grows meanwhile gives a copy of
+// its old length, one that shrinks a shorter copy: either way the source is seen to have
+// changed once it is read, and the copy is not taken for complete.
+std::error_code copy_content(int in, int out, off_t size, bool sparse)
 {
     off_t end = size;
+    off_t written_to = 0;  // where the last data written ends
     for (off_t at = 0; at < end;) {
-        off_t data = lseek(in, at, SEEK_DATA);
+        off_t data = sparse ? lseek(in, at, SEEK_DATA) : at;
         if (data < 0 && errno == ENXIO)
             break;  // only a hole from here on
         off_t hole = end;
         if (data < 0) {
             data = at;  // no way to ask for holes here: all of it is data
-        } else {
+        } else if (sparse) {
             hole = lseek(in, data, SEEK_HOLE);
             if (hole < 0 || hole > end)
                 hole = end;
@@ -148,19 +150,16 @@ std::error_code copy_content(int in, int out, off_t size)
         off_t got = 0;
         if (auto ec = copy_range(in, out, data, hole - data, got))
             return ec;
+        written_to = data + got;
         if (got < hole - data) {
             end = data + got;
             break;
         }
         at = hole;
     }
-    const off_t now = lseek(in, 0, SEEK_END);
-    if (now >= 0 && now < end)
-        end = now;
     // The length, with any hole at the end; only where the data did not reach it, as some
     // disks (fusefat) refuse to change a length.
-    struct stat written{};
-    if (fstat(out, &written) == 0 && written.st_size == end)
+    if (written_to == end)
         return {};
     if (ftruncate(out, end) != 0)
         return last_error();
@@ -231,7 +230,9 @@ bool changed_since(int in, const struct stat& before)
 
 std::error_code write_copy(int in, const struct stat& source, int out, bool& source_changed)
 {
-    if (auto ec = copy_content(in, out, source.st_size))
+    // Fewer blocks than the length needs: holes worth keeping (a disk image, a database).
+    const bool sparse = source.st_blocks * 512 < source.st_size;
+    if (auto ec = copy_content(in, out, source.st_size, sparse))
         return ec;
     // A disk that keeps no permissions (fusefat) says so: the copy keeps what it has.
     if (fchmod(out, file_mode_for(source.st_mode)) != 0 && errno != ENOSYS && errno != EOPNOTSUPP)
@@ -346,6 +347,30 @@ bool keeps_even_seconds(int fd)
     const timespec back[2] = {{0, UTIME_OMIT}, before.st_mtim};
     futimens(fd, back);
     return after.st_mtim.tv_sec != odd[1].tv_sec;
+}
+
+// Files without a name kept open until they are placed, by every walk of the process,
+// and how many may be: a share of the process's handles, so a walk never runs out.
+std::atomic<long> kept_unnamed = 0;
+
+long unnamed_budget()
+{
+    static const long budget = [] {
+        rlimit limit{};
+        return getrlimit(RLIMIT_NOFILE, &limit) == 0 ? static_cast<long>(limit.rlim_cur / 2) : 0L;
+    }();
+    return budget;
+}
+
+std::shared_ptr<void> keep_open(UniqueFd fd)
+{
+    ++kept_unnamed;
+    return std::shared_ptr<void>(new int(fd.release()), [](void* held) {
+        const int* fd = static_cast<int*>(held);
+        close(*fd);
+        delete fd;
+        --kept_unnamed;
+    });
 }
 
 // The type the mount table gives the file system of `fd` ("" when unknown).
@@ -542,7 +567,7 @@ std::error_condition file_error_condition(const std::error_code& error)
 }
 
 std::error_code stage_copy(const Folder& from, const std::string& name, const Folder& to,
-                           const std::string& target, StagedCopy& out)
+                           const std::string& target, bool replace, StagedCopy& out)
 {
     // O_NONBLOCK: should the entry have become a FIFO since it was listed, opening it
     // must not wait for a writer that never comes.
@@ -555,13 +580,17 @@ std::error_code stage_copy(const Folder& from, const std::string& name, const Fo
     if (!S_ISREG(source.st_mode))
         return std::make_error_code(std::errc::operation_not_supported);
     out.size = static_cast<std::uint64_t>(source.st_size);
-    if (is_same_file(to.fd_.get(), target, source))
+    if (replace && is_same_file(to.fd_.get(), target, source))
         return std::make_error_code(std::errc::file_exists);
 
     Output output;
     std::error_code ec = open_output(from.fd_.get(), to.fd_.get(), target, output);
     if (!ec)
         ec = write_copy(in.get(), source, output.fd.get(), out.source_changed);
+    if (!ec && output.name.empty() && kept_unnamed < unnamed_budget()) {
+        out.file = keep_open(std::move(output.fd));
+        return {};
+    }
     if (!ec)
         ec = name_output(from.fd_.get(), to.fd_.get(), target, output);
     if (output.fd && output.fd.close() != 0 && !ec)
@@ -583,6 +612,23 @@ std::error_code make_durable(const Folder& folder, std::vector<StagedCopy*>&)
 std::error_code put_in_place(const Folder& to, StagedCopy& copy, const std::string& target, bool replace)
 {
     const int dir = to.fd_.get();
+    if (copy.file) {  // a file without a name: a new copy takes its name at once
+        const int fd = *static_cast<int*>(copy.file.get());
+        if (!replace) {
+            const int error = link_unnamed(fd, dir, target);
+            if (error == EEXIST)
+                return std::make_error_code(std::errc::file_exists);
+            if (error != 0)
+                return {error, std::generic_category()};
+            copy.file.reset();
+            return {};
+        }
+        // Over an existing copy: named beside it first, as no link replaces a name.
+        if (auto ec = claim_temp_name(target, [&](const std::string& name) { return link_unnamed(fd, dir, name); },
+                                      copy.temp))
+            return ec;
+        copy.file.reset();
+    }
     if (!replace && renameat2(dir, copy.temp.c_str(), dir, target.c_str(), RENAME_NOREPLACE) != 0) {
         if (errno == EEXIST)
             return std::make_error_code(std::errc::file_exists);
@@ -603,6 +649,7 @@ std::error_code put_in_place(const Folder& to, StagedCopy& copy, const std::stri
 
 void discard(const Folder& to, StagedCopy& copy)
 {
+    copy.file.reset();  // a file without a name goes with its last handle
     if (!copy.temp.empty())
         unlinkat(to.fd_.get(), copy.temp.c_str(), 0);
     copy.temp.clear();

@@ -483,7 +483,7 @@ std::error_condition file_error_condition(const std::error_code& error)
 }
 
 std::error_code stage_copy(const Folder& from, const std::string& name, const Folder& to,
-                           const std::string& target, StagedCopy& out)
+                           const std::string& target, bool replace, StagedCopy& out)
 {
     UniqueHandle in(CreateFileW(child(from.path_, name).c_str(), GENERIC_READ,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -496,7 +496,7 @@ std::error_code stage_copy(const Folder& from, const std::string& name, const Fo
         (source.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !stamp_of(in.get(), before))
         return std::make_error_code(std::errc::operation_not_supported);
     out.size = (static_cast<std::uint64_t>(source.nFileSizeHigh) << 32) | source.nFileSizeLow;
-    if (is_same_file(child(to.path_, target), source))
+    if (replace && is_same_file(child(to.path_, target), source))
         return std::make_error_code(std::errc::file_exists);
 
     std::string written;

@@ -28,6 +28,8 @@ public:
     /// Closes now, reporting what close says (a late write error shows here); 0 when
     /// there was nothing to close.
     int close() { return fd_ >= 0 ? ::close(std::exchange(fd_, -1)) : 0; }
+    /// Hands the descriptor over, to be closed by its new owner.
+    int release() { return std::exchange(fd_, -1); }
 
 private:
     int fd_ = -1;

@@ -133,12 +133,7 @@ TEST_F(BackupPage, FailedFilesListedUnderTheCounts)
     EXPECT_EQ(result(), text);
     eval("wm geometry . 1000x760+0+0; pack [winfo parent " + page.out->path() + "] -fill both -expand 1");
     pump(300ms);
-    std::filesystem::create_directories(ARTIFACTS_DIR);
-    if (std::system("command -v import >/dev/null") == 0) {
-        const std::string shot = "import -display " + std::string(std::getenv("DISPLAY")) +
-                                 " -window root -crop 1000x760+0+0 " + ARTIFACTS_DIR + "/backup_page_failures.png";
-        EXPECT_EQ(std::system(shot.c_str()), 0);
-    }
+    EXPECT_TRUE(test::screenshot(root->interp(), ".", "backup_page_failures.png"));
 }
 
 // The window's copy and the daily run of the same two folders hold one lock: neither starts
@@ -410,12 +405,7 @@ TEST_F(BackupPage, LastRunOfEachJobFromTheLog)
     // On screen, for a person to look at: build/artifacts/backup_page_last_run.png
     eval("wm geometry . 1000x760+0+0; pack [winfo parent " + page.out->path() + "] -fill both -expand 1");
     pump(300ms);
-    std::filesystem::create_directories(ARTIFACTS_DIR);
-    if (std::system("command -v import >/dev/null") == 0) {
-        const std::string shot = "import -display " + std::string(std::getenv("DISPLAY")) +
-                                 " -window root -crop 1000x760+0+0 " + ARTIFACTS_DIR + "/backup_page_last_run.png";
-        EXPECT_EQ(std::system(shot.c_str()), 0);
-    }
+    EXPECT_TRUE(test::screenshot(root->interp(), ".", "backup_page_last_run.png"));
 }
 
 TEST_F(BackupPage, InformationSaysWhenNoCronServiceRuns)

@@ -31,8 +31,8 @@ constexpr std::uint64_t FILES_PER_REPORT = 32;
 constexpr std::uint64_t BYTES_PER_REPORT = 1 << 20;
 // New copies wait under their temporary names until one flush of the disk holds them all:
 // a flush per file would cost most of a run with many small changes.
-constexpr size_t FILES_PER_FLUSH = 4096;
-constexpr std::uint64_t BYTES_PER_FLUSH = std::uint64_t{256} << 20;
+constexpr size_t FILES_PER_FLUSH = 16384;
+constexpr std::uint64_t BYTES_PER_FLUSH = std::uint64_t{1} << 30;
 
 struct Lookup {
     std::error_code error;
@@ -429,7 +429,7 @@ private:
         }
         Pending file;
         file.target = target_name(place, name);
-        const std::error_code ec = platform::stage_copy(place.from, name, *place.to, file.target, file.staged);
+        const std::error_code ec = platform::stage_copy(place.from, name, *place.to, file.target, exists, file.staged);
         if (ec == std::errc::file_exists) {
             ++result_.skipped;  // the copy is the source itself
             return;
