@@ -490,6 +490,28 @@ TEST_F(CopyTree, FileChangedWhileCopiedIsCopiedAgainNextRun)
     EXPECT_EQ(read_file(root + "/database.db"), read_file(path));
 }
 
+// New files wait open for the flush that puts them in place, with their folders: a tree
+// of many folders with a file each, or one huge folder, never runs the process out of
+// handles, even where it may open few.
+TEST_F(CopyTree, WaitingFilesNeverRunOutOfHandles)
+{
+    for (int i = 0; i < 300; ++i)
+        make("ألبوم " + std::to_string(i) + "/صورة.jpg", std::to_string(i));
+    for (int i = 0; i < 600; ++i)
+        make("كبير/" + std::to_string(i), "x");
+    const pid_t child = fork();
+    if (child == 0) {
+        const rlimit few{256, 256};
+        setrlimit(RLIMIT_NOFILE, &few);
+        const CopyResult r = copy_tree(src, dst);
+        _exit(r.copied == 900 && r.failed == 0 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(test::tree_contents(root).size(), 900u);
+}
+
 // A link standing where the copy's root belongs is never written through.
 TEST_F(CopyTree, LinkAtTheCopysRootIsNeverWrittenThrough)
 {

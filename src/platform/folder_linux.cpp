@@ -357,7 +357,7 @@ long unnamed_budget()
 {
     static const long budget = [] {
         rlimit limit{};
-        return getrlimit(RLIMIT_NOFILE, &limit) == 0 ? static_cast<long>(limit.rlim_cur / 2) : 0L;
+        return getrlimit(RLIMIT_NOFILE, &limit) == 0 ? static_cast<long>(limit.rlim_cur / 4) : 0L;
     }();
     return budget;
 }

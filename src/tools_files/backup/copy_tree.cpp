@@ -33,6 +33,9 @@ constexpr std::uint64_t BYTES_PER_REPORT = 1 << 20;
 // a flush per file would cost most of a run with many small changes.
 constexpr size_t FILES_PER_FLUSH = 16384;
 constexpr std::uint64_t BYTES_PER_FLUSH = std::uint64_t{1} << 30;
+// Each folder with a waiting file stays open until the flush: a tree of many folders with
+// a new file each must not run the process out of handles.
+constexpr size_t FOLDERS_PER_FLUSH = 64;
 
 struct Lookup {
     std::error_code error;
@@ -186,13 +189,14 @@ public:
         std::vector<std::string> folders;
         do {
             handle_files(place, batch.files);
+            if (pending_.size() >= FILES_PER_FLUSH || pending_bytes_ >= BYTES_PER_FLUSH ||
+                pending_folders_ >= FOLDERS_PER_FLUSH)
+                flush();
             for (std::string& name : batch.folders)
                 folders.push_back(std::move(name));
         } while (!share_.stopped() && !stop_asked() && reader.next(batch));
         if (reader.failed())  // the rest of this folder is left for the next run
             fail(place.trail.get(), "", FailureKind::system_error, std::make_error_code(std::errc::io_error));
-        if (pending_.size() >= FILES_PER_FLUSH || pending_bytes_ >= BYTES_PER_FLUSH)
-            flush();
         report();
         batch = {};  // only the subfolders' names are kept while they are walked
         for (const std::string& name : folders)
@@ -221,6 +225,7 @@ public:
             put_in_place(file, held);
         pending_.clear();
         pending_bytes_ = 0;
+        pending_folders_ = 0;
         report();
     }
 
@@ -448,6 +453,8 @@ private:
         file.name = name;
         file.replace = exists;
         pending_bytes_ += file.staged.size;
+        if (pending_.empty() || pending_.back().to != file.to)  // a folder's files wait together
+            ++pending_folders_;
         pending_.push_back(std::move(file));
     }
 
@@ -477,6 +484,7 @@ private:
     CopyResult result_;
     std::vector<Pending> pending_;
     std::uint64_t pending_bytes_ = 0;
+    size_t pending_folders_ = 0;
     std::uint64_t reported_[4] = {};  // the counts of result_ already added to the watched ones
     std::uint64_t told_files_ = 0;
 };
