@@ -213,7 +213,11 @@ public:
             copies.push_back(&file.staged);
         std::error_code held;
         std::vector<std::uint64_t> flushed;  // the disks flushed, nearly always one
+        const Folder* asked = nullptr;       // a folder's files wait together: one look each
         for (Pending& file : pending_) {
+            if (file.to.get() == asked)
+                continue;
+            asked = file.to.get();
             const std::uint64_t device = file.to->identity().device;
             if (std::find(flushed.begin(), flushed.end(), device) != flushed.end())
                 continue;
@@ -525,9 +529,9 @@ CopyResult copy_tree(const std::string& src, const std::string& dst, CopyProgres
             error = std::make_error_code(std::errc::io_error);
     if (error) {  // nothing to copy, and nothing made
         ++result.failed;
-        result.failures.push_back({"", error == std::errc::no_such_file_or_directory ? FailureKind::vanished
-                                                                                      : FailureKind::system_error,
-                                   error});
+        keep_failure(result.failures, {"", error == std::errc::no_such_file_or_directory ? FailureKind::vanished
+                                                                                          : FailureKind::system_error,
+                                       error});
         return result;
     }
     Twins twins;
