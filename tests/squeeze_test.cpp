@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -382,9 +383,58 @@ TEST(PdfOutput, FullDiskIsSaidAndLeavesNoFile)
     for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
         left.push_back(entry.path().filename().string());
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"filler", "pages", "تقرير.pdf"}));
-    EXPECT_TRUE(std::filesystem::is_empty(pages));
+    EXPECT_EQ(left, (std::vector<std::string>{"filler", "تقرير.pdf"})) << "nor the folder made for the pages";
     umount2(dir.path().c_str(), MNT_DETACH);
+}
+
+// A stop, whichever writer has the document, leaves no file of it; a run left alone hears
+// every page and the whole file written.
+TEST(PdfOutput, AStopLeavesNoFileOfTheDocumentInHand)
+{
+    test::TempDir dir;
+    const std::string source = dir / "كتاب.pdf";
+    test::make_pdf(source, {.pages = 1000});
+    const auto names = [&] {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            found.push_back(entry.path().filename().string());
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(tools_files::PdfProgress&)> run;
+        std::vector<std::string> written;
+    };
+    const std::vector<Case> cases = {
+        {"compression", [&](auto& p) { tools_files::squeeze(source, 65, 1600, "", &p); }, {"كتاب - مضغوط.pdf"}},
+        {"listed pages", [&](auto& p) { tools_files::write_listed_pages(source, "1-1000", dir / "part.pdf", "", &p); },
+         {"part.pdf"}},
+        {"each page", [&](auto& p) { tools_files::write_each_page(source, dir / "pages", "", &p); }, {"pages"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tools_files::PdfProgress stopped;
+        std::thread brake([&] {
+            while (stopped.page < 3 && stopped.written_percent < 1)
+                std::this_thread::yield();
+            stopped.stop = true;
+        });
+        EXPECT_THROW(c.run(stopped), tools_files::Stopped);
+        brake.join();
+        EXPECT_EQ(names(), std::vector<std::string>{"كتاب.pdf"});
+
+        tools_files::PdfProgress full;
+        c.run(full);
+        EXPECT_EQ(full.page, full.pages);
+        EXPECT_TRUE(full.pages == 1000 || full.written_percent == 100);
+        std::vector<std::string> expected = c.written;
+        expected.push_back("كتاب.pdf");
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(names(), expected);
+        for (const std::string& name : c.written)
+            std::filesystem::remove_all(dir / name);
+    }
 }
 
 // `megabytes` of `byte`, deflated: a few hundred KB.

@@ -1,10 +1,13 @@
 // The two PDF tools' pages on a real display.
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +19,7 @@
 #include "tk/dialogs.hpp"
 #include "tk/display_text.hpp"
 #include "tk/message_box.hpp"
+#include "tools_files/pdf/file_run.hpp"
 #include "tools_files/pdf/page_cutter.hpp"
 #include "tools_files/pdf/page_squeeze.hpp"
 
@@ -129,7 +133,7 @@ TEST_F(PdfPage, SplitPageCountsPagesAndWritesTheList)
     EXPECT_EQ(tk::logical_text(page.pages_lbl->cget("-text")), "") << "counted off the UI thread";
     for (int i = 0; i < 50 && page.pages_lbl->cget("-text").empty(); ++i)
         test::pump(*root, 100ms);
-    EXPECT_EQ(tk::logical_text(page.pages_lbl->cget("-text")), "الملف فيه 7 صفحة");
+    EXPECT_EQ(tk::logical_text(page.pages_lbl->cget("-text")), "الملف فيه 7 صفحات");
 
     // The work runs in the background: the button waits, the window answers.
     const auto split = [&] {
@@ -145,7 +149,7 @@ TEST_F(PdfPage, SplitPageCountsPagesAndWritesTheList)
     for (int i = 0; i < 100 && page.btn->cget("-state") == "disabled"; ++i)
         test::pump(*root, 100ms);
     const std::string output = dir / "تقرير - صفحات 5-،1.pdf";
-    const std::string done = "خلصنا ✔ ملف فيه 4 صفحة:\n" + output;
+    const std::string done = "خلصنا ✔ ملف فيه 4 صفحات:\n" + output;
     EXPECT_EQ(page.out->get("1.0", "end-1c"), done);
     EXPECT_TRUE(test::exists(output));
 
@@ -156,7 +160,7 @@ TEST_F(PdfPage, SplitPageCountsPagesAndWritesTheList)
 
     page.mode->set("each");
     split();
-    EXPECT_EQ(page.out->get("1.0", "end-1c"), "خلصنا ✔ 7 ملف في:\n" + (dir / "تقرير - صفحات"));
+    EXPECT_EQ(page.out->get("1.0", "end-1c"), "خلصنا ✔ 7 ملفات في:\n" + (dir / "تقرير - صفحات"));
     screenshot("split_page.png");
 
     test::write_file(dir / "broken.pdf", "%PDF-1.4 nothing");
@@ -233,7 +237,7 @@ TEST_F(PdfPage, SeveralFilesAreSplitInTurnOneLineEach)
 
     page.ranges->set("1-3");
     run_to_end(*page.btn, [&] { page.run(); });
-    EXPECT_EQ(page.out->get("1.0", "end-1c"), "تقرير الشهر.pdf: خلصنا ✔ ملف فيه 3 صفحة: تقرير الشهر - صفحات 1-3.pdf\n"
+    EXPECT_EQ(page.out->get("1.0", "end-1c"), "تقرير الشهر.pdf: خلصنا ✔ ملف فيه 3 صفحات: تقرير الشهر - صفحات 1-3.pdf\n"
                                               "broken.pdf: حصل خطأ: الملف بايظ أو مش PDF\n"
                                               "short.pdf: الصفحات لازم تكون من 1 لـ 2");
     EXPECT_TRUE(boxes.empty()) << "a file that fails stops nothing and asks nothing";
@@ -250,13 +254,30 @@ TEST_F(PdfPage, SeveralFilesAreSplitInTurnOneLineEach)
     EXPECT_EQ(page.files->paths(), std::vector<std::string>{month});
     for (int i = 0; i < 50 && page.pages_lbl->cget("-text").empty(); ++i)
         test::pump(*root, 100ms);
-    EXPECT_EQ(tk::logical_text(page.pages_lbl->cget("-text")), "الملف فيه 7 صفحة");
+    EXPECT_EQ(tk::logical_text(page.pages_lbl->cget("-text")), "الملف فيه 7 صفحات");
     run_to_end(*page.btn, [&] { page.run(); });
-    EXPECT_EQ(page.out->get("1.0", "end-1c"), "خلصنا ✔ ملف فيه 3 صفحة:\n" + (dir / "تقرير الشهر - صفحات 1-3.pdf"));
+    EXPECT_EQ(page.out->get("1.0", "end-1c"), "خلصنا ✔ ملف فيه 3 صفحات:\n" + (dir / "تقرير الشهر - صفحات 1-3.pdf"));
     chosen = "";
     buttons.front()->call({"invoke"});
     EXPECT_EQ(page.src->get(), month) << "a cancelled chooser changes nothing";
     tk::replace_file_dialog(previous);
+}
+
+// "Open with" on several PDFs starts a tool with each as an argument: all reach the row.
+TEST_F(PdfPage, StartedWithSeveralFilesTakesThemAll)
+{
+    const std::string first = dir / "عقد.pdf", second = dir / "a b.pdf", gone = dir / "gone.pdf";
+    test::write_file(first, "%PDF-1.4\n");
+    test::write_file(second, "%PDF-1.4\n");
+    tools_files::PageCutter cutter;
+    cutter.build(*content);
+    cutter.open_files({first, second, gone});
+    EXPECT_EQ(cutter.files->paths(), (std::vector<std::string>{first, second}));
+    EXPECT_EQ(cutter.out->get("1.0", "end-1c"), "ده مش ملف موجود: " + gone) << "none left out without a word";
+    tools_files::PageSqueeze squeeze;
+    squeeze.build(*content);
+    squeeze.open_files({second, first});
+    EXPECT_EQ(squeeze.files->paths(), (std::vector<std::string>{second, first}));
 }
 
 TEST_F(PdfPage, SeveralFilesAreCompressedInTurn)
@@ -283,6 +304,75 @@ TEST_F(PdfPage, SeveralFilesAreCompressedInTurn)
     EXPECT_FALSE(test::exists(dir / "tiny - مضغوط.pdf"));
 }
 
+// A long run shows its file and page as it goes; a stop ends it there, keeping the file
+// finished before and leaving nothing of the one in hand or after it.
+TEST_F(PdfPage, ALongCompressionShowsItsPageAndStops)
+{
+    tools_files::PageSqueeze page;
+    page.build(*content);
+    const std::string first = dir / "أول.pdf", big = dir / "كبير.pdf", last = dir / "آخر.pdf";
+    test::make_image_pdf(first, test::ImageKind::RgbFlate, 1200, 800);
+    {
+        // Sixty different pictures, so each page has its own to work on.
+        const std::string alike = dir / "alike.pdf";
+        test::make_image_pdf(alike, test::ImageKind::RgbFlate, 800, 600, 60, true);
+        QPDF pdf;
+        pdf.processFile(alike.c_str());
+        int n = 0;
+        for (QPDFPageObjectHelper each : QPDFPageDocumentHelper(pdf).getAllPages())
+            each.getObjectHandle().getKey("/Resources").getKey("/XObject").getKey("/Im1").getDict().replaceKey(
+                "/Name", QPDFObjectHandle::newName("/Im" + std::to_string(++n)));
+        QPDFWriter(pdf, big.c_str()).write();
+        std::filesystem::remove(alike);
+    }
+    test::make_image_pdf(last, test::ImageKind::RgbFlate, 1200, 800);
+    page.files->choose({first, big, last});
+    EXPECT_EQ(page.stop_btn->cget("-state"), "disabled") << "nothing to stop yet";
+    page.run();
+    EXPECT_EQ(page.stop_btn->cget("-state"), "normal");
+    std::string shown;
+    for (int i = 0; i < 300 && shown.find("(ملف 2 من 3)\nصفحة ") == std::string::npos; ++i) {
+        test::pump(*root, 20ms);
+        shown = page.out->get("1.0", "end-1c");
+    }
+    EXPECT_NE(shown.find("جاري الضغط... كبير.pdf (ملف 2 من 3)\nصفحة "), std::string::npos) << shown;
+    EXPECT_TRUE(shown.ends_with(" من 60")) << shown;
+    screenshot("compression_progress.png");
+    run_to_end(*page.btn, [&] { page.stop_btn->call({"invoke"}); });
+    EXPECT_EQ(page.stop_btn->cget("-state"), "disabled");
+    const std::string text = page.out->get("1.0", "end-1c");
+    const std::vector<std::string> lines = root->interp().split_list(root->interp().call({"split", text, "\n"}));
+    ASSERT_EQ(lines.size(), 3u) << text;
+    EXPECT_EQ(lines[0].rfind("أول.pdf: خلصنا ✔", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1], "كبير.pdf: وقّفته قبل ما يخلص ✋ ومفيش ملف جديد اتكتب له.");
+    EXPECT_EQ(lines[2], "الملفات اللي بعده مااتعملتش.");
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        left.push_back(platform::utf8_string(entry.path().filename()));
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"آخر.pdf", "أول - مضغوط.pdf", "أول.pdf", "كبير.pdf"}));
+}
+
+TEST(PdfProgressText, SaysThePageInHandThenTheWriting)
+{
+    struct Case {
+        int page, pages, percent;
+        const char* text;
+    };
+    for (const Case& c : std::vector<Case>{{0, 0, -1, ""},
+                                           {0, 60, -1, "صفحة 1 من 60"},
+                                           {59, 60, -1, "صفحة 60 من 60"},
+                                           {60, 60, -1, "صفحة 60 من 60"},
+                                           {60, 60, 0, "بنكتب الملف الجديد: 0%"},
+                                           {0, 0, 40, "بنكتب الملف الجديد: 40%"}}) {
+        tools_files::PdfProgress progress;
+        progress.page = c.page;
+        progress.pages = c.pages;
+        progress.written_percent = c.percent;
+        EXPECT_EQ(tools_files::progress_text(progress), c.text) << c.page << " " << c.pages << " " << c.percent;
+    }
+}
+
 TEST_F(PdfPage, ALockedFileAsksForItsPasswordAndStaysLocked)
 {
     tools_files::PageCutter page;
@@ -297,7 +387,7 @@ TEST_F(PdfPage, ALockedFileAsksForItsPasswordAndStaysLocked)
     run_to_end(*page.btn, [&] { page.run(); });
     const std::string question = "الملف ده محمي بباسورد:\nسري.pdf\nاكتب الباسورد عشان نفتحه. | [موافق] | [إلغاء]";
     EXPECT_EQ(said, (std::vector<std::string>{question, "الباسورد ده غلط، جرّب تاني. | " + question}));
-    EXPECT_EQ(page.out->get("1.0", "end-1c"), "خلصنا ✔ ملف فيه 2 صفحة:\n" + output);
+    EXPECT_EQ(page.out->get("1.0", "end-1c"), "خلصنا ✔ ملف فيه صفحتين:\n" + output);
     EXPECT_FALSE(opens_with(output, "")) << "the pages stay locked";
     EXPECT_TRUE(opens_with(output, "secret"));
     EXPECT_EQ(root->interp().eval("apply {{} {set found {}; foreach v [info globals] {"
@@ -320,8 +410,8 @@ TEST_F(PdfPage, ALockedFileAsksForItsPasswordAndStaysLocked)
     answer_password_boxes({"secret"});
     run_to_end(*page.btn, [&] { page.run(); });
     EXPECT_EQ(said.size(), 1u);
-    EXPECT_EQ(page.out->get("1.0", "end-1c"), "سري.pdf: خلصنا ✔ ملف فيه 2 صفحة: سري - صفحات 2-3.pdf\n"
-                                              "سري كمان.pdf: خلصنا ✔ ملف فيه 2 صفحة: سري كمان - صفحات 2-3.pdf");
+    EXPECT_EQ(page.out->get("1.0", "end-1c"), "سري.pdf: خلصنا ✔ ملف فيه صفحتين: سري - صفحات 2-3.pdf\n"
+                                              "سري كمان.pdf: خلصنا ✔ ملف فيه صفحتين: سري كمان - صفحات 2-3.pdf");
     EXPECT_TRUE(opens_with(dir / "سري كمان - صفحات 2-3.pdf", "secret"));
     EXPECT_FALSE(opens_with(dir / "سري كمان - صفحات 2-3.pdf", ""));
 }

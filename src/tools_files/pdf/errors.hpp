@@ -2,18 +2,12 @@
 // PDF failures as the user reads them.
 
 #include <filesystem>
-#include <memory>
 #include <new>
 #include <stdexcept>
 #include <string>
 
-#include <qpdf/Buffer.hh>
-#include <qpdf/Pl_Flate.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFSystemError.hh>
-#include <qpdf/QPDFWriter.hh>
-
-#include "tools_files/pdf/file_output.hpp"
 
 namespace tools_files {
 
@@ -60,44 +54,6 @@ auto pdf_guarded(Step step) -> decltype(step())
     } catch (const std::exception&) {
         throw PdfError(DAMAGED);
     }
-}
-
-/// Streams that a writer compresses get zlib's best level.
-inline void compress_best()
-{
-    Pl_Flate::setCompressionLevel(9);
-}
-
-/// Writes `pdf` to `output` with a writer that `setup` configures, under a temporary name
-/// until it is whole: a file that cannot be written, or a full disk, is said as such,
-/// whatever the operating system called it, and leaves nothing under `output`.
-template <class Setup>
-void write_pdf(QPDF& pdf, const std::string& output, Setup setup)
-{
-    compress_best();
-    try {
-        platform::WholeFile file(output);
-        FileOutput pipe(file);
-        QPDFWriter writer(pdf);
-        writer.setOutputPipeline(&pipe);
-        setup(writer);
-        writer.write();
-        file.commit();
-    } catch (const std::system_error& e) {
-        throw PdfError(cannot_write(e.code()));
-    }
-}
-
-/// `pdf` as the bytes of a file, written as `write_pdf` writes it.
-template <class Setup>
-std::shared_ptr<Buffer> pdf_bytes(QPDF& pdf, Setup setup)
-{
-    compress_best();
-    QPDFWriter writer(pdf);
-    writer.setOutputMemory();
-    setup(writer);
-    writer.write();
-    return writer.getBufferSharedPointer();
 }
 
 }  // namespace tools_files

@@ -1,5 +1,6 @@
 #include "tools_files/pdf/file_run.hpp"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <system_error>
@@ -17,6 +18,8 @@ namespace {
 constexpr const char* PASSWORD_TITLE = "باسورد الملف";
 constexpr const char* WRONG_PASSWORD = "الباسورد ده غلط، جرّب تاني.";
 constexpr const char* NO_PASSWORD = "اتلغى: الملف محتاج باسورد";
+constexpr const char* STOPPED = "وقّفته قبل ما يخلص ✋ ومفيش ملف جديد اتكتب له.";
+constexpr const char* NOT_STARTED = "الملفات اللي بعده مااتعملتش.";
 
 std::string file_name(const std::string& path)
 {
@@ -26,48 +29,78 @@ std::string file_name(const std::string& path)
 // Where the password of a try came from.
 enum class Tried { Empty, Remembered, Typed };
 
-// One try at one file: its outcome, or word that the password did not open it.
+// One try at one file: its outcome, or word that the password did not open it or that
+// it was stopped.
 struct Attempt {
     bool locked = false;
+    bool stopped = false;
     FileOutcome outcome;
 };
 
+void set_enabled(tk::ttk::Button& button, bool on)
+{
+    button.configure({{"-state", on ? "normal" : "disabled"}});
+}
+
 class Run : public std::enable_shared_from_this<Run> {
 public:
-    Run(tk::Text& box, tk::ttk::Button& button, std::vector<std::string> files, std::string busy, FileWork work)
-        : box_(box), button_(button), alive_(box.alive_token()), files_(std::move(files)), busy_(std::move(busy)),
-          work_(std::move(work)), before_(box.get("1.0", "end-1c"))
+    Run(tk::Text& box, tk::ttk::Button& button, tk::ttk::Button& stop, std::vector<std::string> files,
+        std::string busy, FileWork work)
+        : box_(box), button_(button), stop_(stop), alive_(box.alive_token()), files_(std::move(files)),
+          busy_(std::move(busy)), work_(std::move(work)), before_(box.get("1.0", "end-1c"))
     {
     }
 
     void start()
     {
-        button_.configure({{"-state", "disabled"}});
+        set_enabled(button_, false);
+        set_enabled(stop_, true);
+        std::weak_ptr<Run> self = weak_from_this();
+        stop_.configure({{"-command", stop_.command([self] {
+                              if (std::shared_ptr<Run> run = self.lock())
+                                  run->stop();
+                          })}});
         attempt("", Tried::Empty);
     }
 
 private:
     bool several() const { return files_.size() > 1; }
 
+    void stop()
+    {
+        stopping_ = true;
+        progress_->stop = true;
+        set_enabled(stop_, false);
+    }
+
     void attempt(const std::string& password, Tried tried)
     {
         const std::string path = files_[index_];
         std::string shown = busy_;
         if (several())
-            shown = lines_ + busy_ + " " + file_name(path);
+            shown = lines_ + busy_ + " " + file_name(path) + " (ملف " + std::to_string(index_ + 1) + " من " +
+                    std::to_string(files_.size()) + ")";
         helpers::set_text(box_, shown);
+        progress_ = std::make_shared<PdfProgress>();
+        progress_->stop = stopping_;
         std::shared_ptr<Run> self = shared_from_this();
         helpers::run_bg<Attempt>(
             box_,
-            [work = work_, path, password] {
+            [work = work_, path, password, progress = progress_] {
                 try {
-                    return Attempt{false, work(path, password)};
+                    return Attempt{false, false, work(path, password, *progress)};
                 } catch (const PasswordNeeded&) {
-                    return Attempt{true, {}};
+                    return Attempt{true, false, {}};
+                } catch (const Stopped&) {
+                    return Attempt{false, true, {}};
                 }
             },
             [self, password, tried](helpers::BgResult<Attempt> result) {
                 self->ended(std::move(result), password, tried);
+            },
+            [self, shown, progress = progress_] {
+                const std::string so_far = progress_text(*progress);
+                helpers::set_text(self->box_, so_far.empty() ? shown : shown + "\n" + so_far);
             });
     }
 
@@ -75,6 +108,8 @@ private:
     {
         if (result.failed()) {
             record({"حصل خطأ: " + result.error, "", false});
+        } else if (result.value->stopped) {
+            record({STOPPED, "", false});
         } else if (result.value->locked && tried == Tried::Empty && !remembered_.empty()) {
             // Files chosen together are often locked alike: the password typed for one is
             // tried on the next before asking again.
@@ -99,8 +134,12 @@ private:
             record(result.value->outcome);
         }
         if (++index_ < files_.size()) {
-            attempt("", Tried::Empty);
-            return;
+            // A stop that came as this file ended ends the run before the next one.
+            if (!stopping_) {
+                attempt("", Tried::Empty);
+                return;
+            }
+            lines_ += std::string(NOT_STARTED) + "\n";
         }
         finish();
     }
@@ -123,7 +162,8 @@ private:
 
     void finish()
     {
-        button_.configure({{"-state", "normal"}});
+        set_enabled(button_, true);
+        set_enabled(stop_, false);
         if (several())
             helpers::set_text(box_, lines_.substr(0, lines_.size() - 1));
         if (written_.empty())
@@ -137,6 +177,7 @@ private:
 
     tk::Text& box_;
     tk::ttk::Button& button_;
+    tk::ttk::Button& stop_;
     std::weak_ptr<const bool> alive_;
     std::vector<std::string> files_;
     std::string busy_;
@@ -146,6 +187,8 @@ private:
     std::string lines_;
     std::string written_;
     std::string remembered_;  ///< the last password typed that opened a file of this run
+    std::shared_ptr<PdfProgress> progress_ = std::make_shared<PdfProgress>();  ///< the file in hand's
+    bool stopping_ = false;
 };
 
 }  // namespace
@@ -162,10 +205,19 @@ std::string file_line(const std::string& path, const FileOutcome& outcome)
     return file_name(path) + ": " + text;
 }
 
-void run_files(tk::Text& box, tk::ttk::Button& button, const std::vector<std::string>& files, const std::string& busy,
-               FileWork work)
+void run_files(tk::Text& box, tk::ttk::Button& button, tk::ttk::Button& stop, const std::vector<std::string>& files,
+               const std::string& busy, FileWork work)
 {
-    std::make_shared<Run>(box, button, files, busy, std::move(work))->start();
+    std::make_shared<Run>(box, button, stop, files, busy, std::move(work))->start();
+}
+
+std::string progress_text(const PdfProgress& progress)
+{
+    if (const int percent = progress.written_percent; percent >= 0)
+        return "بنكتب الملف الجديد: " + std::to_string(percent) + "%";
+    if (const int pages = progress.pages; pages > 0)
+        return "صفحة " + std::to_string(std::min<int>(progress.page + 1, pages)) + " من " + std::to_string(pages);
+    return "";
 }
 
 }  // namespace tools_files

@@ -1,6 +1,7 @@
 #pragma once
 // The PDF tools' button action over the chosen files: each file in turn off the UI thread,
-// a password asked for when a file needs one, one result for one file, a line each for several.
+// a password asked for when a file needs one, how far it has gone while it runs, a stop
+// button, one result for one file, a line each for several.
 
 #include <functional>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "tk/classic.hpp"
 #include "tk/themed.hpp"
+#include "tools_files/pdf/progress.hpp"
 
 namespace tools_files {
 
@@ -18,19 +20,27 @@ struct FileOutcome {
     bool page_list_error = false;  ///< a typed page list the file does not fit
 };
 
-/// The work on one file, given its path and the password to open it with ("" at first).
-/// Runs on the worker thread; throws PasswordNeeded when the password does not open it.
-using FileWork = std::function<FileOutcome(const std::string& path, const std::string& password)>;
+/// The work on one file, given its path, the password to open it with ("" at first) and
+/// the progress to report to and stop by. Runs on the worker thread; throws PasswordNeeded
+/// when the password does not open it, Stopped when stopped.
+using FileWork =
+    std::function<FileOutcome(const std::string& path, const std::string& password, PdfProgress& progress)>;
 
-/// Runs `work` on each of `files` in turn, off the UI thread, with `button` disabled and
-/// `busy` in `box` until the last one ends; a failure ends only its own file. A file that
+/// Runs `work` on each of `files` in turn, off the UI thread, with `button` disabled,
+/// `stop` enabled, and `busy` in `box` with the file's progress until the last one ends;
+/// a failure ends only its own file, `stop` ends the run, leaving no file of the one in
+/// hand and every file finished before it. A file that
 /// the empty password does not open is tried with the password last typed in this run,
 /// then the user is asked until the password opens it or the box is cancelled. One file
 /// shows its outcome as it is (a page-list error in an error box, the box as it was);
 /// several show a line each, the file's name first. The last file written is shown in
 /// its folder.
-void run_files(tk::Text& box, tk::ttk::Button& button, const std::vector<std::string>& files, const std::string& busy,
-               FileWork work);
+void run_files(tk::Text& box, tk::ttk::Button& button, tk::ttk::Button& stop, const std::vector<std::string>& files,
+               const std::string& busy, FileWork work);
+
+/// The part of a running file's text that says how far it has gone: the page in hand
+/// among all, then how much of the new file is written; "" before either is known.
+std::string progress_text(const PdfProgress& progress);
 
 /// One file's line among several: its name, then `outcome` on one line, a path in it
 /// cut to its last part (the outputs lie beside their sources).

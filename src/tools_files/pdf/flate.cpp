@@ -88,11 +88,12 @@ std::string deflated(const std::string& data)
     return packed;
 }
 
-void recompress_flate_streams(QPDF& pdf)
+void recompress_flate_streams(QPDF& pdf, const PdfProgress& progress)
 {
     auto compressor = new_compressor();
     std::string packed;
     for (QPDFObjectHandle object : pdf.getAllObjects()) {
+        progress.check();
         if (!object.isStream() || !flate_alone(object.getDict()))
             continue;
         const std::uint64_t stored = raw_stream_size(object);

@@ -5,11 +5,14 @@
 
 #include <string>
 
+#include "tools_files/pdf/progress.hpp"
+
 namespace tools_files {
 
 /// Compresses again every stream of `pdf` stored with Flate alone (no predictor), with
 /// libdeflate, and keeps the new data only where it is smaller than what is stored.
-void recompress_flate_streams(QPDF& pdf);
+/// Throws Stopped between streams once `progress` says stop.
+void recompress_flate_streams(QPDF& pdf, const PdfProgress& progress);
 
 /// `data` compressed for a /FlateDecode stream.
 std::string deflated(const std::string& data);

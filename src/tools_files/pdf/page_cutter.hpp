@@ -25,8 +25,8 @@ struct PageCutter {
     static constexpr std::string_view category = CAT;
 
     void build(tk::Widget& p);
-    /// Starts the page with `path` chosen when it names a file.
-    void open_file(const std::string& path);
+    /// Starts the page with those of `paths` chosen that name a file, and says which do not.
+    void open_files(const std::vector<std::string>& paths);
     /// Shows the chosen file's page count, or nothing; counted off the UI thread, once per path.
     void info();
     /// Writes the chosen pages, or one file per page, of each chosen file, off the UI thread.
@@ -39,6 +39,8 @@ struct PageCutter {
     tk::StringVar* mode = nullptr;
     tk::StringVar* ranges = nullptr;
     tk::ttk::Button* btn = nullptr;
+    /// Ends the run in hand: the file being made is not written, those before it stay.
+    tk::ttk::Button* stop_btn = nullptr;
     tk::Text* out = nullptr;
     /// The path whose count the label shows or is being counted; shared with the count
     /// under way, which may come back after this page is gone.

@@ -3,11 +3,13 @@
 #include <filesystem>
 #include <memory>
 
+#include "helpers/counts.hpp"
 #include "helpers/file_drop.hpp"
 #include "helpers/run_bg.hpp"
 #include "helpers/system.hpp"
 #include "platform/utf8_path.hpp"
 #include "tools_files/pdf/file_run.hpp"
+#include "tools_files/pdf/given_files.hpp"
 #include "tools_files/pdf/page_ranges.hpp"
 #include "tools_files/pdf/split.hpp"
 
@@ -46,14 +48,15 @@ void PageCutter::build(tk::Widget& p)
     btn = &action.add<tk::ttk::Button>({{"-text", "قسّم"}, {"-style", "Accent.TButton"}});
     btn->configure({{"-command", btn->command([this] { run(); })}});
     btn->pack({{"-side", "right"}});
+    stop_btn = &action.add<tk::ttk::Button>({{"-text", "وقّف"}, {"-state", "disabled"}});
+    stop_btn->pack({{"-side", "right"}, {"-padx", "4 0"}});
     out = &helpers::result_box(p, 6);
     helpers::accept_dropped_files(p, *files, ".pdf", "PDF");
 }
 
-void PageCutter::open_file(const std::string& path)
+void PageCutter::open_files(const std::vector<std::string>& paths)
 {
-    if (names_a_file(path))
-        src->set(path);
+    open_given_files(*files, *out, paths);
 }
 
 void PageCutter::info()
@@ -73,23 +76,24 @@ void PageCutter::info()
         [&label, current, path](helpers::BgResult<int> count) {
             // A count that comes back after the path changed belongs to no file shown.
             if (!count.failed() && *current == path)
-                label.configure({{"-text", "الملف فيه " + std::to_string(*count.value) + " صفحة"}});
+                label.configure({{"-text", "الملف فيه " + helpers::counted(*count.value, helpers::PAGES)}});
         });
 }
 
 namespace {
 
-FileOutcome cut(const std::string& path, bool each, const std::string& list, const std::string& password)
+FileOutcome cut(const std::string& path, bool each, const std::string& list, const std::string& password,
+               PdfProgress& progress)
 {
     try {
         if (each) {
             const std::string folder = each_page_folder(path);
-            const int written = write_each_page(path, folder, password);
-            return {"خلصنا ✔ " + std::to_string(written) + " ملف في:\n" + folder, folder};
+            const int written = write_each_page(path, folder, password, &progress);
+            return {"خلصنا ✔ " + helpers::counted(written, helpers::FILES) + " في:\n" + folder, folder};
         }
         const std::string output = range_file(path, list);
-        const int written = write_listed_pages(path, list, output, password);
-        return {"خلصنا ✔ ملف فيه " + std::to_string(written) + " صفحة:\n" + output, output};
+        const int written = write_listed_pages(path, list, output, password, &progress);
+        return {"خلصنا ✔ ملف فيه " + helpers::counted(written, helpers::PAGES) + ":\n" + output, output};
     } catch (const PageListError& e) {
         return {e.what(), "", true};
     }
@@ -107,8 +111,8 @@ void PageCutter::run()
     const bool each = mode->get() == "each";
     const std::string list = ranges->get();
     // A damaged file, a folder that takes no files: said on its line, never a silent nothing.
-    run_files(*out, *btn, paths, "جاري التقسيم...", [each, list](const std::string& path, const std::string& password) {
-        return cut(path, each, list, password);
+    run_files(*out, *btn, *stop_btn, paths, "جاري التقسيم...", [each, list](const std::string& path, const std::string& password, PdfProgress& progress) {
+        return cut(path, each, list, password, progress);
     });
 }
 

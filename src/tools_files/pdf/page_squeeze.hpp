@@ -27,12 +27,13 @@ struct PageSqueeze {
     static const std::vector<Level> LEVELS;
 
     void build(tk::Widget& p);
-    /// Starts the page with `path` chosen when it names a file.
-    void open_file(const std::string& path);
+    /// Starts the page with those of `paths` chosen that name a file, and says which do not.
+    void open_files(const std::vector<std::string>& paths);
     /// Starts the compression of the chosen files at the chosen level.
     void run();
     /// Makes the smaller copy; runs on the worker thread.
-    static SqueezeResult work(const std::string& src, int quality, int max_side, const std::string& password = "");
+    static SqueezeResult work(const std::string& src, int quality, int max_side, const std::string& password = "",
+                              PdfProgress* progress = nullptr);
     /// The result box's text for a finished run, or "" when the copy is not smaller.
     static std::string done_text(const SqueezeResult& result);
 
@@ -41,6 +42,8 @@ struct PageSqueeze {
     tk::StringVar* src = nullptr;
     tk::ttk::Combobox* level = nullptr;
     tk::ttk::Button* btn = nullptr;
+    /// Ends the run in hand: the file being made is not written, those before it stay.
+    tk::ttk::Button* stop_btn = nullptr;
     tk::Text* out = nullptr;
 };
 

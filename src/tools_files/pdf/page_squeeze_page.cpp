@@ -9,6 +9,7 @@
 #include "helpers/system.hpp"
 #include "platform/utf8_path.hpp"
 #include "tools_files/pdf/file_run.hpp"
+#include "tools_files/pdf/given_files.hpp"
 #include "tools_files/pdf/page_cutter.hpp"
 
 namespace tools_files {
@@ -19,9 +20,10 @@ const std::vector<Level> PageSqueeze::LEVELS = {
     {"ضغط قوي (أصغر حجم)", 45, 1100},
 };
 
-SqueezeResult PageSqueeze::work(const std::string& src, int quality, int max_side, const std::string& password)
+SqueezeResult PageSqueeze::work(const std::string& src, int quality, int max_side, const std::string& password,
+                                PdfProgress* progress)
 {
-    return squeeze(src, quality, max_side, password);
+    return squeeze(src, quality, max_side, password, progress);
 }
 
 std::string PageSqueeze::done_text(const SqueezeResult& r)
@@ -54,14 +56,15 @@ void PageSqueeze::build(tk::Widget& p)
     btn = &action.add<tk::ttk::Button>({{"-text", "اضغط"}, {"-style", "Accent.TButton"}});
     btn->configure({{"-command", btn->command([this] { run(); })}});
     btn->pack({{"-side", "right"}});
+    stop_btn = &action.add<tk::ttk::Button>({{"-text", "وقّف"}, {"-state", "disabled"}});
+    stop_btn->pack({{"-side", "right"}, {"-padx", "4 0"}});
     out = &helpers::result_box(p, 6);
     helpers::accept_dropped_files(p, *files, ".pdf", "PDF");
 }
 
-void PageSqueeze::open_file(const std::string& path)
+void PageSqueeze::open_files(const std::vector<std::string>& paths)
 {
-    if (names_a_file(path))
-        src->set(path);
+    open_given_files(*files, *out, paths);
 }
 
 void PageSqueeze::run()
@@ -75,8 +78,8 @@ void PageSqueeze::run()
     for (const Level& l : LEVELS)
         if (l.label == level->get())
             chosen = l;
-    run_files(*out, *btn, paths, "جاري الضغط...", [chosen](const std::string& path, const std::string& password) {
-        const SqueezeResult result = work(path, chosen.quality, chosen.max_side, password);
+    run_files(*out, *btn, *stop_btn, paths, "جاري الضغط...", [chosen](const std::string& path, const std::string& password, PdfProgress& progress) {
+        const SqueezeResult result = work(path, chosen.quality, chosen.max_side, password, &progress);
         const std::string text = done_text(result);
         if (text.empty()) {
             std::error_code ignored;  // a copy that cannot go is no worse than the source beside it

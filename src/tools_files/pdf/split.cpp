@@ -22,6 +22,7 @@
 #include "tools_files/pdf/page_ranges.hpp"
 #include "tools_files/pdf/page_tree.hpp"
 #include "tools_files/pdf/structure.hpp"
+#include "tools_files/pdf/write_pdf.hpp"
 
 namespace tools_files {
 namespace {
@@ -331,10 +332,47 @@ void write(Source& source, const std::vector<int>& selection, const std::functio
 }
 
 // Writes the `selection` of the source's pages to `output`.
-void write(Source& source, const std::vector<int>& selection, const std::string& output)
+void write(Source& source, const std::vector<int>& selection, const std::string& output, PdfProgress* progress)
 {
-    write(source, selection, [&](QPDF& pdf) { write_pdf(pdf, output, with_object_streams); });
+    write(source, selection, [&](QPDF& pdf) { write_pdf(pdf, output, with_object_streams, progress); });
 }
+
+// The files of one document's pages, each removed with this object unless `keep` came
+// first: a split stopped or failed halfway leaves none of them, and the folder made for
+// them goes too when it is left empty.
+class PageFiles {
+public:
+    explicit PageFiles(const std::string& folder) : folder_(platform::fs_path(folder))
+    {
+        made_folder_ = std::filesystem::create_directories(folder_);
+    }
+    PageFiles(const PageFiles&) = delete;
+    PageFiles& operator=(const PageFiles&) = delete;
+    ~PageFiles()
+    {
+        if (kept_)
+            return;
+        std::error_code ignored;  // a file that will not go is no worse than a finished one
+        for (const std::filesystem::path& file : files_)
+            std::filesystem::remove(file, ignored);
+        if (made_folder_)
+            std::filesystem::remove(folder_, ignored);
+    }
+
+    /// The path of page `number`'s file, from now on this object's to remove.
+    std::string add(int number)
+    {
+        files_.push_back(folder_ / platform::fs_path(page_file_name(number)));
+        return platform::utf8_string(files_.back());
+    }
+    void keep() { kept_ = true; }
+
+private:
+    std::filesystem::path folder_;
+    bool made_folder_ = false;
+    bool kept_ = false;
+    std::vector<std::filesystem::path> files_;
+};
 
 }  // namespace
 
@@ -360,12 +398,12 @@ int pdf_page_count(const std::string& path)
 }
 
 int write_listed_pages(const std::string& source, const std::string& list, const std::string& output,
-                       const std::string& password)
+                       const std::string& password, PdfProgress* progress)
 {
     std::unique_ptr<Source> opened = pdf_guarded([&] { return std::make_unique<Source>(source, password); });
     const std::vector<int> selection = parse_ranges(list, static_cast<int>(opened->pages.size()));
     pdf_guarded([&] {
-        write(*opened, selection, output);
+        write(*opened, selection, output, progress);
         return 0;
     });
     return static_cast<int>(selection.size());
@@ -375,25 +413,36 @@ void write_pages(const std::string& source, const std::vector<int>& selection, c
 {
     pdf_guarded([&] {
         Source opened(source);
-        write(opened, selection, output);
+        write(opened, selection, output, nullptr);
         return 0;
     });
 }
 
-int write_each_page(const std::string& source, const std::string& folder, const std::string& password)
+int write_each_page(const std::string& source, const std::string& folder, const std::string& password,
+                    PdfProgress* progress)
 {
+    PdfProgress unwatched;
+    PdfProgress& watch = progress ? *progress : unwatched;
     return pdf_guarded([&] {
         Source opened(source, password);
-        std::filesystem::create_directories(platform::fs_path(folder));
+        const int pages = static_cast<int>(opened.pages.size());
+        watch.pages = pages;
+        watch.check();
+        PageFiles written(folder);
         platform::keep_freed_memory();
-        FileQueue files;
-        for (int i = 0; i < static_cast<int>(opened.pages.size()); ++i) {
-            const std::filesystem::path file = platform::fs_path(folder) / platform::fs_path(page_file_name(i + 1));
-            write(opened, {i},
-                  [&](QPDF& pdf) { files.add(platform::utf8_string(file), pdf_bytes(pdf, with_object_streams)); });
+        {
+            // Gone before `written`: the files still queued reach the disk before a stop
+            // or a failure removes them.
+            FileQueue files;
+            for (int i = 0; i < pages; ++i) {
+                const std::string file = written.add(i + 1);
+                write(opened, {i}, [&](QPDF& pdf) { files.add(file, pdf_bytes(pdf, with_object_streams)); });
+                watch.page_done();
+            }
+            files.finish();
         }
-        files.finish();
-        return static_cast<int>(opened.pages.size());
+        written.keep();
+        return pages;
     });
 }
 

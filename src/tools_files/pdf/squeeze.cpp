@@ -17,6 +17,7 @@
 #include "tools_files/pdf/open.hpp"
 #include "tools_files/pdf/split.hpp"
 #include "tools_files/pdf/stream.hpp"
+#include "tools_files/pdf/write_pdf.hpp"
 
 namespace tools_files {
 namespace {
@@ -100,7 +101,7 @@ std::string squeezed_name(const std::string& source)
     return without_extension(source) + " - مضغوط.pdf";
 }
 
-int merge_identical_objects(QPDF& pdf)
+int merge_identical_objects(QPDF& pdf, const PdfProgress& progress)
 {
     int total = 0;
     for (;;) {
@@ -109,9 +110,11 @@ int merge_identical_objects(QPDF& pdf)
             if (mergeable(object))
                 by_text[text_of(object)].push_back(object);
         std::map<QPDFObjGen, QPDFObjectHandle> merged;
-        for (const auto& [text, same_text] : by_text)
+        for (const auto& [text, same_text] : by_text) {
+            progress.check();
             if (same_text.size() > 1)
                 find_copies(same_text, merged);
+        }
         if (merged.empty())
             return total;
         for (QPDFObjectHandle object : pdf.getAllObjects())
@@ -124,15 +127,21 @@ int merge_identical_objects(QPDF& pdf)
     }
 }
 
-SqueezeResult squeeze(const std::string& src, int quality, int max_side, const std::string& password)
+SqueezeResult squeeze(const std::string& src, int quality, int max_side, const std::string& password,
+                      PdfProgress* progress)
 {
+    PdfProgress unwatched;
+    PdfProgress& watch = progress ? *progress : unwatched;
     return pdf_guarded([&] {
         std::unique_ptr<OpenPdf> open = open_pdf(src, password);
         QPDF& pdf = open->pdf;
         // Before the images: a logo stored 600 times is then encoded once.
-        merge_identical_objects(pdf);
+        merge_identical_objects(pdf, watch);
         std::set<QPDFObjGen> done;
-        for (QPDFPageObjectHelper page : QPDFPageDocumentHelper(pdf).getAllPages()) {
+        const std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
+        watch.pages = static_cast<int>(pages.size());
+        watch.check();
+        for (QPDFPageObjectHelper page : pages) {
             // Stencil masks too: qpdf's own list of images leaves them out.
             const auto any_image = [](QPDFObjectHandle xobject) { return xobject.isImage(false); };
             page.forEachXObject(true, [&](QPDFObjectHandle& image, QPDFObjectHandle&, std::string const&) {
@@ -178,8 +187,9 @@ SqueezeResult squeeze(const std::string& src, int quality, int max_side, const s
                     // This image stays as it was; the others go on.
                 }
             }, any_image);
+            watch.page_done();
         }
-        recompress_flate_streams(pdf);
+        recompress_flate_streams(pdf, watch);
         const std::string output = squeezed_name(src);
         // The source's encryption and permissions stay: qpdf keeps them unless told otherwise.
         // Flate streams are left as they are now, the best of theirs and libdeflate's.
@@ -188,7 +198,7 @@ SqueezeResult squeeze(const std::string& src, int quality, int max_side, const s
             writer.setCompressStreams(true);
             writer.setRecompressFlate(false);
             writer.setObjectStreamMode(qpdf_o_generate);
-        });
+        }, &watch);
         return SqueezeResult{output, std::filesystem::file_size(platform::fs_path(src)),
                              std::filesystem::file_size(platform::fs_path(output))};
     });
