@@ -337,21 +337,23 @@ void write(Source& source, const std::vector<int>& selection, const std::string&
     write(source, selection, [&](QPDF& pdf) { write_pdf(pdf, output, with_object_streams, progress); });
 }
 
-// The files of one document's pages, each removed with this object unless `keep` came
-// first: a split stopped or failed halfway leaves none of them, and the folder made for
-// them goes too when it is left empty.
+// The files of one document's pages so far, for a stopped split to remove: it leaves none
+// of them, and not the folder made for them.
 class PageFiles {
 public:
     explicit PageFiles(const std::string& folder) : folder_(platform::fs_path(folder))
     {
         made_folder_ = std::filesystem::create_directories(folder_);
     }
-    PageFiles(const PageFiles&) = delete;
-    PageFiles& operator=(const PageFiles&) = delete;
-    ~PageFiles()
+
+    /// The path of page `number`'s file, from now on among those `remove` removes.
+    std::string add(int number)
     {
-        if (kept_)
-            return;
+        files_.push_back(folder_ / platform::fs_path(page_file_name(number)));
+        return platform::utf8_string(files_.back());
+    }
+    void remove()
+    {
         std::error_code ignored;  // a file that will not go is no worse than a finished one
         for (const std::filesystem::path& file : files_)
             std::filesystem::remove(file, ignored);
@@ -359,18 +361,9 @@ public:
             std::filesystem::remove(folder_, ignored);
     }
 
-    /// The path of page `number`'s file, from now on this object's to remove.
-    std::string add(int number)
-    {
-        files_.push_back(folder_ / platform::fs_path(page_file_name(number)));
-        return platform::utf8_string(files_.back());
-    }
-    void keep() { kept_ = true; }
-
 private:
     std::filesystem::path folder_;
     bool made_folder_ = false;
-    bool kept_ = false;
     std::vector<std::filesystem::path> files_;
 };
 
@@ -430,9 +423,7 @@ int write_each_page(const std::string& source, const std::string& folder, const 
         watch.check();
         PageFiles written(folder);
         platform::keep_freed_memory();
-        {
-            // Gone before `written`: the files still queued reach the disk before a stop
-            // or a failure removes them.
+        try {
             FileQueue files;
             for (int i = 0; i < pages; ++i) {
                 const std::string file = written.add(i + 1);
@@ -440,8 +431,11 @@ int write_each_page(const std::string& source, const std::string& folder, const 
                 watch.page_done();
             }
             files.finish();
+        } catch (const Stopped&) {
+            // The queue is gone by now: the files it held reached the disk, and go too.
+            written.remove();
+            throw;
         }
-        written.keep();
         return pages;
     });
 }

@@ -28,8 +28,8 @@ void write_pages(const std::string& source, const std::vector<int>& pages, const
 
 /// Writes every page of `source` to its own file in `folder` (made when missing);
 /// gives the page count. `password` and `progress` as for write_listed_pages, `progress`
-/// hearing the pages done. Throws PdfError; a stop or a failure leaves none of the
-/// document's page files, and no folder made for them.
+/// hearing the pages done. Throws PdfError; a stop leaves none of the document's page
+/// files, and no folder made for them.
 int write_each_page(const std::string& source, const std::string& folder, const std::string& password = "",
                     PdfProgress* progress = nullptr);
 
