@@ -4,9 +4,13 @@
 #include <memory>
 
 #include "tk/dialogs.hpp"
+#include "tk/display_text.hpp"
 
 namespace helpers {
 namespace {
+
+// The heading's padding and a little air on either side of its text.
+constexpr int HEADING_ROOM = 20;
 
 tk::List file_types(const std::vector<std::pair<std::string, std::string>>& types)
 {
@@ -180,10 +184,17 @@ KeyedTreeview& table(tk::Widget& parent, const std::vector<std::pair<std::string
     std::reverse(keys.begin(), keys.end());
 
     KeyedTreeview& tv = frame.add<KeyedTreeview>({{"-columns", tk::List::of(keys)}, {"-show", "headings"}, {"-height", height}});
+    const std::string heading_font = tv.interp().call({"ttk::style", "lookup", "Treeview.Heading", "-font"});
     for (const auto& [key, heading] : cols) {
         tv.heading(key, {{"-text", heading}});
-        const auto width = widths.find(key);
-        tv.call({"column", key, "-width", width == widths.end() ? 110 : width->second, "-anchor", "center"});
+        const auto given = widths.find(key);
+        const int width = given == widths.end() ? 110 : given->second;
+        // A narrow window shrinks the columns, but never below their heading or half
+        // their width, so headings and the start of each path stay readable.
+        const int heading_width =
+            std::stoi(tv.interp().call({"font", "measure", heading_font.empty() ? "TkHeadingFont" : heading_font,
+                                        tk::shown_text(heading)})) + HEADING_ROOM;
+        tv.call({"column", key, "-width", width, "-minwidth", std::max(heading_width, width / 2), "-anchor", "center"});
     }
     tk::ttk::Scrollbar& bar = frame.add<tk::ttk::Scrollbar>({{"-orient", "vertical"}, {"-command", tv.path() + " yview"}});
     tv.configure({{"-yscrollcommand", bar.path() + " set"}});

@@ -7,6 +7,7 @@
 #include "common/brand.hpp"
 #include "common/brand_frame.hpp"
 #include "common/update_check.hpp"
+#include "common/window_place.hpp"
 #include "common/window_setup.hpp"
 #include "helpers/scroll_frame.hpp"
 #include "platform/desktop.hpp"
@@ -21,8 +22,7 @@ detail::DpiAwareFirst::DpiAwareFirst()
 ToolWindow::ToolWindow(ToolInfo tool) : T_(std::move(tool))
 {
     interp().call({"wm", "title", path(), T_.name + " — " + std::string(common::BRAND)});
-    interp().call({"wm", "geometry", path(), "1000x760"});
-    interp().call({"wm", "minsize", path(), 780, 540});
+    common::open_centred(*this, {1000, 760}, {780, 540});
     common::apply_style(*this);
     common::set_window_icon(*this);
     tk::Frame& left = common::brand_header(*this, T_.name, T_.category);
