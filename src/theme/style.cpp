@@ -72,7 +72,9 @@ std::vector<Style> styles_before_options()
           {"-darkcolor", {{"active", "#2F3441"}}}}},
         {"Accent.TButton",
          {{"-background", ACCENT}, {"-foreground", ON_ACCENT}, {"-bordercolor", ACCENT},
-          {"-lightcolor", ACCENT}, {"-darkcolor", ACCENT}, {"-font", bold10}},
+          {"-lightcolor", ACCENT}, {"-darkcolor", ACCENT}, {"-font", bold10},
+          // The focus ring in the accent colour would vanish on the accent.
+          {"-focuscolor", ON_ACCENT}},
          {{"-background", {{"disabled", "#5C5326"}, {"pressed", "#E6BC1F"}, {"active", ACCENT_HOVER}}},
           {"-foreground", {{"disabled", "#A39878"}}},
           {"-bordercolor", {{"active", ACCENT_HOVER}}},
@@ -129,7 +131,9 @@ std::vector<Style> styles_after_options()
     list.push_back({"Treeview",
                     {{"-background", PANEL}, {"-fieldbackground", PANEL}, {"-foreground", TEXT},
                      {"-rowheight", 30}, {"-bordercolor", LINE}, {"-lightcolor", PANEL}, {"-darkcolor", PANEL}},
-                    {{"-background", {{"selected", ACCENT}}}, {"-foreground", {{"selected", ON_ACCENT}}}}});
+                    {{"-background", {{"selected", ACCENT}}}, {"-foreground", {{"selected", ON_ACCENT}}},
+                     // A table that has the keys says so with its border, as a field does.
+                     {"-bordercolor", {{"focus", ACCENT}}}}});
     list.push_back({"Treeview.Heading",
                     {{"-background", PANEL2}, {"-foreground", MUTED}, {"-relief", "flat"},
                      {"-bordercolor", LINE}, {"-lightcolor", PANEL2}, {"-darkcolor", PANEL2},

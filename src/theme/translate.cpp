@@ -6,6 +6,7 @@
 #include <typeinfo>
 
 #include "theme/colour_maps.hpp"
+#include "theme/keyboard.hpp"
 #include "theme/style.hpp"
 #include "tk/classic.hpp"
 #include "tk/hooks.hpp"
@@ -114,6 +115,7 @@ void install()
     hooks.root_created = [](tk::Root& root) {
         try {
             style(root);
+            keyboard(root);
         } catch (const tk::Error&) {
             // The root stays usable with whatever styles were set before the error.
         }

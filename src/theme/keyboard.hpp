@@ -1,0 +1,12 @@
+#pragma once
+// The keys every window of the family answers the same way.
+
+#include "tk/widget.hpp"
+
+namespace theme {
+
+/// Enter presses the focused button as Space does; Tab leaves a text box as it leaves
+/// every other widget.
+void keyboard(tk::Root& root);
+
+}  // namespace theme
