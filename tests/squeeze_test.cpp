@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/bidi.hpp"
 #include "platform/process.hpp"
 #include "platform/temp_name.hpp"
 #include "support/files.hpp"
@@ -93,7 +94,7 @@ double mean_difference(const std::vector<unsigned char>& a, const std::vector<un
 TEST(SqueezeMessage, SizesAndRounding)
 {
     EXPECT_EQ(tools_files::PageSqueeze::done_text({"/d/r - مضغوط.pdf", 1000000, 250000}),
-              "خلصنا ✔\nقبل: 976.6 KB  ←  بعد: 244.1 KB  (وفّرنا 75%)\n/d/r - مضغوط.pdf");
+              "خلصنا ✔\nقبل: 976.6 KB  ←  بعد: 244.1 KB  (وفّرنا 75%)\n" + platform::isolated_path("/d/r - مضغوط.pdf"));
     EXPECT_NE(tools_files::PageSqueeze::done_text({"o", 1000, 375}).find("(وفّرنا 62%)"), std::string::npos)
         << "62.5 goes to the even 62";
     EXPECT_NE(tools_files::PageSqueeze::done_text({"o", 1000, 365}).find("(وفّرنا 64%)"), std::string::npos)

@@ -2,6 +2,7 @@
 
 #include <fribidi.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace platform {
@@ -140,6 +141,14 @@ std::u32string isolate_paths(const std::u32string& line)
     std::u32string out;
     size_t i = 0;
     while (i < line.size()) {
+        // A piece the program marked as a path is one, whatever it holds.
+        if (line[i] == LEFT_TO_RIGHT_ISOLATE) {
+            size_t end = line.find(POP_DIRECTIONAL_ISOLATE, i);
+            end = end == std::u32string::npos ? line.size() : end;
+            out += isolated(line.substr(i + 1, end - i - 1));
+            i = std::min(end + 1, line.size());
+            continue;
+        }
         if (path_begins(line, i)) {
             const size_t end = path_end(line, i);
             if (end > i) {
@@ -226,6 +235,11 @@ bool has_right_to_left(const std::string& text)
         if (right_to_left(c))
             return true;
     return false;
+}
+
+std::string isolated_path(const std::string& path)
+{
+    return to_utf8(std::u32string(1, LEFT_TO_RIGHT_ISOLATE)) + path + to_utf8(std::u32string(1, POP_DIRECTIONAL_ISOLATE));
 }
 
 std::string with_paths_isolated(const std::string& line)

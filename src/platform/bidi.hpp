@@ -11,8 +11,13 @@ enum class Direction { from_text, right_to_left, left_to_right };
 /// True when `text` holds a right-to-left letter (Arabic, Hebrew and their presentation forms).
 bool has_right_to_left(const std::string& text);
 
-/// `line` with each path, address and file name in it made one left-to-right piece: put
-/// between U+2066 and U+2069, with U+200E after each folder separator.
+/// `path` marked as one left-to-right piece for the text it goes into: what the reader
+/// sees, whatever it holds (spaces, Arabic, dashes). Read back without its marks.
+std::string isolated_path(const std::string& path);
+
+/// `line` with each path, address and file name in it, and each piece marked by
+/// isolated_path, made one left-to-right piece: put between U+2066 and U+2069, with
+/// U+200E after each folder separator.
 std::string with_paths_isolated(const std::string& line);
 /// `text` without the marks that with_paths_isolated adds.
 std::string without_isolates(const std::string& text);

@@ -121,7 +121,8 @@ std::string Text::get(std::string_view from, std::string_view to)
         if (i + 1 < rows.size())
             logical += soft.contains(line) ? " " : "\n";
     }
-    return logical;
+    // The marks around a path are for showing it, not part of the text.
+    return platform::without_isolates(logical);
 }
 
 void Text::rewrap()

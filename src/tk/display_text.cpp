@@ -100,7 +100,8 @@ std::vector<std::string> split_at_spaces(const std::string& text)
     }
 }
 
-// The line split at the spaces that are not inside a path.
+// The line split at the spaces that are not inside a path. The units are the line's own
+// characters: the marks a path was given by the program stay, none are added.
 std::vector<std::string> units_of(const std::string& line)
 {
     const std::string isolated = platform::with_paths_isolated(line);
@@ -108,19 +109,27 @@ std::vector<std::string> units_of(const std::string& line)
     std::vector<std::string> units;
     std::string unit;
     int depth = 0;
-    for (size_t i = 0; i < isolated.size(); ++i) {
+    size_t from_line = 0;  // where the next character of `line` is in `line`
+    for (size_t i = 0; i < isolated.size();) {
+        size_t size = 1;
+        while (i + size < isolated.size() && (static_cast<unsigned char>(isolated[i + size]) & 0xC0) == 0x80)
+            ++size;
         if (isolated.compare(i, opens.size(), opens) == 0)
             ++depth;
         else if (isolated.compare(i, closes.size(), closes) == 0)
             depth = std::max(0, depth - 1);
+        const bool own = line.compare(from_line, size, isolated, i, size) == 0;
+        if (own)
+            from_line += size;
         if (isolated[i] == ' ' && depth == 0) {
-            units.push_back(platform::without_isolates(unit));
+            units.push_back(unit);
             unit.clear();
-        } else {
-            unit += isolated[i];
+        } else if (own) {
+            unit.append(isolated, i, size);
         }
+        i += size;
     }
-    units.push_back(platform::without_isolates(unit));
+    units.push_back(unit);
     return units;
 }
 

@@ -8,6 +8,7 @@
 #include "helpers/form.hpp"
 #include "helpers/run_bg.hpp"
 #include "helpers/system.hpp"
+#include "platform/bidi.hpp"
 #include "platform/utf8_path.hpp"
 #include "tk/message_box.hpp"
 #include "tools_files/pdf/errors.hpp"
@@ -78,7 +79,7 @@ private:
         const std::string path = files_[index_];
         std::string shown = busy_;
         if (several())
-            shown = lines_ + busy_ + " " + file_name(path) + " (ملف " + std::to_string(index_ + 1) + " من " +
+            shown = lines_ + busy_ + " " + platform::isolated_path(file_name(path)) + " (ملف " + std::to_string(index_ + 1) + " من " +
                     std::to_string(files_.size()) + ")";
         helpers::set_text(box_, shown);
         progress_ = std::make_shared<PdfProgress>();
@@ -202,7 +203,7 @@ std::string file_line(const std::string& path, const FileOutcome& outcome)
     for (char& c : text)
         if (c == '\n')
             c = ' ';
-    return file_name(path) + ": " + text;
+    return platform::isolated_path(file_name(path)) + ": " + text;
 }
 
 void run_files(tk::Text& box, tk::ttk::Button& button, tk::ttk::Button& stop, const std::vector<std::string>& files,

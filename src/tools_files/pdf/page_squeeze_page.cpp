@@ -7,6 +7,7 @@
 #include "helpers/file_drop.hpp"
 #include "helpers/numbers.hpp"
 #include "helpers/system.hpp"
+#include "platform/bidi.hpp"
 #include "platform/utf8_path.hpp"
 #include "tools_files/pdf/file_run.hpp"
 #include "tools_files/pdf/given_files.hpp"
@@ -35,7 +36,7 @@ std::string PageSqueeze::done_text(const SqueezeResult& r)
     char saved[32];
     std::snprintf(saved, sizeof saved, "%.0f", std::nearbyint((1 - b / a) * 100));
     return "خلصنا ✔\nقبل: " + helpers::human(a) + "  ←  بعد: " + helpers::human(b) + "  (وفّرنا " + saved + "%)\n" +
-           r.output;
+           platform::isolated_path(r.output);
 }
 
 void PageSqueeze::build(tk::Widget& p)
