@@ -77,7 +77,7 @@ TEST(FailuresFile, BlockNamesEachFailureUnderTheRunsLine)
     EXPECT_EQ(tools_files::failures_block(line, result, line.size() + second - 1),
               line + named.substr(0, first) + "  و 4 كمان\r\n");
     result.failures.clear();
-    EXPECT_EQ(tools_files::failures_block(line, result), line + "  5 ملف أساميهم مش متسجلة\r\n");
+    EXPECT_EQ(tools_files::failures_block(line, result), line + "  5 ملفات أساميهم مش متسجلة\r\n");
 }
 
 TEST(FailuresFile, KeepsTheNewestWholeBlocksWithinItsLimit)

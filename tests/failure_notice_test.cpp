@@ -167,7 +167,7 @@ TEST_F(FailureNotice, EachKindOfFailureNamesTheFolderAndWhatHappened)
         {"disk missing", src, gone, "النسخة الاحتياطية ماتعملتش", "الهارد مش موجود: " + gone, 1},
         {"source missing", gone, dst, "النسخة الاحتياطية ماتعملتش", "الفولدر الأصلي مش موجود: " + gone, 1},
         {"copy failed", src, work / "in-the-way", "النسخة الاحتياطية وقفت", "معرفتش أعمل فولدر", 1},
-        {"files failed", src, dst, "فيه ملفات ماتنسختش", "مقدرناش ننسخ 1 ملف من " + src, 0},
+        {"files failed", src, dst, "فيه ملفات ماتنسختش", "مقدرناش ننسخ ملف واحد من " + src, 0},
     };
     ASSERT_EQ(mkfifo((src + "/pipe").c_str(), 0600), 0);  // a file that no copy can take
     for (const Case& c : cases) {
@@ -186,18 +186,18 @@ TEST(FailedFilesNotice, NamesTheFirstWithItsCauseAndCountsTheRest)
     tools_files::CopyResult result{0, 0, 3, 0, "/media/usb/صور", {}};
     result.failures = {{"رحلة/pipe", FailureKind::not_a_file, {}}, {"b.txt", FailureKind::vanished, {}}};
     const std::string file = "/home/sara/.config/Quillnest/data/backup_failures.txt";
-    const std::string counted = "مقدرناش ننسخ 3 ملف من /home/sara/صور إلى /media/usb";
+    const std::string counted = "مقدرناش ننسخ 3 ملفات من /home/sara/صور إلى /media/usb";
     EXPECT_EQ(tools_files::failed_files_notice("/home/sara/صور", "/media/usb", result, file),
               counted + "\n/home/sara/صور/رحلة/pipe: ده مش ملف عادي (اختصار لحاجة مش موجودة أو جهاز)\nو 2 كمان، "
                         "كلهم مكتوبين في: " + file);
     result.failed = 1;
     result.failures.resize(1);
     EXPECT_EQ(tools_files::failed_files_notice("/home/sara/صور", "/media/usb", result, ""),
-              "مقدرناش ننسخ 1 ملف من /home/sara/صور إلى /media/usb\n/home/sara/صور/رحلة/pipe: ده مش ملف عادي "
+              "مقدرناش ننسخ ملف واحد من /home/sara/صور إلى /media/usb\n/home/sara/صور/رحلة/pipe: ده مش ملف عادي "
               "(اختصار لحاجة مش موجودة أو جهاز)");
     result.failures.clear();
     EXPECT_EQ(tools_files::failed_files_notice("/home/sara/صور", "/media/usb", result, file),
-              "مقدرناش ننسخ 1 ملف من /home/sara/صور إلى /media/usb") << "nothing named, nothing more to say";
+              "مقدرناش ننسخ ملف واحد من /home/sara/صور إلى /media/usb") << "nothing named, nothing more to say";
 }
 
 }  // namespace

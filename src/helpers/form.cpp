@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "helpers/counts.hpp"
 #include "tk/dialogs.hpp"
 #include "tk/display_text.hpp"
 
@@ -20,14 +21,10 @@ tk::List file_types(const std::vector<std::pair<std::string, std::string>>& type
     return filetypes;
 }
 
-// "ملف تاني", "ملفين", "3 ملفات" .. "10 ملفات", then "11 ملف": Arabic counts its nouns so.
+// "ملف تاني" (one more reads so after a path), then "ملفين", "3 ملفات", "11 ملف".
 std::string more_files(size_t more)
 {
-    if (more == 1)
-        return "ملف تاني";
-    if (more == 2)
-        return "ملفين";
-    return std::to_string(more) + (more <= 10 ? " ملفات" : " ملف");
+    return more == 1 ? "ملف تاني" : counted(more, FILES);
 }
 
 // What the field shows for several files: the first path, then "+" and how many more.

@@ -94,7 +94,7 @@ TEST_F(BackupPage, ImmediateCopyEndToEnd)
     page.now();
     EXPECT_EQ(result(), "جاري النسخ...");
     pump(400ms);
-    EXPECT_EQ(result(), "خلصنا ✔ اتنسخ 2 ملف (3.0 B)\nملفات متغيرتش: 0\nملفات مقدرناش ننسخها: 0\nالنسخة في: " + dst +
+    EXPECT_EQ(result(), "خلصنا ✔ اتنسخ ملفين (3.0 B)\nملفات متغيرتش: 0\nملفات مقدرناش ننسخها: 0\nالنسخة في: " + dst +
                             "/مهم");
     EXPECT_EQ(test::read_file(dst + "/مهم/ب.txt"), "bb");
     EXPECT_FALSE(test::exists(home / "Quillnest/data/backup_log.txt")) << "the window's copy writes no log";
@@ -114,7 +114,7 @@ TEST_F(BackupPage, FailedFilesListedUnderTheCounts)
     tools_files::CopyResult copied{1, 0, 25, 1, dst + "/مهم", {}};
     for (int i = 0; i < 22; ++i)
         copied.failures.push_back({"رحلة/صورة " + std::to_string(i) + ".jpg", tools_files::FailureKind::not_a_file, {}});
-    std::string expected = "خلصنا ✔ اتنسخ 1 ملف (1.0 B)\nملفات متغيرتش: 0\nملفات مقدرناش ننسخها: 25\nالنسخة في: " + dst +
+    std::string expected = "خلصنا ✔ اتنسخ ملف واحد (1.0 B)\nملفات متغيرتش: 0\nملفات مقدرناش ننسخها: 25\nالنسخة في: " + dst +
                            "/مهم\nاللي ماتنسخش:";
     for (int i = 0; i < 20; ++i)
         expected += "\n• " + src + "/رحلة/صورة " + std::to_string(i) + ".jpg  ده مش ملف عادي (اختصار لحاجة مش موجودة أو جهاز)";
@@ -198,7 +198,7 @@ TEST_F(BackupPage, FolderChecksBeforeAnyWork)
             << c.from << " -> " << c.to;
     }
     pump(400ms);
-    EXPECT_NE(result().find("اتنسخ 2 ملف"), std::string::npos) << result();
+    EXPECT_NE(result().find("اتنسخ ملفين"), std::string::npos) << result();
 }
 
 TEST_F(BackupPage, TimesAsTypedAndAsTheSchedulerWantsThem)

@@ -87,14 +87,14 @@ TEST_F(RightToLeft, ResultBoxTableAndEntriesReadBackLogical)
     page.now();
     pump(400ms);
     const std::string logical = page.out->get("1.0", "end-1c");
-    EXPECT_EQ(logical.rfind("خلصنا ✔ اتنسخ 1 ملف (3.0 B)\n", 0), 0u) << logical;
+    EXPECT_EQ(logical.rfind("خلصنا ✔ اتنسخ ملف واحد (3.0 B)\n", 0), 0u) << logical;
     const std::string drawn = page.out->call({"get", "1.0", "end-1c"});
-    EXPECT_EQ(drawn.substr(0, drawn.find('\n')), platform::display_order("خلصنا ✔ اتنسخ 1 ملف (3.0 B)"));
+    EXPECT_EQ(drawn.substr(0, drawn.find('\n')), platform::display_order("خلصنا ✔ اتنسخ ملف واحد (3.0 B)"));
 
     // The selection copied gives the lines as written.
     page.out->call({"tag", "add", "sel", "1.0", "2.0"});
     page.out->interp().call({"event", "generate", page.out->path(), "<<Copy>>"});
-    EXPECT_EQ(eval("clipboard get"), "خلصنا ✔ اتنسخ 1 ملف (3.0 B)\n");
+    EXPECT_EQ(eval("clipboard get"), "خلصنا ✔ اتنسخ ملف واحد (3.0 B)\n");
 
     // The folder field shows its display form; the program reads what was written.
     tk::Widget& entry = field(2);

@@ -26,6 +26,7 @@ add_executable(quillnest_tests
   display_order_test.cpp
   folder_shelter_headless_test.cpp
   html_references_test.cpp
+  counts_test.cpp
   numbers_test.cpp
   system_errors_test.cpp
   temp_name_test.cpp)

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "helpers/counts.hpp"
 #include "helpers/data_files.hpp"
 #include "platform/utf8_path.hpp"
 
@@ -165,7 +166,7 @@ std::string failures_block(const std::string& line, const CopyResult& result, st
     if (failed > named && named > 0)
         block += "  و " + std::to_string(failed - named) + " كمان\r\n";
     else if (failed > named)
-        block += "  " + std::to_string(failed) + " ملف أساميهم مش متسجلة\r\n";
+        block += "  " + helpers::counted(failed, helpers::FILES) + " أساميهم مش متسجلة\r\n";
     return block;
 }
 

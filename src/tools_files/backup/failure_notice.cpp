@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "helpers/counts.hpp"
 #include "platform/loadable.hpp"
 #include "platform/path_style.hpp"
 #include "standalone/window_part.hpp"
@@ -27,7 +28,7 @@ void tell_person(const std::string& title, const std::string& body)
 std::string failed_files_notice(const std::string& src, const std::string& dst, const CopyResult& result,
                                 const std::string& failures_file)
 {
-    std::string text = "مقدرناش ننسخ " + std::to_string(result.failed) + " ملف من " + src + " إلى " + dst;
+    std::string text = "مقدرناش ننسخ " + helpers::counted(result.failed, helpers::FILES) + " من " + src + " إلى " + dst;
     if (result.failures.empty())
         return text;
     // The notification service takes only valid UTF-8, and a line break would split the name.

@@ -7,6 +7,7 @@
 #include "common/system_errors.hpp"
 #include "common/unicode_text.hpp"
 #include "helpers/autostart.hpp"
+#include "helpers/counts.hpp"
 #include "helpers/form.hpp"
 #include "helpers/numbers.hpp"
 #include "helpers/run_bg.hpp"
@@ -53,7 +54,7 @@ std::string absolute_folder(const std::string& path)
 
 std::string counts_text(std::uint64_t copied, std::uint64_t size, std::uint64_t skipped, std::uint64_t failed)
 {
-    return "اتنسخ " + std::to_string(copied) + " ملف (" + helpers::human(static_cast<double>(size)) +
+    return "اتنسخ " + helpers::counted(copied, helpers::FILES) + " (" + helpers::human(static_cast<double>(size)) +
            ")\nملفات متغيرتش: " + std::to_string(skipped) + "\nملفات مقدرناش ننسخها: " + std::to_string(failed);
 }
 
@@ -212,7 +213,7 @@ std::optional<Jobs> FolderShelter::jobs()
     }
     const Jobs rebuilt = jobs_from_tasks(platform::scheduler().list(std::string(TASK_PREFIX)));
     std::string note = "قايمة النسخ التلقائي كانت بايظة ومتقريتش، فحطّيتها على جنب باسم:\n" + aside +
-                       "\nورجّعت " + std::to_string(rebuilt.size()) + " نسخة تلقائي من جدول النظام.";
+                       "\nورجّعت " + helpers::counted(rebuilt.size(), helpers::COPIES) + " تلقائي من جدول النظام.";
     try {
         save_jobs(rebuilt);
     } catch (const std::exception& e) {
