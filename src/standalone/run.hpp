@@ -25,7 +25,7 @@ int run(const std::vector<std::string>& args)
     case Mode::Window:
         break;
     }
-    return open_window(tool_info<T>(args.empty() ? std::string() : args.front()));
+    return open_window(tool_info<T>(args));
 }
 
 }  // namespace standalone

@@ -27,10 +27,11 @@ concept HasHeadless = Tool<T> && requires(const std::vector<std::string>& args) 
     { T::headless(args) } -> std::same_as<int>;
 };
 
-/// A tool whose page can start with a file: the window's first argument, which is what a
-/// file manager's "Open with" passes. The tool decides whether it names a file of its kind.
+/// A tool whose page can start with files: the window's arguments, which is what a file
+/// manager's "Open with" passes, one per chosen file. The tool decides whether each names
+/// a file of its kind.
 template <class T>
-concept OpensFile = Tool<T> && requires(T tool, const std::string& path) { tool.open_file(path); };
+concept OpensFiles = Tool<T> && requires(T tool, const std::vector<std::string>& paths) { tool.open_files(paths); };
 
 /// A tool with a hidden background mode behind `--background`.
 template <class T>

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "helpers/scroll_frame.hpp"
 #include "standalone/tool.hpp"
@@ -21,17 +22,17 @@ struct ToolInfo {
     std::function<std::shared_ptr<void>(tk::Widget& parent)> build_page;
 };
 
-/// Tool T for the window; a tool that opens files starts its page with `file` when given.
+/// Tool T for the window; a tool that opens files starts its page with `files` when given.
 template <Tool T>
-ToolInfo tool_info(std::string file = {})
+ToolInfo tool_info(std::vector<std::string> files = {})
 {
     return {std::string(product_id<T>()), std::string(T::name), std::string(T::category),
-            [file](tk::Widget& parent) -> std::shared_ptr<void> {
+            [files](tk::Widget& parent) -> std::shared_ptr<void> {
                 auto tool = std::make_shared<T>();
                 tool->build(parent);
-                if constexpr (OpensFile<T>) {
-                    if (!file.empty())
-                        tool->open_file(file);
+                if constexpr (OpensFiles<T>) {
+                    if (!files.empty())
+                        tool->open_files(files);
                 }
                 return tool;
             }};

@@ -354,12 +354,12 @@ TEST_F(WindowTest, PdfToolStartsWithTheFileItIsGiven)
         {"--backup", false},
     };
     for (const auto& [argument, chosen] : cases) {
-        window = std::make_unique<standalone::ToolWindow>(standalone::tool_info<tools_files::PageCutter>(argument));
+        window = std::make_unique<standalone::ToolWindow>(standalone::tool_info<tools_files::PageCutter>({argument}));
         // The count comes from a worker thread: wait for it where one is expected.
         pump(100ms);
-        for (int i = 0; i < 50 && chosen && !find_text(*window, "الملف فيه 4 صفحة"); ++i)
+        for (int i = 0; i < 50 && chosen && !find_text(*window, "الملف فيه 4 صفحات"); ++i)
             pump(100ms);
-        EXPECT_EQ(find_text(*window, "الملف فيه 4 صفحة") != nullptr, chosen) << argument;
+        EXPECT_EQ(find_text(*window, "الملف فيه 4 صفحات") != nullptr, chosen) << argument;
         window.reset();
     }
 }
