@@ -109,12 +109,27 @@ TEST(ParsePage, LinesTagsAndDonateWords)
         {"mark and code", "<p><mark>x</mark><code>y</code> | https://a.example</p>", {{"xy", "https://a.example"}}, ""},
         {"line separators", "a | https://a.example\u2028b | https://b.example\rc | https://c.example",
          {{"a", "https://a.example"}, {"b", "https://b.example"}, {"c", "https://c.example"}}, ""},
+        // In a URL "&" begins a query's next name: only references closed by ";" are decoded there.
+        {"references in a url", "<p>حقوق &copy 2026 | https://s.example/?q=1&region=eg&not=2&amp;x=1&#038;y&#38z</p>",
+         {{"حقوق © 2026", "https://s.example/?q=1&region=eg&not=2&x=1&y&#38z"}}, ""},
     };
     for (const auto& c : cases) {
         const common::PageLinks page = common::_parse_page(c.html);
         EXPECT_EQ(page.links, c.links) << c.what;
         EXPECT_EQ(page.donate_url, c.donate) << c.what;
     }
+}
+
+// A broken or hostile page: every "<" that never closes is read once, not to the page's end again.
+TEST(ParsePage, UnclosedTagsTakeOnePass)
+{
+    std::string html = "<p>a | https://a.example</p>";
+    for (int i = 0; i < 400000; ++i)
+        html += "<b";
+    const auto start = std::chrono::steady_clock::now();
+    const common::PageLinks page = common::_parse_page(html);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(page.links, (Links{{"a", "https://a.example"}}));
 }
 
 // The page as WordPress sends it after its typography filter: dashes, quotes, "x" and "..."

@@ -77,6 +77,12 @@ TEST_F(CheckUpdate, AnswersOfTheSite)
         {"not an object", {200, R"(["1.2"])"}, std::nullopt},
         {"long version", {200, R"({"ok": true, "version": "2.0.0.0-abcdefghijklmnopq"})"}, std::nullopt},
         {"cut version", {200, R"({"ok": true, "version": "2.0.000000000000000000009"})"}, "2.0.0000000000000000"},
+        {"200,000 nested arrays", {200, std::string(200000, '[') + std::string(200000, ']')}, std::nullopt},
+        {"nested too deep inside", {200, R"({"ok": true, "version": "1.2", "x": )" + std::string(65, '[') +
+                                             std::string(65, ']') + "}"}, std::nullopt},
+        {"brackets and escaped quotes inside strings",
+         {200, R"({"ok": true, "version": "1.2", "notes": "\"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["})"},
+         "1.2"},
     };
     for (const auto& c : cases) {
         peer.answer(version, c.answer);

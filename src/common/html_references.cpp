@@ -60,7 +60,7 @@ int digit_value(char c, bool hex)
 }
 
 // A numeric reference at `at` (just after "&#"); gives the characters it used, or 0.
-size_t decode_number(std::string_view text, size_t at, std::string& out)
+size_t decode_number(std::string_view text, size_t at, References which, std::string& out)
 {
     const bool hex = at < text.size() && (text[at] == 'x' || text[at] == 'X');
     size_t i = at + (hex ? 1 : 0);
@@ -72,13 +72,15 @@ size_t decode_number(std::string_view text, size_t at, std::string& out)
         return 0;
     if (i < text.size() && text[i] == ';')
         ++i;
+    else if (which == References::closed)
+        return 0;
     const char32_t c = replace_invalid(n);
     out += to_utf8(std::u32string_view(&c, 1));
     return i - at;
 }
 
 // A named reference at `at` (just after "&"); gives the characters it used, or 0.
-size_t decode_name(std::string_view text, size_t at, std::string& out)
+size_t decode_name(std::string_view text, size_t at, References which, std::string& out)
 {
     size_t end = at;
     while (end < text.size() && end - at < LONGEST_NAME && is_alnum(text[end]))
@@ -89,6 +91,8 @@ size_t decode_name(std::string_view text, size_t at, std::string& out)
             return end + 1 - at;
         }
     }
+    if (which == References::closed)
+        return 0;
     // The legacy names stand without ";": the longest one that starts here.
     for (size_t length = end - at; length > 0; --length) {
         if (const Reference* r = find(text.substr(at, length))) {
@@ -101,7 +105,7 @@ size_t decode_name(std::string_view text, size_t at, std::string& out)
 
 }  // namespace
 
-std::string decode_html_references(std::string_view text)
+std::string decode_html_references(std::string_view text, References which)
 {
     std::string out;
     out.reserve(text.size());
@@ -114,7 +118,7 @@ std::string decode_html_references(std::string_view text)
         }
         out += text.substr(i, amp - i);
         const bool number = amp + 1 < text.size() && text[amp + 1] == '#';
-        const size_t used = number ? decode_number(text, amp + 2, out) : decode_name(text, amp + 1, out);
+        const size_t used = number ? decode_number(text, amp + 2, which, out) : decode_name(text, amp + 1, which, out);
         if (used == 0) {
             out += '&';
             i = amp + 1;

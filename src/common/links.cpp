@@ -42,12 +42,26 @@ std::string text_member(const json& object, const char* key)
     return it == object.end() ? "" : helpers::as_text(*it);
 }
 
-// "[^>]*>" after a tag name at `at`: the position after the ">", or npos.
-size_t tag_end(const std::string& html, size_t at)
-{
-    size_t close = html.find('>', at);
-    return close == std::string::npos ? close : close + 1;
-}
+// "[^>]*>" after a tag name: the position after the next ">", or npos. Each ">" is looked
+// for once, so a page full of "<" that never close is read in one pass, not once per "<".
+class TagEnds {
+public:
+    explicit TagEnds(const std::string& html) : html_(html) {}
+    /// Asked for positions that never go back.
+    size_t after(size_t at)
+    {
+        if (!looked_ || (close_ != std::string::npos && close_ < at)) {
+            close_ = html_.find('>', at);
+            looked_ = true;
+        }
+        return close_ == std::string::npos ? close_ : close_ + 1;
+    }
+
+private:
+    const std::string& html_;
+    bool looked_ = false;
+    size_t close_ = std::string::npos;
+};
 
 // Whether the text at `at` goes on with a letter, digit or underscore of any script, so that
 // a name such as "aé" or "bل" is another tag's, not an inline element's.
@@ -58,7 +72,7 @@ bool word_goes_on(const std::string& html, size_t at)
 }
 
 // The end of the inline element's tag that starts at `at` ("</?(a|span|...)\b[^>]*>"), or npos.
-size_t inline_tag_end(const std::string& html, size_t at)
+size_t inline_tag_end(const std::string& html, size_t at, TagEnds& ends)
 {
     static const std::string_view INLINE[] = {"a", "span", "strong", "b", "em", "i", "code", "mark"};
     const size_t name_at = at + 1 + (at + 1 < html.size() && html[at + 1] == '/');
@@ -66,7 +80,7 @@ size_t inline_tag_end(const std::string& html, size_t at)
         const size_t after = name_at + name.size();
         if (html.compare(name_at, name.size(), name) == 0 &&
             !word_goes_on(html, after))
-            return tag_end(html, after);
+            return ends.after(after);
     }
     return std::string::npos;
 }
@@ -76,8 +90,9 @@ std::string drop_inline_tags(const std::string& html)
 {
     std::string out;
     out.reserve(html.size());
+    TagEnds ends(html);
     for (size_t i = 0; i < html.size();) {
-        const size_t end = html[i] == '<' ? inline_tag_end(html, i) : std::string::npos;
+        const size_t end = html[i] == '<' ? inline_tag_end(html, i, ends) : std::string::npos;
         if (end != std::string::npos) {
             i = end;
             continue;
@@ -92,9 +107,10 @@ std::string tags_to_line_feeds(const std::string& html)
 {
     std::string out;
     out.reserve(html.size());
+    TagEnds ends(html);
     for (size_t i = 0; i < html.size();) {
         if (html[i] == '<' && i + 1 < html.size() && html[i + 1] != '>') {
-            if (size_t end = tag_end(html, i + 1); end != std::string::npos) {
+            if (size_t end = ends.after(i + 1); end != std::string::npos) {
                 out += '\n';
                 i = end;
                 continue;
@@ -224,15 +240,16 @@ CurrentLinks current_links()
 
 PageLinks _parse_page(const std::string& html)
 {
-    const std::string text = decode_html_references(tags_to_line_feeds(drop_inline_tags(html)));
+    const std::string text = tags_to_line_feeds(drop_inline_tags(html));
     json links = json::array();
     std::string donate;
     for (const std::string& line : split_lines(text)) {
         const size_t bar = line.find('|');
         if (bar == std::string::npos)
             continue;
-        const std::string name = trim(line.substr(0, bar));
-        const std::string url = undo_typography(first_word(trim(line.substr(bar + 1))));
+        const std::string name = trim(decode_html_references(line.substr(0, bar)));
+        const std::string url = undo_typography(
+            first_word(trim(decode_html_references(line.substr(bar + 1), References::closed))));
         if (!url.starts_with("https://"))
             continue;
         if (names_donation(name))

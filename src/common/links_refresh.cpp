@@ -4,6 +4,7 @@
 #include <fstream>
 #include <thread>
 
+#include "common/bounded_json.hpp"
 #include "common/brand.hpp"
 #include "common/links.hpp"
 #include "common/site_api.hpp"
@@ -34,8 +35,10 @@ void refresh_links_online(std::function<void()> done)
             const HttpReply reply = site_api_get(url, agent, PAGE_TIMEOUT);
             if (!reply.connected || reply.status < 200 || reply.status > 299)
                 return;
-            const json pages = json::parse(reply.body);
-            const PageLinks page = _parse_page(pages.at(0).at("content").at("rendered").get<std::string>());
+            const std::optional<json> pages = parse_bounded_json(reply.body);
+            if (!pages)
+                return;
+            const PageLinks page = _parse_page(pages->at(0).at("content").at("rendered").get<std::string>());
             if (page.links.empty() && page.donate_url.empty())
                 return;
             std::ofstream out(platform::fs_path(path), std::ios::binary | std::ios::trunc);

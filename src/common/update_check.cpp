@@ -8,6 +8,7 @@
 #include <mutex>
 #include <thread>
 
+#include "common/bounded_json.hpp"
 #include "common/brand.hpp"
 #include "common/open_url.hpp"
 #include "common/site_api.hpp"
@@ -47,15 +48,6 @@ std::string percent_encode(const std::string& text, bool form)
         }
     }
     return out;
-}
-
-std::optional<json> parse_json(const std::string& body)
-{
-    try {
-        return json::parse(body);
-    } catch (...) {
-        return std::nullopt;
-    }
 }
 
 json failure(bool offline)
@@ -123,7 +115,7 @@ json _api(const std::string& method, const std::string& path, const Query& query
     const HttpReply reply = site_api_get(API() + path + "?" + encoded, "Brelvane-App", timeout);
     if (!reply.connected)
         return failure(true);
-    std::optional<json> value = parse_json(reply.body);
+    std::optional<json> value = parse_bounded_json(reply.body);
     const bool success = reply.status >= 200 && reply.status <= 299;
     if (value)
         return *value;
