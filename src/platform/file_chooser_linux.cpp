@@ -23,7 +23,6 @@ constexpr int PORTAL_CALL_MS = 5000;
 // The first version of the portal's chooser that chooses folders.
 constexpr guint32 FOLDER_VERSION = 3;
 constexpr guint32 RESPONSE_CHOSEN = 0;
-constexpr guint32 RESPONSE_CANCELLED = 1;
 
 constexpr const char* CHOOSER_PROGRAM = "zenity";
 // Between several chosen paths: absolute paths as GTK gives them never hold two slashes
@@ -70,7 +69,8 @@ private:
 
 struct PortalReply {
     bool ended = false;
-    guint32 response = 2;  // "other": the portal ended the request some other way
+    bool answered = false;  // the chooser's Response came, rather than the portal going
+    guint32 response = 2;
     std::vector<std::string> paths;
 };
 
@@ -100,6 +100,7 @@ void on_response(GDBusConnection*, const gchar*, const gchar*, const gchar*, con
     g_variant_get(parameters, "(u@a{sv})", &reply.response, &results);
     Variant owned(results);
     reply.paths = local_paths(results);
+    reply.answered = true;
     reply.ended = true;
 }
 
@@ -252,10 +253,13 @@ Choice portal_choice(const ChooserRequest& request)
 
     while (!reply.ended)
         g_main_context_iteration(context.get(), TRUE);
-    if (reply.response == RESPONSE_CANCELLED)
-        return std::vector<std::string>{};
-    if (reply.response != RESPONSE_CHOSEN)
+    // A portal that went away without answering showed nothing: the next chooser is tried.
+    if (!reply.answered)
         return std::nullopt;
+    // "Cancelled" (1) and "ended some other way" (2, what the GTK chooser answers to Escape
+    // or its window being closed) are both the person's no.
+    if (reply.response != RESPONSE_CHOSEN)
+        return std::vector<std::string>{};
     return reply.paths;
 }
 

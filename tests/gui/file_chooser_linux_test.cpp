@@ -120,6 +120,17 @@ protected:
         return args;
     }
 
+    // A bus that starts the real portal on demand, with what it hands the portal: the
+    // display, a GNOME desktop (so the GTK side is chosen) and a home of its own for its
+    // recent files.
+    std::unique_ptr<PrivateBus> portal_bus()
+    {
+        test::ScopedEnv home("HOME", dir.path().c_str());
+        return std::make_unique<PrivateBus>();
+    }
+    test::ScopedEnv desktop{"XDG_CURRENT_DESKTOP", "GNOME"};
+    test::ScopedEnv no_accessibility{"NO_AT_BRIDGE", "1"};
+
     // The "اختار" button of the last row in `page`.
     std::string button_of(tk::Widget& page)
     {
@@ -185,15 +196,7 @@ TEST_F(DesktopChooser, RealPortalGivesTheRowsTheArabicPathsGiven)
     std::filesystem::create_directories(folder);
     test::write_file(file, "%PDF-1.4\n");
 
-    // The portal runs with what the bus hands it when it starts it: the display, a GNOME
-    // desktop (so the GTK side is chosen) and a home of its own for its recent files.
-    test::ScopedEnv desktop("XDG_CURRENT_DESKTOP", "GNOME");
-    test::ScopedEnv no_accessibility("NO_AT_BRIDGE", "1");
-    std::unique_ptr<PrivateBus> bus;
-    {
-        test::ScopedEnv home("HOME", dir.path().c_str());
-        bus = std::make_unique<PrivateBus>();
-    }
+    std::unique_ptr<PrivateBus> bus = portal_bus();
     ASSERT_FALSE(bus->address().empty()) << "dbus-daemon did not start";
     ASSERT_TRUE(portal_answers(bus->address())) << "xdg-desktop-portal did not start on the private bus";
     test::ScopedEnv session("DBUS_SESSION_BUS_ADDRESS", bus->address().c_str());
@@ -240,6 +243,36 @@ TEST_F(DesktopChooser, RealPortalGivesTheRowsTheArabicPathsGiven)
         EXPECT_EQ(eval("tk busy status ."), "0") << "the window takes clicks again";
     }
     EXPECT_FALSE(test::exists(bin + "/argv")) << "the portal answered, the program was not needed";
+}
+
+// Escape in the GTK chooser ends the portal's request "some other way": still the
+// person's no, after which no other chooser opens.
+TEST_F(DesktopChooser, EscapeInThePortalsChooserIsACancel)
+{
+    std::unique_ptr<PrivateBus> bus = portal_bus();
+    ASSERT_TRUE(portal_answers(bus->address())) << "xdg-desktop-portal did not start on the private bus";
+    test::ScopedEnv session("DBUS_SESSION_BUS_ADDRESS", bus->address().c_str());
+    tk::ttk::Frame& page = root->add<tk::ttk::Frame>();
+    page.pack();
+    tk::StringVar& folder = helpers::pick_folder_row(page, "الفولدر المهم:");
+    folder.set("/home/sara/الصور");
+    std::uintptr_t shown = 0;
+    std::thread person([&] {
+        shown = std::strtoull(
+            output_of("timeout 60 xdotool search --sync --onlyvisible --name '^اختار فولدر$' | head -n 1").c_str(),
+            nullptr, 10);
+        if (shown == 0) {
+            bus->end();
+            return;
+        }
+        std::system(("xdotool windowfocus --sync " + std::to_string(shown) + " && sleep 0.5 && xdotool key Escape")
+                        .c_str());
+    });
+    root->interp().call({button_of(page), "invoke"});
+    person.join();
+    ASSERT_NE(shown, 0u) << "the portal's chooser did not show";
+    EXPECT_EQ(folder.get(), "/home/sara/الصور");
+    EXPECT_FALSE(test::exists(bin + "/argv")) << "no other chooser after the person's no";
 }
 
 TEST_F(DesktopChooser, WithoutAPortalTheChooserProgramAnswers)
