@@ -23,7 +23,7 @@ namespace {
 using namespace std::chrono_literals;
 
 struct Notice {
-    std::string app, title, body;
+    std::string app, icon, desktop_entry, title, body;
 };
 
 constexpr const char* SERVICE_XML = R"(<node><interface name="org.freedesktop.Notifications">
@@ -107,9 +107,13 @@ private:
         if (std::string(method) == "Notify") {
             const gchar *app = nullptr, *icon = nullptr, *title = nullptr, *body = nullptr;
             guint32 replaces = 0;
-            g_variant_get(parameters, "(&su&s&s&s@as@a{sv}i)", &app, &replaces, &icon, &title, &body, nullptr, nullptr,
+            GVariant* hints = nullptr;
+            g_variant_get(parameters, "(&su&s&s&s@as@a{sv}i)", &app, &replaces, &icon, &title, &body, nullptr, &hints,
                           nullptr);
-            static_cast<Listener*>(self)->notices.push_back({app, title, body});
+            const gchar* entry = "";
+            g_variant_lookup(hints, "desktop-entry", "&s", &entry);
+            static_cast<Listener*>(self)->notices.push_back({app, icon, entry, title, body});
+            g_variant_unref(hints);
         }
         g_dbus_method_invocation_return_value(invocation, g_variant_new("(u)", 1u));
     }
@@ -177,6 +181,10 @@ TEST_F(FailureNotice, EachKindOfFailureNamesTheFolderAndWhatHappened)
         EXPECT_EQ(listener.notices[0].title, c.title) << c.what;
         EXPECT_NE(listener.notices[0].body.find(c.says), std::string::npos) << listener.notices[0].body;
         EXPECT_NE(listener.notices[0].body.find(c.source), std::string::npos) << c.what;
+        // The desktop shows whose notice it is.
+        EXPECT_EQ(listener.notices[0].app, "FolderShelter") << c.what;
+        EXPECT_EQ(listener.notices[0].icon, "example.brelvane.Quillnest") << c.what;
+        EXPECT_EQ(listener.notices[0].desktop_entry, "example.brelvane.FolderShelter") << c.what;
     }
 }
 

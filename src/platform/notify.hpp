@@ -5,8 +5,9 @@
 
 namespace platform {
 
-/// Shows a notification with `title` and `body` to the person logged in; false when the
-/// desktop could not be reached (no session, no notification service).
+/// Shows a notification with `title` and `body` to the person logged in, in the running
+/// program's name and with its icon; false when the desktop could not be reached (no
+/// session, no notification service).
 bool notify(const std::string& title, const std::string& body);
 
 }  // namespace platform
