@@ -24,8 +24,10 @@ install(DIRECTORY ${linux_files}/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/ico
 # Debian keeps manual pages and the changelog compressed, without a name or a time inside.
 configure_file(${linux_files}/changelog.in ${made_files}/changelog @ONLY)
 configure_file(${linux_files}/copyright.in ${made_files}/copyright @ONLY)
+set(manual_pages FolderShelter.1 PageCutter.1 PageSqueeze.1)
 set(compressed)
-foreach(file ${linux_files}/FolderShelter.1 ${made_files}/changelog)
+foreach(file ${manual_pages} ${made_files}/changelog)
+  cmake_path(ABSOLUTE_PATH file BASE_DIRECTORY ${linux_files})
   get_filename_component(name ${file} NAME)
   add_custom_command(OUTPUT ${made_files}/${name}.gz
     COMMAND sh -c "gzip -9n < \"$0\" > \"$1\"" ${file} ${made_files}/${name}.gz
@@ -33,7 +35,9 @@ foreach(file ${linux_files}/FolderShelter.1 ${made_files}/changelog)
   list(APPEND compressed ${made_files}/${name}.gz)
 endforeach()
 add_custom_target(packaging_files ALL DEPENDS ${compressed})
-install(FILES ${made_files}/FolderShelter.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+list(TRANSFORM manual_pages APPEND .gz)
+list(TRANSFORM manual_pages PREPEND ${made_files}/)
+install(FILES ${manual_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${made_files}/changelog.gz ${made_files}/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quillnest)
 
 set(CPACK_GENERATOR DEB)

@@ -40,7 +40,8 @@ changelog_version=$(zcat "$root/usr/share/doc/quillnest/changelog.gz" | sed -n '
 for file in usr/bin/FolderShelter usr/bin/PageCutter usr/bin/PageSqueeze \
             usr/lib/quillnest/FolderShelter-window.so usr/share/quillnest/links.json \
             usr/share/quillnest/app.ico usr/share/quillnest/brand/logo_34.png \
-            usr/share/man/man1/FolderShelter.1.gz usr/share/doc/quillnest/copyright \
+            usr/share/man/man1/FolderShelter.1.gz usr/share/man/man1/PageCutter.1.gz \
+            usr/share/man/man1/PageSqueeze.1.gz usr/share/doc/quillnest/copyright \
             usr/share/icons/hicolor/48x48/apps/example.brelvane.Quillnest.png; do
     [ -f "$root/$file" ] || fail "$file is not installed"
 done

@@ -11,6 +11,9 @@ namespace standalone {
 
 enum class Mode { Background, Headless, Window };
 
+/// The first argument of the window-less run.
+inline constexpr const char* HEADLESS_OPTION = "--backup";
+
 /// The mode that `args` (the arguments after the program's path) select for tool T.
 /// The switches match exactly: no other letter case, no other spelling.
 template <Tool T>
@@ -23,7 +26,7 @@ Mode choose_mode(const std::vector<std::string>& args)
             return Mode::Background;
     }
     if constexpr (HasHeadless<T>) {
-        if (args[0] == "--backup")
+        if (args[0] == HEADLESS_OPTION)
             return Mode::Headless;
     }
     return Mode::Window;
