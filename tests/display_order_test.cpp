@@ -78,18 +78,14 @@ TEST(DisplayOrder, PathsAddressesAndFileNamesStayWholeLeftToRight)
         EXPECT_NE(shown.find(left_to_right_piece(c.piece)), std::string::npos) << c.line << "\n" << shown;
     }
     // A piece the program marks is whole whatever it holds: a file name with spaces and a
-    // dash, a path with words after it.
-    const std::pair<std::string, std::string> marked[] = {
-        {platform::isolated_path("صور - مضغوط.pdf") + ": خلصنا ✔", "صور - مضغوط.pdf"},
-        {"اتعمل " + platform::isolated_path("/home/sara/كتب/big - مضغوط.pdf") + " جنب الأصلي",
-         "/home/sara/كتب/big - مضغوط.pdf"},
-    };
-    for (const auto& [line, piece] : marked) {
-        const std::string shown = platform::display_order(line);
-        const std::string alone =
-            platform::display_order(platform::isolated_path(piece), platform::Direction::left_to_right);
-        EXPECT_NE(shown.find(alone), std::string::npos) << line << "\n" << shown;
-    }
+    // dash; a path with words after it, its Arabic folders in their order.
+    const std::string name = "صور - مضغوط.pdf";
+    EXPECT_NE(platform::display_order(platform::isolated_path(name) + ": خلصنا ✔")
+                  .find(platform::display_order(platform::isolated_path(name), platform::Direction::left_to_right)),
+              std::string::npos);
+    const std::string path = "/home/sara/كتب قديمة/صور/big - مضغوط.pdf";
+    const std::string shown_path = platform::display_order("اتعمل " + platform::isolated_path(path) + " جنب الأصلي");
+    EXPECT_NE(shown_path.find(left_to_right_piece(path)), std::string::npos) << shown_path;
     // The sentence around a path still reads right to left: its first word at the right end.
     const std::string shown = platform::display_order("النسخة في: /home/sara/الصور العائلية");
     EXPECT_TRUE(shown.ends_with(platform::display_order("النسخة"))) << shown;

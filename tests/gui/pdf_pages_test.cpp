@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/tk_fixture.hpp"
+#include "platform/bidi.hpp"
 #include "platform/desktop.hpp"
 #include "platform/utf8_path.hpp"
 #include "support/files.hpp"
@@ -298,6 +299,11 @@ TEST_F(PdfPage, SeveralFilesAreCompressedInTurn)
     ASSERT_EQ(lines.size(), 3u) << text;
     EXPECT_EQ(lines[0].rfind("صور.pdf: خلصنا ✔ قبل: ", 0), 0u) << lines[0];
     EXPECT_TRUE(lines[0].ends_with("%) صور - مضغوط.pdf")) << lines[0];
+    // The new file's name reads as one piece, dash, spaces and all.
+    const std::string drawn = page.out->call({"get", "1.0", "1.end"});
+    EXPECT_TRUE(drawn.starts_with(
+        platform::display_order(platform::isolated_path("صور - مضغوط.pdf"), platform::Direction::left_to_right)))
+        << drawn;
     EXPECT_EQ(lines[1], "tiny.pdf: الملف ده مضغوط أصلًا، مقدرناش نصغّره أكتر.");
     EXPECT_EQ(lines[2].rfind("gone.pdf: حصل خطأ: ", 0), 0u) << lines[2];
     EXPECT_TRUE(test::exists(dir / "صور - مضغوط.pdf"));
