@@ -1,6 +1,7 @@
 // Writes the PDF benchmark's corpus into the folder given: photos, scans, a palette
 // picture, CMYK, a picture with a soft mask, identical logos on many pages and a long
-// text report. Each picture fills an A4 page as far as its aspect allows.
+// text report. Each picture fills an A4 page as far as its aspect allows. Beside them, in
+// the folder "bomb", a file that inflates to 500 MB, for the peak memory of compression.
 
 #include <filesystem>
 #include <iostream>
@@ -25,5 +26,7 @@ int main(int argc, char** argv)
     test::make_image_pdf(dir + "/transparency.pdf", ImageKind::RgbSoftMask, 2400, 1600, 2, true);
     test::make_image_pdf(dir + "/logos.pdf", ImageKind::RgbFlate, 400, 300, 60, true);
     test::make_pdf(dir + "/report.pdf", {.pages = 120, .links = true, .shared_image = true, .user_password = ""});
+    std::filesystem::create_directories(dir + "/bomb");
+    test::make_bomb_pdf(dir + "/bomb/bomb.pdf");
     return 0;
 }

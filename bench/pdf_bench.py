@@ -4,7 +4,8 @@
 Compression at the middle level (quality 65, longest side 1600) against Ghostscript's
 pdfwrite with /ebook, over a corpus of photos, scans, palette and CMYK pictures,
 repeated logos and a long report: output/input size, time, and the mean SSIM of the
-first pages rendered by pdftoppm against the source's. The one-file-per-page split
+first pages rendered by pdftoppm against the source's. The peak memory of compressing
+a file that inflates to 500 MB, against Ghostscript's. The one-file-per-page split
 against qpdf --split-pages, on the corpus's report and on a small real document: time
 and total size. Words from pdftotext before and after.
 Names of Debian documentation packages given as arguments are installed now and their
@@ -164,6 +165,23 @@ def split_against_qpdf(src, label, repeat=3):
           f"size ours/it {size['ours'] / size[other]:.3f}x")
 
 
+def peak_memory(argv):
+    """The most memory one run held at once, in MB, and its time."""
+    start = time.perf_counter()
+    run = subprocess.run(["/usr/bin/time", "-f", "%M", *argv], check=True, stdout=subprocess.DEVNULL,
+                         stderr=subprocess.PIPE, text=True)
+    return int(run.stderr.strip().split("\n")[-1]) / 1024, time.perf_counter() - start
+
+
+def bomb_memory(bomb):
+    """Compression of a file that inflates to 500 MB, ours against Ghostscript /ebook."""
+    ours_mb, ours_s = peak_memory([os.path.join(BIN, "pdf_bench"), "squeeze", bomb, "65", "1600"])
+    gs_mb, gs_s = peak_memory(["gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pdfwrite",
+                               "-dPDFSETTINGS=/ebook", "-sOutputFile=" + bomb[:-4] + ".gs.pdf", bomb])
+    print(f"bomb (1 MB inflating to 500 MB): peak memory ours {ours_mb:.0f} MB in {ours_s:.1f} s, "
+          f"gs {gs_mb:.0f} MB in {gs_s:.1f} s (goal: ours <= 300 MB)")
+
+
 def debian_documents(packages, name=""):
     """The PDFs that Debian's documentation packages install (only those called `name` when
     given), each package installed now."""
@@ -187,6 +205,7 @@ def main():
         compare(sources)
         same_pixels(sources)
 
+        bomb_memory(os.path.join(work, "bomb", "bomb.pdf"))
         split_against_qpdf(os.path.join(work, "report.pdf"), "120 pages, made")
         small = os.path.join(work, "small.pdf")
         shutil.copy(debian_documents([SMALL_DOCUMENT[0]], SMALL_DOCUMENT[1])[0], small)

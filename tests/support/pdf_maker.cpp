@@ -1,5 +1,7 @@
 #include "support/pdf_maker.hpp"
 
+#include <qpdf/Pl_Buffer.hh>
+#include <qpdf/Pl_Flate.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -101,6 +103,19 @@ std::vector<QPDFObjectHandle> text_pages(QPDF& pdf, int count)
         helper.addPage(QPDFPageObjectHelper(pages.back()), false);
     }
     return pages;
+}
+
+// `megabytes` of `byte`, deflated: a few hundred KB.
+std::string deflated_run(char byte, int megabytes)
+{
+    Pl_Buffer packed("packed");
+    Pl_Flate deflate("deflate", &packed, Pl_Flate::a_deflate);
+    const std::string run(1 << 20, byte);
+    for (int i = 0; i < megabytes; ++i)
+        deflate.write(reinterpret_cast<const unsigned char*>(run.data()), run.size());
+    deflate.finish();
+    const std::shared_ptr<Buffer> bytes = packed.getBufferSharedPointer();
+    return {reinterpret_cast<const char*>(bytes->getBuffer()), bytes->getSize()};
 }
 
 }  // namespace
@@ -248,6 +263,28 @@ void make_form_pdf(const std::string& path, bool owner_protected)
     writer.setMinimumPDFVersion("1.7");
     if (owner_protected)
         protect(writer, "", true, false);
+    writer.write();
+}
+
+void make_bomb_pdf(const std::string& path)
+{
+    QPDF pdf;
+    pdf.emptyPDF();
+    QPDFObjectHandle image = pdf.newStream();
+    image.replaceStreamData(deflated_run('\0', 400), QPDFObjectHandle::newName("/FlateDecode"),
+                            QPDFObjectHandle::newNull());
+    image.replaceDict(QPDFObjectHandle::parse(
+        "<< /Type /XObject /Subtype /Image /Width 1000 /Height 1000 /ColorSpace /DeviceGray /BitsPerComponent 8 >>"));
+    QPDFObjectHandle content = pdf.newStream();
+    content.replaceStreamData(deflated_run(' ', 100), QPDFObjectHandle::newName("/FlateDecode"),
+                              QPDFObjectHandle::newNull());
+    QPDFObjectHandle page = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] >>"));
+    page.replaceKey("/Contents", content);
+    page.replaceKey("/Resources", QPDFObjectHandle::parse("<< /XObject << >> >>"));
+    page.getKey("/Resources").getKey("/XObject").replaceKey("/Im0", image);
+    QPDFPageDocumentHelper(pdf).addPage(page, false);
+    QPDFWriter writer(pdf, path.c_str());
+    writer.setStreamDataMode(qpdf_s_preserve);
     writer.write();
 }
 

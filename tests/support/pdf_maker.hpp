@@ -54,6 +54,11 @@ void make_hyperref_pdf(const std::string& path);
 /// owner protection.
 void make_form_pdf(const std::string& path, bool owner_protected);
 
+/// Writes a one-page PDF of 1 MB that inflates to 500 MB: a picture of 1,000 × 1,000 grey
+/// samples whose data inflates to 400 MB, drawn by a page whose content inflates to
+/// 100 MB of spaces.
+void make_bomb_pdf(const std::string& path);
+
 /// Writes a PDF whose page tree holds its one page `levels` nodes down.
 void make_deep_pdf(const std::string& path, int levels);
 
