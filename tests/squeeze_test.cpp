@@ -393,7 +393,7 @@ TEST(PdfOutput, AStopLeavesNoFileOfTheDocumentInHand)
 {
     test::TempDir dir;
     const std::string source = dir / "كتاب.pdf";
-    test::make_pdf(source, {.pages = 1000});
+    test::make_pdf(source, {.pages = 1000, .links = false, .shared_image = false, .user_password = ""});
     const auto names = [&] {
         std::vector<std::string> found;
         for (const auto& entry : std::filesystem::directory_iterator(dir.path()))

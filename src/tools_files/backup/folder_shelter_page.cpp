@@ -20,6 +20,7 @@
 #include "tk/message_box.hpp"
 #include "tools_files/backup/backup_log.hpp"
 #include "tools_files/backup/backup_paths.hpp"
+#include "tools_files/backup/daily_jobs.hpp"
 #include "tools_files/backup/folder_shelter.hpp"
 #include "tools_files/backup/job_list.hpp"
 #include "tools_files/backup/job_lock.hpp"
@@ -87,16 +88,6 @@ std::string progress_message(const CopyProgress& p)
 void set_enabled(tk::Widget& button, bool on)
 {
     button.call({"state", on ? "!disabled" : "disabled"});
-}
-
-// The catch-up at logon is there while at least one daily backup is.
-void keep_catch_up_entry(bool wanted)
-{
-    const std::string name = helpers::autostart_name(FolderShelter::id);
-    if (wanted)
-        platform::write_autostart(name, platform::executable_path(), catch_up_arguments());
-    else
-        platform::remove_autostart(name);
 }
 
 }  // namespace
@@ -199,28 +190,12 @@ void FolderShelter::stop()
 
 std::optional<Jobs> FolderShelter::jobs()
 {
-    if (std::optional<Jobs> jobs = read_jobs())
-        return jobs;
-    // Kept aside, never overwritten: it may name tasks that still run.
-    std::string aside;
-    try {
-        aside = keep_jobs_aside(platform::local_time(std::time(nullptr)));
-    } catch (const std::exception& e) {
-        helpers::error_box(*out, "قايمة النسخ التلقائي (" + std::string(JOBS_FILE) +
-                                     ") بايظة، ومعرفتش أحطها على جنب عشان أعمل واحدة جديدة:\n" +
-                                     common::error_text(e));
-        return std::nullopt;
-    }
-    const Jobs rebuilt = jobs_from_tasks(platform::scheduler().list(std::string(TASK_PREFIX)));
-    std::string note = "قايمة النسخ التلقائي كانت بايظة ومتقريتش، فحطّيتها على جنب باسم:\n" + aside +
-                       "\nورجّعت " + helpers::counted(rebuilt.size(), helpers::COPIES) + " تلقائي من جدول النظام.";
-    try {
-        save_jobs(rebuilt);
-    } catch (const std::exception& e) {
-        note += "\nبس معرفتش أحفظ القايمة الجديدة: " + common::error_text(e);
-    }
-    helpers::set_text(*out, note);
-    return rebuilt;
+    LoadedJobs loaded = DailyJobs(platform::scheduler()).load(platform::local_time(std::time(nullptr)));
+    if (!loaded.jobs)
+        helpers::error_box(*out, loaded.message);
+    else if (!loaded.message.empty())
+        helpers::set_text(*out, loaded.message);
+    return std::move(loaded.jobs);
 }
 
 void FolderShelter::show_selected_run()
@@ -253,39 +228,14 @@ void FolderShelter::schedule()
         helpers::error_box(*out, "اكتب الساعة كده: 21:00");
         return;
     }
-    std::optional<Jobs> loaded = jobs();
-    if (!loaded)
-        return;
-    Jobs& list = *loaded;
-    const std::string task = task_name(list.size() + 1, platform::local_time(std::time(nullptr)));
-    platform::DailyScheduler& daily = platform::scheduler();
-    const platform::ScheduleResult made =
-        daily.create(task, padded_time(at), platform::executable_path(), daily_run_arguments(from, to));
-    if (made.exit_code != 0) {
-        helpers::error_box(*out, daily.refusal_heading() + (made.err.empty() ? made.out : made.err));
-        return;
-    }
-    list.push_back(make_job(task, from, to, at));
-    try {
-        save_jobs(list);
-    } catch (const std::exception& e) {
-        helpers::error_box(*out, "النسخ التلقائي اتسجّل، بس معرفتش أحفظه في القايمة (" + common::error_text(e) +
-                            ").\nاسم المهمة لو حبيت تشيلها بإيدك: " + task);
+    const JobsOutcome added =
+        DailyJobs(platform::scheduler()).add(from, to, at, platform::local_time(std::time(nullptr)));
+    if (!added.done) {
+        helpers::error_box(*out, added.message);
         return;
     }
     refresh();
-    std::string message = "هيتعمل نسخة كل يوم الساعة " + at +
-                          " ✔\n(لو الجهاز كان مقفول وقتها، النسخة هتتعمل أول ما تفتحه وتدخل عليه)";
-    try {
-        keep_catch_up_entry(true);
-    } catch (const std::exception& e) {
-        message = "هيتعمل نسخة كل يوم الساعة " + at +
-                  " ✔\n(لازم الجهاز يكون شغال وقتها: معرفتش أخلي اليوم اللي يفوت يتعوّض لما تفتح الجهاز: " +
-                  common::error_text(e) + ")";
-    }
-    if (!daily.runs_tasks())
-        message += "\n\nخلي بالك: خدمة الجدولة (cron) مش شغالة على الجهاز، ولازم تشغّلها عشان النسخ اليومي يحصل.";
-    helpers::info_box(*out, message);
+    helpers::info_box(*out, added.message);
 }
 
 void FolderShelter::unschedule()
@@ -293,28 +243,14 @@ void FolderShelter::unschedule()
     const std::vector<std::string> selected = tv->interp().split_list(tv->call({"selection"}));
     if (selected.empty())
         return;
-    const std::optional<Jobs> loaded = jobs();
-    if (!loaded)
-        return;
-    const std::string& task = selected.front();
-    platform::scheduler().remove(task);
-    Jobs kept = Jobs::array();
-    bool any_job = false;
-    for (const Jobs& entry : *loaded) {
-        if (is_job(entry) && entry["task"] == task)
-            continue;
-        kept.push_back(entry);
-        any_job = any_job || is_job(entry);
-    }
-    try {
-        save_jobs(kept);
-    } catch (const std::exception& e) {
-        helpers::error_box(*out, "النسخ التلقائي اتلغى، بس معرفتش أشيله من القايمة (" + common::error_text(e) +
-                                     ").\nاسم المهمة: " + task);
+    const JobsOutcome removed =
+        DailyJobs(platform::scheduler()).remove(selected.front(), platform::local_time(std::time(nullptr)));
+    if (!removed.done) {
+        helpers::error_box(*out, removed.message);
         return;
     }
-    if (!any_job)
-        keep_catch_up_entry(false);
+    // What the box said was about the cancelled job.
+    helpers::set_text(*out, removed.message);
     refresh();
 }
 
