@@ -37,6 +37,30 @@ TEST(ScheduleRules, TaskName)
     EXPECT_EQ(tools_files::task_name(3, at), "Quillnest Backup 3-090507");
 }
 
+TEST(ScheduleRules, NextRunIsTodayWhileItsMinuteIsToComeElseTomorrow)
+{
+    const auto at = [](int year, int month, int day, int hour, int minute) {
+        std::tm t{};
+        t.tm_year = year - 1900;
+        t.tm_mon = month - 1;
+        t.tm_mday = day;
+        t.tm_hour = hour;
+        t.tm_min = minute;
+        return t;
+    };
+    struct Case {
+        const char* time;
+        std::tm now;
+        const char* next;
+    };
+    for (const Case& c : {Case{"21:00", at(2026, 12, 14, 20, 59), "2026-12-14 21:00"},
+                          Case{"21:00", at(2026, 12, 14, 21, 0), "2026-12-15 21:00"},
+                          Case{"7:05", at(2026, 12, 14, 23, 30), "2026-12-15 07:05"},
+                          Case{"0:00", at(2026, 12, 31, 9, 0), "2027-01-01 00:00"},
+                          Case{"23:59", at(2027, 2, 28, 23, 59), "2027-03-01 23:59"}})
+        EXPECT_EQ(tools_files::next_run_text(c.time, c.now), c.next) << c.time;
+}
+
 TEST(ScheduleRules, DestinationInsideTheSource)
 {
     struct Case {

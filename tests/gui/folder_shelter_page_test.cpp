@@ -283,7 +283,7 @@ TEST_F(BackupPage, OddJobListEntries)
     page.refresh();
     EXPECT_EQ(rows(), std::vector<std::string>{"Quillnest Backup 1-010101"});
     EXPECT_EQ(page.tv->interp().split_list(page.tv->call({"item", "Quillnest Backup 1-010101", "-values"})),
-              (std::vector<std::string>{"", "", "", "/a"}));
+              (std::vector<std::string>{"", "", "", "", "/a"}));
     page.tv->call({"selection", "set", tk::List::of({"Quillnest Backup 1-010101"})});
     page.unschedule();
     EXPECT_EQ(jobs(), json::parse(R"([7, {"src": "no task"}, "text"])"));
@@ -406,6 +406,58 @@ TEST_F(BackupPage, LastRunOfEachJobFromTheLog)
     eval("wm geometry . 1000x760+0+0; pack [winfo parent " + page.out->path() + "] -fill both -expand 1");
     pump(300ms);
     EXPECT_TRUE(test::screenshot(root->interp(), ".", "backup_page_last_run.png"));
+}
+
+// The open window follows the daily runs: a job whose run went wrong comes first, in the
+// warning colour, with why; the next opening says so at once; the result box speaks only
+// of the folders chosen now.
+TEST_F(BackupPage, TheTableFollowsTheLogAndTellsWhatWentWrong)
+{
+    const std::string photos = work / "صور";
+    std::filesystem::create_directories(photos);
+    fill(src, dst);
+    page.schedule();
+    fill(photos, dst, "7:30");
+    page.schedule();
+    ASSERT_EQ(rows().size(), 2u);
+    const std::string first = rows()[0], second = rows()[1];
+    const auto cells = [&](const std::string& task) {
+        return root->interp().split_list(page.tv->call({"item", task, "-values"}));
+    };
+    EXPECT_EQ(tk::logical_text(cells(second).at(1)).substr(10), " 07:30") << "the next run's date and time";
+
+    test::write_file(home / "Quillnest/data/backup_log.txt",
+                     "2026-12-14 21:00  " + src + " -> " + dst + "  نسخ 2، متغيرش 0، فشل 0\r\n" +
+                         "2026-12-15 07:30  " + photos + " -> " + dst + "  الهارد مش موجود\r\n");
+    for (int i = 0; i < 50 && rows().at(0) != second; ++i)
+        pump(100ms);
+    EXPECT_EQ(rows(), (std::vector<std::string>{second, first})) << "the job that went wrong first";
+    EXPECT_EQ(tk::logical_text(cells(second).at(0)), "2026-12-15 07:30  الهارد مش موجود");
+    EXPECT_EQ(page.tv->call({"item", second, "-tags"}), "went_wrong");
+    EXPECT_EQ(page.tv->call({"item", first, "-tags"}), "");
+    EXPECT_EQ(page.tv->call({"tag", "configure", "went_wrong", "-foreground"}), "#F87171");
+
+    // Opened again: told at once, once.
+    boxes.clear();
+    tools_files::FolderShelter again;
+    again.build(root->add<tk::ttk::Frame>());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].message.find("2026-12-15 07:30  " + photos + " -> " + dst + "  الهارد مش موجود"),
+              std::string::npos)
+        << boxes[0].message;
+    EXPECT_EQ(boxes[0].message.find(src + " ->"), std::string::npos) << "a run that went well is no news";
+    tools_files::FolderShelter third;
+    third.build(root->add<tk::ttk::Frame>());
+    EXPECT_EQ(boxes.size(), 1u);
+
+    page.tv->call({"selection", "set", tk::List::of({second})});
+    pump(50ms);
+    EXPECT_NE(result(), "");
+    page.unschedule();
+    EXPECT_EQ(result(), "") << "nothing said of a job that is gone";
+    helpers::set_text(*page.out, "خلصنا ✔");
+    page.src->set(photos);
+    EXPECT_EQ(result(), "") << "another folder, another result";
 }
 
 TEST_F(BackupPage, InformationSaysWhenNoCronServiceRuns)

@@ -38,8 +38,14 @@ struct FolderShelter {
     void schedule();
     /// Cancels the daily backup selected in the table.
     void unschedule();
-    /// Fills the table from the job list.
+    /// Fills the table from the job list: each job's next run and last run, the jobs whose
+    /// last run went wrong first and in the warning colour; the selection stays.
     void refresh();
+    /// Refreshes the table whenever a run writes the log, while the page is there.
+    void watch_log();
+    /// Tells, in an error box, of each job whose daily run went wrong since the window last
+    /// opened, and where the failed files are named.
+    void tell_what_went_wrong();
     /// Stops the copy that runs, after the file in hand.
     void stop();
     /// The job list; when it cannot be read, it is kept aside, rebuilt from the system's

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <map>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -8,6 +9,7 @@
 #include "common/unicode_text.hpp"
 #include "helpers/autostart.hpp"
 #include "helpers/counts.hpp"
+#include "helpers/data_files.hpp"
 #include "helpers/form.hpp"
 #include "helpers/numbers.hpp"
 #include "helpers/run_bg.hpp"
@@ -17,7 +19,9 @@
 #include "platform/scheduler.hpp"
 #include "platform/session.hpp"
 #include "platform/utf8_path.hpp"
+#include "theme/palette.hpp"
 #include "tk/message_box.hpp"
+#include "tk/poll.hpp"
 #include "tools_files/backup/backup_log.hpp"
 #include "tools_files/backup/backup_paths.hpp"
 #include "tools_files/backup/daily_jobs.hpp"
@@ -57,6 +61,23 @@ std::string counts_text(std::uint64_t copied, std::uint64_t size, std::uint64_t 
 {
     return "اتنسخ " + helpers::counted(copied, helpers::FILES) + " (" + helpers::human(static_cast<double>(size)) +
            ")\nملفات متغيرتش: " + std::to_string(skipped) + "\nملفات مقدرناش ننسخها: " + std::to_string(failed);
+}
+
+// Rows of jobs whose last run went wrong stand out in this tag's colour.
+constexpr const char* WENT_WRONG_TAG = "went_wrong";
+// How often the open window looks whether a daily run wrote the log.
+constexpr int LOG_WATCH_MS = 3000;
+// How much of the log the window had when it last opened: runs after it are news.
+constexpr const char* LOG_SEEN_FILE = "backup_log_seen.json";
+
+// What changes when a run writes the log: its size and time.
+std::string log_stamp()
+{
+    std::error_code ec;
+    const std::filesystem::path log = platform::fs_path(helpers::data_path(BACKUP_LOG));
+    const auto size = std::filesystem::file_size(log, ec);
+    const auto time = std::filesystem::last_write_time(log, ec);
+    return ec ? "" : std::to_string(size) + "@" + std::to_string(time.time_since_epoch().count());
 }
 
 // The result box names this many failed files and counts the rest.
@@ -117,14 +138,24 @@ void FolderShelter::build(tk::Widget& p)
         .pack({{"-side", "right"}});
 
     p.add<tk::ttk::Label>({{"-text", "النسخ التلقائي المتسجّل:"}}).pack({{"-anchor", "e"}, {"-pady", "10 0"}});
-    tv = &helpers::table(p, {{"src", "الفولدر"}, {"dst", "بيتنسخ في"}, {"time", "الساعة"}, {"last", "آخر مرة"}}, 5,
-                         {{"src", 260}, {"dst", 260}, {"time", 70}, {"last", 190}});
+    tv = &helpers::table(
+        p, {{"src", "الفولدر"}, {"dst", "بيتنسخ في"}, {"time", "الساعة"}, {"next", "المرة الجاية"}, {"last", "آخر مرة"}},
+        5, {{"src", 220}, {"dst", 220}, {"time", 60}, {"next", 130}, {"last", 190}});
+    tv->call({"tag", "configure", WENT_WRONG_TAG, "-foreground", std::string(theme::BAD)});
     tv->bind("<<TreeviewSelect>>", [this](const tk::Event&) { show_selected_run(); });
     tk::ttk::Button& cancel = p.add<tk::ttk::Button>({{"-text", "الغي النسخ التلقائي المحدد"}});
     cancel.configure({{"-command", cancel.command([this] { unschedule(); })}});
     cancel.pack({{"-anchor", "e"}});
     out = &helpers::result_box(p, 5);
+    // Another pair of folders: what the box said was about the last one.
+    for (tk::StringVar* folder : {src, dst})
+        folder->on_write([this] {
+            if (!running)
+                helpers::set_text(*out, "");
+        });
     refresh();
+    tell_what_went_wrong();
+    watch_log();
 }
 
 std::string FolderShelter::result_text(const CopyResult& r, const std::string& source, bool stopped)
@@ -256,26 +287,93 @@ void FolderShelter::unschedule()
 
 void FolderShelter::refresh()
 {
+    const std::vector<std::string> selected = tv->interp().split_list(tv->call({"selection"}));
     tv->call({"delete", tk::List::of(tv->interp().split_list(tv->call({"children", ""})))});
     const std::optional<Jobs> list = jobs();
     if (!list)
         return;
     const std::string log = read_backup_log();
+    const std::tm now = platform::local_time(std::time(nullptr));
+    struct Row {
+        std::map<std::string, std::string> values;
+        std::string task;
+        bool went_wrong = false;
+    };
+    std::vector<Row> rows;
     for (const Jobs& job : *list) {
         if (!is_job(job))
             continue;
         const std::string from = job_text(job, "src");
         const std::string to = job_text(job, "dst");
+        const std::string at = job_text(job, "time");
         const std::optional<LoggedRun> run = last_run(log, from, to);
+        rows.push_back({{{"src", from},
+                         {"dst", to},
+                         {"time", at},
+                         {"next", valid_time(at) ? next_run_text(at, now) : ""},
+                         {"last", run ? last_run_text(*run) : ""}},
+                        job_text(job, "task"),
+                        run && went_wrong(*run)});
+    }
+    // A job that needs the person's eye comes first, where it is seen without scrolling.
+    std::stable_partition(rows.begin(), rows.end(), [](const Row& row) { return row.went_wrong; });
+    for (const Row& row : rows) {
         try {
-            helpers::tv_insert(*tv,
-                               {{"src", from}, {"dst", to}, {"time", job_text(job, "time")},
-                                {"last", run ? last_run_text(*run) : ""}},
-                               job_text(job, "task"));
+            helpers::tv_insert(*tv, row.values, row.task,
+                               row.went_wrong ? std::vector<std::string>{WENT_WRONG_TAG} : std::vector<std::string>{});
         } catch (const tk::Error&) {
             // A second job of the same task name: the table shows the first.
         }
     }
+    if (!selected.empty() && tv->call({"exists", selected.front()}) == "1")
+        tv->call({"selection", "set", tk::List::of({selected.front()})});
+}
+
+void FolderShelter::watch_log()
+{
+    // The daily runs write the log while the window is open: the table follows it.
+    auto seen = std::make_shared<std::string>(log_stamp());
+    tk::poll_until(*tv, LOG_WATCH_MS, LOG_WATCH_MS, -1, [this, seen] {
+        if (std::string stamp = log_stamp(); stamp != *seen) {
+            *seen = std::move(stamp);
+            refresh();
+        }
+        return false;
+    });
+}
+
+void FolderShelter::tell_what_went_wrong()
+{
+    const std::string log = read_backup_log();
+    const nlohmann::json seen = helpers::load_json(LOG_SEEN_FILE, nlohmann::json::object());
+    const std::optional<Jobs> list = read_jobs();
+    try {
+        helpers::save_json(LOG_SEEN_FILE, nlohmann::json{{"bytes", log.size()}});
+    } catch (const std::exception&) {
+        // Not remembered: the same news is told again at the next opening, which is no harm.
+    }
+    // The first opening has nothing to compare with; a shorter log is another log.
+    if (!seen.contains("bytes") || !seen["bytes"].is_number_unsigned() || !list)
+        return;
+    const size_t from = seen["bytes"].get<size_t>();
+    if (from >= log.size())
+        return;
+    const std::string news = log.substr(from);
+    std::string told;
+    for (const Jobs& job : *list) {
+        if (!is_job(job))
+            continue;
+        const std::optional<LoggedRun> run = last_run(news, job_text(job, "src"), job_text(job, "dst"));
+        if (run && went_wrong(*run))
+            told += "\n• " + run->line;
+    }
+    if (told.empty())
+        return;
+    const std::string failures = helpers::data_path(BACKUP_FAILURES);
+    helpers::error_box(*out, "النسخ التلقائي ماخلصش زي ما كان لازم من آخر مرة فتحت البرنامج:" + told +
+                                 (std::filesystem::exists(platform::fs_path(failures))
+                                      ? "\n\nأسماء الملفات اللي ماتنسختش وسببها في:\n" + failures
+                                      : ""));
 }
 
 }  // namespace tools_files

@@ -84,6 +84,11 @@ std::optional<LoggedRun> last_run(const std::string& log, const std::string& src
     return last;
 }
 
+bool went_wrong(const LoggedRun& run)
+{
+    return run.failed > 0 || run.not_copied == MISSING_DISK || run.not_copied == MISSING_SOURCE;
+}
+
 std::string last_run_text(const LoggedRun& run)
 {
     const std::string when = run.line.substr(0, TIME_LENGTH);

@@ -30,6 +30,10 @@ std::string read_backup_log();
 std::optional<LoggedRun> last_run(const std::string& log, const std::string& src, const std::string& dst,
                                   bool copies_only = false);
 
+/// True for a run that failed files or found its disk or its source missing; a run left
+/// to another one of the same folders did not go wrong.
+bool went_wrong(const LoggedRun& run);
+
 /// "YYYY-MM-DD HH:MM  تمام", "… فشل N", or the time and why the run copied nothing
 /// ("… الهارد مش موجود").
 std::string last_run_text(const LoggedRun& run);

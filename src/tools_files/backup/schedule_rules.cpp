@@ -1,6 +1,8 @@
 #include "tools_files/backup/schedule_rules.hpp"
 
 #include <cstdio>
+#include <ctime>
+#include <tuple>
 
 #include "tools_files/backup/backup_paths.hpp"
 #include "tools_files/backup/folder_shelter.hpp"
@@ -31,6 +33,24 @@ bool valid_time(const std::string& time)
 std::string padded_time(const std::string& time)
 {
     return time.size() >= 5 ? time : std::string(5 - time.size(), '0') + time;
+}
+
+std::string next_run_text(const std::string& time, const std::tm& now)
+{
+    const size_t colon = time.find(':');
+    std::tm next = now;
+    next.tm_hour = std::stoi(time.substr(0, colon));
+    next.tm_min = std::stoi(time.substr(colon + 1));
+    next.tm_sec = 0;
+    if (std::tie(next.tm_hour, next.tm_min) <= std::tie(now.tm_hour, now.tm_min))
+        ++next.tm_mday;
+    // The calendar's own arithmetic carries the day over a month's or a year's end.
+    next.tm_isdst = -1;
+    std::mktime(&next);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", next.tm_year + 1900, next.tm_mon + 1, next.tm_mday,
+                  next.tm_hour, next.tm_min);
+    return text;
 }
 
 std::string task_name(size_t number, const std::tm& registered)

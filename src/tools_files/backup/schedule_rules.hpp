@@ -12,6 +12,9 @@ namespace tools_files {
 bool valid_time(const std::string& time);
 /// `time` filled on the left with "0" to five characters: "7:05" -> "07:05".
 std::string padded_time(const std::string& time);
+/// When a job registered at `time` ("H:MM" or "HH:MM", valid) runs next after `now`, as
+/// "YYYY-MM-DD HH:MM": today when that minute is still to come, else tomorrow.
+std::string next_run_text(const std::string& time, const std::tm& now);
 /// "Quillnest Backup {number}-{HHMMSS}".
 std::string task_name(size_t number, const std::tm& registered);
 /// True when `dst` is `src` or lies inside it, comparing normalised path components.
