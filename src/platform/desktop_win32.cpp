@@ -8,6 +8,7 @@
 #include "platform/bidi.hpp"
 #include "platform/desktop.hpp"
 #include "platform/process.hpp"
+#include "platform/system_programs_win32.hpp"
 #include "platform/utf8_path.hpp"
 #include "platform/wide_text_win32.hpp"
 
@@ -43,7 +44,8 @@ void dpi_aware()
 void show_in_folder(const std::string& path)
 {
     // Explorer's window is shown normally: not started through the hidden-window path.
-    std::wstring line = L"explorer /select,\"" + wide_from_utf8(normalised(path)) + L"\"";
+    std::wstring line = L"\"" + wide_from_utf8(windows_folder_program("explorer.exe")) + L"\" /select,\"" +
+                        wide_from_utf8(normalised(path)) + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
@@ -88,7 +90,7 @@ bool run_as_admin(const std::string& program, const std::string& parameters)
 
 bool admin_cmd(const std::string& command, bool keep_open)
 {
-    return run_as_admin("cmd.exe", std::string(keep_open ? "/k" : "/c") + " chcp 65001 >nul & " + command +
+    return run_as_admin(system_program("cmd.exe"), std::string(keep_open ? "/k" : "/c") + " chcp 65001 >nul & " + command +
                                        " & echo. & echo ===== خلص - تقدر تقفل الشباك ده =====");
 }
 

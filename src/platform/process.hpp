@@ -24,8 +24,9 @@ ProcessResult run_captured(const std::string& program, const std::vector<std::st
 /// Runs `command` through the system's command shell (cmd.exe /c, or /bin/sh -c).
 ProcessResult run_shell_captured(const std::string& command, std::chrono::milliseconds limit);
 
-/// The PowerShell program: powershell on Windows, pwsh (PowerShell for Linux) elsewhere.
-const char* powershell_program();
+/// The PowerShell program: Windows PowerShell by its full path, pwsh (PowerShell for Linux)
+/// elsewhere.
+std::string powershell_program();
 
 /// Starts `program` with `args` as a process of its own, without a console window and
 /// without waiting; throws std::system_error when it cannot be started.

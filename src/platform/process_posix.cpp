@@ -121,7 +121,7 @@ ProcessResult run_captured(const std::string& program, const std::vector<std::st
     return result;
 }
 
-const char* powershell_program()
+std::string powershell_program()
 {
     return "pwsh";
 }

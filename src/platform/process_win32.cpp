@@ -7,6 +7,7 @@
 
 #include "platform/command_line.hpp"
 #include "platform/process.hpp"
+#include "platform/system_programs_win32.hpp"
 #include "platform/wide_text_win32.hpp"
 
 namespace platform {
@@ -134,14 +135,14 @@ ProcessResult run_captured(const std::string& program, const std::vector<std::st
     return result;
 }
 
-const char* powershell_program()
+std::string powershell_program()
 {
-    return "powershell";
+    return system_program("WindowsPowerShell\\v1.0\\powershell.exe");
 }
 
 ProcessResult run_shell_captured(const std::string& command, std::chrono::milliseconds limit)
 {
-    return run_captured("cmd.exe", {"/c", command}, "", limit);
+    return run_captured(system_program("cmd.exe"), {"/c", command}, "", limit);
 }
 
 void start_detached(const std::string& program, const std::vector<std::string>& args)

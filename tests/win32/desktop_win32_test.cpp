@@ -74,8 +74,9 @@ TEST(FileManager, ShowsTheFileSelected)
     platform::show_in_folder(file);
     const std::vector<std::string> lines = stand_ins.lines(20s);
     ASSERT_EQ(lines.size(), 1u);
-    // Explorer reads the rest of its command line itself: one /select, then the path in quotes.
-    EXPECT_EQ(lines[0], "explorer /select,\"" +
+    // Explorer, by its full path, reads the rest of its command line itself: one /select,
+    // then the path in quotes.
+    EXPECT_EQ(lines[0], "\"" STAND_INS_DIR "\\explorer.exe\" /select,\"" +
                             platform::utf8_string(platform::fs_path(file).lexically_normal().make_preferred()) + "\"");
 }
 

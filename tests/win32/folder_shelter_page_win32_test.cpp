@@ -15,6 +15,7 @@
 #include "tk/variable.hpp"
 #include "tools_files/backup/folder_shelter.hpp"
 #include "win32/stand_ins.hpp"
+#include "win32/task_definition.hpp"
 
 namespace {
 
@@ -89,9 +90,14 @@ TEST_F(BackupPageOnWindows, RegisteredTaskRunsThisProgramOnTheChosenFolders)
     ASSERT_EQ(lines.size(), 1u);
     const std::vector<std::string> words = test::command_line_words(lines[0]);
     EXPECT_EQ(option_value(words, "/tn"), list[0]["task"]);
-    EXPECT_EQ(option_value(words, "/st"), "21:05");
-    const std::vector<std::string> task = test::command_line_words(option_value(words, "/tr"));
-    ASSERT_EQ(task.size(), 6u) << lines[0];
+    test::TaskDefinition definition = test::read_task_definition(stand_ins.task_definition_file(0));
+    ASSERT_TRUE(definition.read);
+    EXPECT_TRUE(definition.text["Task/Triggers/CalendarTrigger/StartBoundary"].ends_with("T21:05:00"));
+    std::vector<std::string> task{definition.text["Task/Actions/Exec/Command"]};
+    for (const std::string& word :
+         platform::arguments_of(platform::wide_from_utf8("x " + definition.text["Task/Actions/Exec/Arguments"])))
+        task.push_back(word);
+    ASSERT_EQ(task.size(), 6u) << definition.text["Task/Actions/Exec/Arguments"];
     EXPECT_TRUE(std::filesystem::equivalent(platform::fs_path(task[0]), platform::fs_path(test::program_path())));
     const std::vector<std::string> folders{"--backup", src, work.path() + "\\usb"};
     EXPECT_EQ(std::vector<std::string>(task.begin() + 1, task.begin() + 4), folders)

@@ -9,21 +9,17 @@
 #include <thread>
 #include <vector>
 
+#include "platform/system_programs_win32.hpp"
 #include "platform/wide_text_win32.hpp"
 #include "support/files.hpp"
 
 namespace test {
 
-/// Makes the stand-ins folder the working folder, where Windows looks for a program
-/// before its own folders, and records the stand-ins' command lines in a fresh file.
+/// Makes the program take Windows' own programs from the stand-ins folder, and records the
+/// stand-ins' command lines in a fresh file.
 class StandIns {
 public:
-    StandIns()
-    {
-        GetCurrentDirectoryW(MAX_PATH, saved_);
-        SetCurrentDirectoryW(platform::wide_from_utf8(STAND_INS_DIR).c_str());
-    }
-    ~StandIns() { SetCurrentDirectoryW(saved_); }
+    StandIns() = default;
     StandIns(const StandIns&) = delete;
     StandIns& operator=(const StandIns&) = delete;
 
@@ -32,7 +28,9 @@ public:
     std::vector<std::string> lines(std::chrono::milliseconds wait = std::chrono::milliseconds(0)) const
     {
         const auto until = std::chrono::steady_clock::now() + wait;
-        while (!exists(record_file) && std::chrono::steady_clock::now() < until)
+        // The file appears before its first line is written.
+        while ((!exists(record_file) || read_file(record_file).find('\n') == std::string::npos) &&
+               std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         std::vector<std::string> result;
         if (!exists(record_file))
@@ -43,12 +41,15 @@ public:
         return result;
     }
 
+    /// The task definition that the stand-in started as line `line` (from 0) was given.
+    std::string task_definition_file(size_t line) const { return record_file + "-" + std::to_string(line) + ".xml"; }
+
     TempDir dir;
     std::string record_file = dir / "record.txt";
 
 private:
-    wchar_t saved_[MAX_PATH] = {};
     ScopedEnv record_{"STAND_IN_RECORD", record_file.c_str()};
+    ScopedEnv programs_{platform::SYSTEM_PROGRAMS_SETTING, STAND_INS_DIR};
 };
 
 /// The running test program's own path.

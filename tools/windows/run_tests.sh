@@ -18,8 +18,9 @@ failed=0
 for program in "${programs[@]}"; do
     log=$build/artifacts/$program.log
     echo "== $program"
-    # The stand-ins folder is the working folder: Windows looks there for schtasks,
-    # explorer and the browser before its own folders.
+    # The stand-ins folder is the working folder, where Windows looks first for a program
+    # started by bare name: one started so would be a stand-in and show in the records.
+    # The tests that want the stand-ins name their folder in QUILLNEST_SYSTEM_PROGRAMS.
     (cd "$build/stand-ins" && GTEST_BRIEF=1 timeout 900 "$WINE" "$build/bin/$program.exe" \
         --gtest_output="xml:Z:$build/artifacts/$program.xml") >"$log" 2>&1 || failed=1
     grep -E '^\[  (FAILED|PASSED|SKIPPED) |^\[==========\]|tests? ran|FAILED TEST' "$log" || tail -n 20 "$log"
