@@ -1,13 +1,17 @@
 ; The Windows installer: the three programs with their libraries, artwork and the Tcl/Tk
-; scripts into Program Files, Start-menu shortcuts, and an uninstaller that removes the
-; programs and nothing of the user's (the per-user data and the backups stay).
-; makensis -INPUTCHARSET UTF8 -DVERSION=1.1 -DSTAGE=<installed tree> -DOUTFILE=<setup.exe> installer.nsi
+; scripts into a folder of their own in Program Files (the installed version's folder when
+; there is one), Start-menu shortcuts, and an uninstaller that removes exactly the files
+; it wrote and nothing of the user's (the per-user data and the backups stay).
+; makensis -INPUTCHARSET UTF8 -DVERSION=1.1 -DSTAGE=<installed tree> -DLISTS=<folder of
+;   files.nsh and folders.nsh> -DSIZE_KB=<installed size> -DOUTFILE=<setup.exe> installer.nsi
 Unicode true
 Target amd64-unicode
 SetCompressor /SOLID lzma
 
 !include MUI2.nsh
 !include x64.nsh
+!include FileFunc.nsh
+!include LogicLib.nsh
 
 !define FAMILY "Quillnest"
 !define BRAND "برلفان"
@@ -19,9 +23,13 @@ InstallDir "$PROGRAMFILES64\${FAMILY}"
 RequestExecutionLevel admin
 ShowInstDetails nevershow
 ShowUninstDetails nevershow
+; A file that cannot be replaced (its program runs) ends the install with an error, never
+; leaves the old file in place under a "done".
+AllowSkipFiles off
 
 !define MUI_ICON "${STAGE}\share\quillnest\app.ico"
 !define MUI_UNICON "${STAGE}\share\quillnest\app.ico"
+!define MUI_PAGE_CUSTOMFUNCTION_LEAVE OwnFolder
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_UNPAGE_CONFIRM
@@ -37,13 +45,64 @@ ShowUninstDetails nevershow
 !macro MAKE_SHORTCUT NAME PROGRAM
   CreateShortcut "$SMPROGRAMS\${BRAND}\${NAME}.lnk" "$INSTDIR\bin\${PROGRAM}.exe" "" "$INSTDIR\share\quillnest\app.ico"
 !macroend
+; "Open with" for PDF files offers the PDF tools, under their application keys: no default
+; is taken from whatever opens PDFs now.
+!macro OFFER_FOR_PDF NAME PROGRAM
+  WriteRegStr HKLM "Software\Classes\Applications\${PROGRAM}.exe" "FriendlyAppName" "${NAME}"
+  WriteRegStr HKLM "Software\Classes\Applications\${PROGRAM}.exe\SupportedTypes" ".pdf" ""
+  WriteRegStr HKLM "Software\Classes\Applications\${PROGRAM}.exe\shell\open\command" "" \
+    '"$INSTDIR\bin\${PROGRAM}.exe" "%1"'
+  WriteRegStr HKLM "Software\Classes\.pdf\OpenWithList\${PROGRAM}.exe" "" ""
+!macroend
+!macro WITHDRAW_FOR_PDF NAME PROGRAM
+  DeleteRegKey HKLM "Software\Classes\Applications\${PROGRAM}.exe"
+  DeleteRegKey HKLM "Software\Classes\.pdf\OpenWithList\${PROGRAM}.exe"
+!macroend
+!macro PDF_TOOLS DO
+  !insertmacro ${DO} "تقسيم PDF" "PageCutter"
+  !insertmacro ${DO} "ضغط PDF" "PageSqueeze"
+!macroend
 !macro REMOVE_SHORTCUT NAME PROGRAM
   Delete "$SMPROGRAMS\${BRAND}\${NAME}.lnk"
 !macroend
 
+; The programs always go into a folder named for them: a folder typed on the page or given
+; with /D= may hold the user's own files.
+Function OwnFolder
+  ${GetFileName} "$INSTDIR" $0
+  ${If} $0 != "${FAMILY}"
+    StrCpy $INSTDIR "$INSTDIR\${FAMILY}"
+  ${EndIf}
+FunctionEnd
+
+; A program of ours that runs keeps its files: it is closed first, or the install ends
+; with an error (in a silent install at once).
+!macro PROGRAM_CLOSED NAME PROGRAM
+  retry_${PROGRAM}:
+  ClearErrors
+  IfFileExists "$INSTDIR\bin\${PROGRAM}.exe" 0 closed_${PROGRAM}
+  FileOpen $0 "$INSTDIR\bin\${PROGRAM}.exe" a
+  IfErrors 0 open_${PROGRAM}
+  MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION|MB_RIGHT|MB_RTLREADING \
+    "$\"${NAME}$\" شغال دلوقتي. اقفله وبعدين دوس $\"إعادة المحاولة$\"." /SD IDCANCEL IDRETRY retry_${PROGRAM}
+  SetErrorLevel 2
+  Quit
+  open_${PROGRAM}:
+  FileClose $0
+  closed_${PROGRAM}:
+!macroend
+Function ProgramsClosed
+  !insertmacro SHORTCUTS PROGRAM_CLOSED
+FunctionEnd
+
 Function .onInit
   SetRegView 64
   SetShellVarContext all
+  ; Installed before: the new version goes over it, in its folder, under its entry.
+  ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+  ${If} $0 != ""
+    StrCpy $INSTDIR $0
+  ${EndIf}
 FunctionEnd
 
 Function un.onInit
@@ -52,6 +111,8 @@ Function un.onInit
 FunctionEnd
 
 Section "install"
+  Call OwnFolder
+  Call ProgramsClosed
   SetOutPath "$INSTDIR"
   File /r "${STAGE}\bin"
   File /r "${STAGE}\lib"
@@ -60,6 +121,7 @@ Section "install"
 
   CreateDirectory "$SMPROGRAMS\${BRAND}"
   !insertmacro SHORTCUTS MAKE_SHORTCUT
+  !insertmacro PDF_TOOLS OFFER_FOR_PDF
 
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${BRAND} ${FAMILY}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
@@ -67,6 +129,8 @@ Section "install"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\share\quillnest\app.ico"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
   WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" ${SIZE_KB}
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
 SectionEnd
@@ -75,10 +139,10 @@ SectionEnd
 ; the backups on other disks, and neither is touched.
 Section "uninstall"
   !insertmacro SHORTCUTS REMOVE_SHORTCUT
+  !insertmacro PDF_TOOLS WITHDRAW_FOR_PDF
   RMDir "$SMPROGRAMS\${BRAND}"
-  RMDir /r "$INSTDIR\bin"
-  RMDir /r "$INSTDIR\lib"
-  RMDir /r "$INSTDIR\share"
+!include "${LISTS}\files.nsh"
+!include "${LISTS}\folders.nsh"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"

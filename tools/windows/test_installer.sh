@@ -2,6 +2,8 @@
 # Installs BUILD_FOLDER/Quillnest-Setup-*.exe silently under Wine, runs the installed
 # FolderShelter.exe --backup over folders with Arabic names, uninstalls silently, and
 # checks each step: the programs and shortcuts come and go, the copy and the log stay.
+# Then installs into a folder of the user's own, twice (the second finds the first), and
+# uninstalls: the user's files there stay.
 #   tools/windows/test_installer.sh BUILD_FOLDER
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -38,6 +40,22 @@ for name in "النسخ الاحتياطي التلقائي" "تقسيم PDF" "�
 done
 echo "installed into $program_files, shortcuts in $start_menu"
 
+# Windows programs, not console ones, carrying no debug information.
+for program in FolderShelter PageCutter PageSqueeze; do
+    headers=$(x86_64-w64-mingw32-objdump -p "$program_files/bin/$program.exe")
+    grep -q "^Subsystem.*(Windows GUI)" <<<"$headers" || fail "$program.exe is not built for the GUI subsystem"
+done
+for file in "$program_files"/bin/*.exe "$program_files"/bin/*.dll; do
+    sections=$(x86_64-w64-mingw32-objdump -h "$file")
+    ! grep -q '\.debug_' <<<"$sections" || fail "debug information in $file"
+done
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quillnest'
+for value in DisplayIcon DisplayVersion Publisher InstallLocation EstimatedSize QuietUninstallString NoModify NoRepair; do
+    "$WINE" reg query "$uninstall_key" /v "$value" >/dev/null 2>&1 || fail "the uninstall entry has no $value"
+done
+"$WINE" reg query 'HKLM\Software\Classes\Applications\PageSqueeze.exe\SupportedTypes' /v .pdf >/dev/null 2>&1 ||
+    fail "PageSqueeze is not offered for PDF files"
+
 status=0
 "$WINE" "$program_files/bin/FolderShelter.exe" --backup "Z:$work/ملفات مهمة" "Z:$work/usb" || status=$?
 [ "$status" -eq 0 ] || fail "FolderShelter.exe --backup ended with $status"
@@ -52,4 +70,26 @@ echo "the installed FolderShelter.exe --backup copied and logged: $(tr -d '\r' <
 [ ! -e "$start_menu" ] || fail "shortcuts left behind"
 [ -f "$log" ] || fail "the uninstaller removed the backup log"
 [ -f "$work/usb/ملفات مهمة/صور/رحلة.txt" ] || fail "the uninstaller removed the backup"
+! "$WINE" reg query "$uninstall_key" >/dev/null 2>&1 || fail "the uninstall entry stayed"
+! "$WINE" reg query 'HKLM\Software\Classes\Applications\PageSqueeze.exe' >/dev/null 2>&1 ||
+    fail "PageSqueeze stayed offered for PDF files"
 echo "uninstalled: programs and shortcuts gone, the log and the backup kept"
+
+# A folder of the user's own, typed or given with /D=: the programs go into a folder of
+# their own inside it; installed again, the second install goes over the first.
+own=$work/أدوات
+mkdir -p "$own/bin" "$own/share/docs"
+echo "mine" >"$own/bin/my-tool.exe"
+echo "ملاحظات" >"$own/share/docs/ملاحظاتي.txt"
+"$WINE" "$setup" /S "/D=$("$WINE" winepath -w "$own" 2>/dev/null | tr -d '\r')"
+"$WINESERVER" -w
+[ -f "$own/Quillnest/bin/FolderShelter.exe" ] || fail "not installed into a folder of its own inside $own"
+"$WINE" "$setup" /S
+"$WINESERVER" -w
+[ ! -e "$program_files" ] || fail "a second copy was installed beside the first"
+"$WINE" "$own/Quillnest/uninstall.exe" /S
+"$WINESERVER" -w
+[ ! -e "$own/Quillnest" ] || fail "left behind: $(cd "$own/Quillnest" && find . | head)"
+[ -f "$own/bin/my-tool.exe" ] && [ -f "$own/share/docs/ملاحظاتي.txt" ] || fail "the uninstaller removed the user's files"
+echo "installed into a folder of its own inside the user's, over itself, uninstalled: the user's files kept"
+rm -rf "$work"
