@@ -23,6 +23,8 @@ public:
     /// Scrolls by a wheel event of `delta` (120 a notch) over `widget_path`, when that
     /// widget is this frame or inside it.
     void _wheel(const std::string& widget_path, int delta);
+    /// Scrolls the content so that all of `widget_path` shows, when it is inside it.
+    void show(const std::string& widget_path);
 
 protected:
     void built() override;

@@ -1,5 +1,6 @@
 // The main window by keyboard alone, typed with xdotool on a desktop with a window manager.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -17,6 +18,8 @@
 #include "tk/display_text.hpp"
 #include "tk/message_box.hpp"
 #include "tools_files/backup/folder_shelter.hpp"
+#include "tools_files/pdf/page_cutter.hpp"
+#include "tools_files/pdf/page_squeeze.hpp"
 
 namespace {
 
@@ -34,6 +37,23 @@ std::string record_box(tk::Widget&, const tk::Options& options)
 
 void quiet_title_bar(void*, std::uintptr_t, std::uint32_t, bool) {}
 
+// A widget's place in a page: its top and bottom, and how far its right edge is from
+// the page's right edge.
+struct Box {
+    int top = 0;
+    int bottom = 0;
+    int from_right = 0;
+};
+
+// Reading order: `next` is on a later line than `prev`, or on the same line further left.
+bool reads_after(const Box& prev, const Box& next)
+{
+    const int middle = (next.top + next.bottom) / 2;
+    if (middle >= prev.bottom)
+        return true;
+    return middle > prev.top && next.from_right > prev.from_right;
+}
+
 class Keyboard : public ::testing::Test {
 protected:
     void SetUp() override
@@ -42,7 +62,13 @@ protected:
         previous_box_ = tk::replace_message_box(record_box);
         previous_title_ = platform::replace_dark_caption(quiet_title_bar);
         common::start_up();
-        window = std::make_unique<standalone::ToolWindow>(standalone::tool_info<tools_files::FolderShelter>());
+        open(standalone::tool_info<tools_files::FolderShelter>());
+    }
+
+    void open(standalone::ToolInfo tool)
+    {
+        window.reset();
+        window = std::make_unique<standalone::ToolWindow>(std::move(tool));
         for (int i = 0; i < 40 && eval("winfo ismapped .") != "1"; ++i)
             pump(50ms);
         pump(300ms);
@@ -64,6 +90,52 @@ protected:
         ASSERT_EQ(std::system(("xdotool key " + keys).c_str()), 0);
         pump(150ms);
     }
+
+    /// Where `path` lies, in pixels from the top right corner of `frame`.
+    Box box_in(const std::string& path, const std::string& frame)
+    {
+        const auto number = [&](const std::string& what, const std::string& w) {
+            return std::stoi(eval("winfo " + what + " " + w));
+        };
+        const int right = number("rootx", frame) + number("width", frame);
+        const int top = number("rooty", path) - number("rooty", frame);
+        const int from_right = right - number("rootx", path) - number("width", path);
+        return {top, top + number("height", path), from_right};
+    }
+
+    /// The widgets Tab reaches from `start`, each once, in the order it reaches them;
+    /// `keys` is the key pressed.
+    std::vector<std::string> walk(const std::string& start, const std::string& keys)
+    {
+        focus(start);
+        std::vector<std::string> seen{eval("focus")};
+        for (int i = 0; i < 80; ++i) {
+            press(keys);
+            const std::string now = eval("focus");
+            if (now == seen.front())
+                return seen;
+            if (std::find(seen.begin(), seen.end(), now) != seen.end()) {
+                ADD_FAILURE() << keys << " went round without " << seen.front() << ", back at " << now;
+                return seen;
+            }
+            seen.push_back(now);
+            if (now.starts_with(window->content().path() + ".") && !visible_in_page(now))
+                out_of_sight.push_back(now);
+        }
+        ADD_FAILURE() << keys << " never came back to " << start;
+        return seen;
+    }
+
+    /// True when all of `path` is in the part of the page the window shows.
+    bool visible_in_page(const std::string& path)
+    {
+        const std::string canvas = eval("winfo parent [winfo parent " + window->content().path() + "]");
+        const int top = std::stoi(eval("winfo rooty " + path)) - std::stoi(eval("winfo rooty " + canvas));
+        const int bottom = top + std::stoi(eval("winfo height " + path));
+        return top >= 0 && bottom <= std::stoi(eval("winfo height " + canvas));
+    }
+
+    std::vector<std::string> out_of_sight;
 
     void focus(const std::string& path)
     {
@@ -104,6 +176,49 @@ TEST_F(Keyboard, TabLeavesTheResultBox)
     press("Tab");
     EXPECT_NE(eval("focus"), box);
     EXPECT_EQ(eval(box + " get 1.0 end"), before);
+}
+
+// Tab walks every widget that takes the focus once, the page in reading order (right to
+// left, top to bottom), scrolling each into view; Shift+Tab walks the same way back.
+TEST_F(Keyboard, TabWalksEachPageInReadingOrder)
+{
+    const std::vector<std::pair<const char*, standalone::ToolInfo>> tools = {
+        {"FolderShelter", standalone::tool_info<tools_files::FolderShelter>()},
+        {"PageCutter", standalone::tool_info<tools_files::PageCutter>()},
+        {"PageSqueeze", standalone::tool_info<tools_files::PageSqueeze>()},
+    };
+    for (const auto& [name, tool] : tools) {
+        SCOPED_TRACE(name);
+        open(tool);
+        out_of_sight.clear();
+        const std::string page = window->content().path();
+        const std::string first = test::widgets_of_kind(*window, "ttk::entry").front()->path();
+        const std::vector<std::string> forth = walk(first, "Tab");
+        const std::string takes_focus = eval(
+            "set n 0; set todo [list .]; while {[llength $todo]} {set w [lindex $todo 0]; set todo [lrange $todo 1 end];"
+            " if {[tk::FocusOK $w]} {incr n}; lappend todo {*}[winfo children $w]}; set n");
+        EXPECT_EQ(std::to_string(forth.size()), takes_focus) << "Tab reaches every widget that takes the focus";
+
+        // The page's widgets come one after another, in reading order.
+        const auto in_the_page = [&](const std::string& w) { return w.starts_with(page + "."); };
+        const size_t n = forth.size();
+        size_t start = 0;
+        while (start < n && !(in_the_page(forth[start]) && !in_the_page(forth[(start + n - 1) % n])))
+            ++start;
+        std::vector<std::string> in_page;
+        for (size_t i = start; i < start + n && in_the_page(forth[i % n]); ++i)
+            in_page.push_back(forth[i % n]);
+        EXPECT_EQ(in_page.size(), static_cast<size_t>(std::count_if(forth.begin(), forth.end(), in_the_page)))
+            << "the page is walked in one go";
+        ASSERT_GE(in_page.size(), 3u);
+        for (size_t i = 1; i < in_page.size(); ++i)
+            EXPECT_TRUE(reads_after(box_in(in_page[i - 1], page), box_in(in_page[i], page)))
+                << in_page[i - 1] << " before " << in_page[i];
+        std::vector<std::string> back = walk(first, "shift+Tab");
+        std::reverse(back.begin() + 1, back.end());
+        EXPECT_EQ(back, forth);
+        EXPECT_EQ(out_of_sight, std::vector<std::string>{}) << "each took the focus in sight";
+    }
 }
 
 // Enter presses the button that has the focus, as Space does.
