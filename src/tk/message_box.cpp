@@ -5,7 +5,6 @@
 #include <memory>
 #include <vector>
 
-#include "platform/desktop.hpp"
 #include "platform/seam.hpp"
 #include "theme/palette.hpp"
 #include "tk/display_text.hpp"
@@ -54,15 +53,6 @@ std::string escape_answer(const std::vector<std::string>& buttons)
         if (std::find(buttons.begin(), buttons.end(), answer) != buttons.end())
             return answer;
     return "";
-}
-
-std::string tk_message_box(Widget& widget, const Options& options)
-{
-    Options shown = options;
-    for (Option& option : shown)
-        if (option.name == "-message" && option.value.text())
-            option.value = shown_text(*option.value.text());
-    return widget.interp().call({"tk_messageBox"}, shown);
 }
 
 void place_over(Toplevel& box, const std::string& owner)
@@ -177,8 +167,9 @@ std::string own_message_box(Widget& widget, const Options& options)
     return answer->empty() ? on_escape : *answer;
 }
 
-platform::Seam<MessageBoxFn> current{platform::toolkit_dialogs_are_the_systems() ? tk_message_box
-                                                                                : own_message_box};
+// The program's own box on every system: the system's box on an English Windows reads left
+// to right with English buttons, whatever the message's language.
+platform::Seam<MessageBoxFn> current{own_message_box};
 
 }  // namespace
 

@@ -1,5 +1,5 @@
 #pragma once
-// Tk's message boxes, behind a seam so tests can answer them.
+// The program's message boxes, behind a seam so tests can answer them.
 
 #include <optional>
 #include <string>
@@ -9,8 +9,9 @@
 
 namespace tk {
 
-/// Shows tk_messageBox with `options` (-type, -icon, -title, -message, -parent) and gives
-/// the button pressed ("ok", "yes", "no", ...).
+/// Shows the program's own box, right to left with Arabic buttons on every system, with
+/// tk_messageBox's `options` (-type, -icon, -title, -message, -parent, -default) and
+/// gives the button pressed as tk_messageBox names it ("ok", "yes", "no", ...).
 std::string message_box(Widget& widget, Options options);
 
 /// The function behind message_box. Tests put an answering machine in its place.

@@ -1,4 +1,4 @@
-// The program's own message box on X11: read back as it is shown, answered by keys and buttons.
+// The program's own message box: read back as it is shown, answered by keys and buttons.
 
 #include "tk/message_box.hpp"
 
@@ -95,10 +95,13 @@ TEST_F(MessageBox, WrapsInLogicalOrderAndAnswersInArabic)
     EXPECT_EQ(answer, "yes") << "Enter answers with the default button";
     EXPECT_EQ(title, "تحديث جديد");
     EXPECT_EQ(images, std::vector<std::string>{"::tk::icons::question"});
-    EXPECT_EQ(captions, (std::vector<std::string>{platform::display_order("نعم"), platform::display_order("لا")}));
+    EXPECT_EQ(captions, (std::vector<std::string>{tk::shown_text("نعم"), tk::shown_text("لا")}));
     EXPECT_NE(grabbed, "") << "modal";
 
-    // The rows of the message, top to bottom, are the sentence from its start to its end.
+    // The rows of the message, top to bottom, are the sentence from its start to its end
+    // (where the system's text engine orders the text, Tk breaks it into rows itself).
+    if (!platform::toolkit_needs_display_order())
+        return;
     ASSERT_GE(rows.size(), 3u);
     std::string read;
     for (const std::string& row : rows)

@@ -55,6 +55,7 @@ add_executable(quillnest_gui_tests
   gui/tk_fixture.cpp
   gui/translate_test.cpp
   gui/widget_layer_test.cpp
+  gui/message_box_test.cpp
   win32/tool_window_win32_test.cpp
   win32/folder_shelter_page_win32_test.cpp
   win32/file_drop_win32_test.cpp
