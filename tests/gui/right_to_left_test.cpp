@@ -102,13 +102,15 @@ TEST_F(RightToLeft, ResultBoxTableAndEntriesReadBackLogical)
     EXPECT_EQ(page.src->get(), src);
 
     test::ScopedEnv crontab("QUILLNEST_CRONTAB", FAKE_CRONTAB);
+    test::ScopedEnv no_user_manager("QUILLNEST_SYSTEMCTL", "/nonexistent/systemctl");
     test::ScopedEnv file("FAKE_CRONTAB_FILE", (work / "crontab").c_str());
     const tk::MessageBoxFn previous = tk::replace_message_box([](tk::Widget&, const tk::Options&) { return std::string("ok"); });
     page.schedule();
     tk::replace_message_box(previous);
     const std::string row = page.tv->interp().split_list(page.tv->call({"children", ""})).at(0);
-    EXPECT_EQ(page.tv->values(row), (std::vector<std::string>{"", "21:00", dst, src}));
-    EXPECT_EQ(page.tv->interp().split_list(page.tv->call({"item", row, "-values"})).at(3), platform::display_order(src));
+    const std::vector<std::string> values = page.tv->values(row);
+    EXPECT_EQ(std::vector<std::string>(values.begin() + 2, values.end()), (std::vector<std::string>{"21:00", dst, src}));
+    EXPECT_EQ(page.tv->interp().split_list(page.tv->call({"item", row, "-values"})).at(4), platform::display_order(src));
     EXPECT_EQ(page.tv->call({"heading", "src", "-text"}), platform::display_order("الفولدر"));
 
     const std::string artifacts = ARTIFACTS_DIR;

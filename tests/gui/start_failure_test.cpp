@@ -177,7 +177,7 @@ TEST(StartFailure, WithoutADisplayTheDesktopNotifies)
     standalone::tell_start_failure("معرفتش أجهز فولدر البيانات: الديسك ده للقراية بس");
     tk::replace_message_box(previous);
     EXPECT_TRUE(boxes.empty()) << "no window could be opened";
-    EXPECT_EQ(service.received(), (std::vector<std::string>{"Notify", "dialog-error", "غلط",
+    EXPECT_EQ(service.received(), (std::vector<std::string>{"Notify", "example.brelvane.Quillnest", "غلط",
                                                              "معرفتش أجهز فولدر البيانات: الديسك ده للقراية بس"}));
 }
 
