@@ -175,6 +175,7 @@ protected:
     test::TempDir dir;
     test::ScopedEnv program{"QUILLNEST_CRONTAB", FAKE_CRONTAB};
     test::ScopedEnv file{"FAKE_CRONTAB_FILE", (dir / "table").c_str()};
+    test::ScopedEnv no_user_manager{"QUILLNEST_SYSTEMCTL", "/nonexistent/systemctl"};
     platform::DailyScheduler& cron = platform::scheduler();
 };
 

@@ -49,6 +49,7 @@ TEST(RealCron, HostileFolderNamesReachTheDailyRunUnchanged)
     test::TempDir home;
     test::ScopedEnv appdata("APPDATA", home.path().c_str());
     test::ScopedEnv crontab_program("QUILLNEST_CRONTAB", FAKE_CRONTAB);
+    test::ScopedEnv no_user_manager("QUILLNEST_SYSTEMCTL", "/nonexistent/systemctl");
     test::ScopedEnv crontab_file("FAKE_CRONTAB_FILE", (work / "spool/root").c_str());
     std::filesystem::create_directories(work / "spool");
     std::filesystem::create_directories(work / "cron.d");

@@ -6,7 +6,7 @@
 
 #include "platform/cron_table.hpp"
 #include "platform/process.hpp"
-#include "platform/scheduler.hpp"
+#include "platform/scheduler_linux.hpp"
 
 namespace platform {
 namespace {
@@ -93,7 +93,7 @@ private:
 
 }  // namespace
 
-DailyScheduler& scheduler()
+DailyScheduler& cron_scheduler()
 {
     static CronScheduler cron;
     return cron;

@@ -79,6 +79,7 @@ protected:
     test::ScopedEnv appdata{"APPDATA", home.path().c_str()};
     test::ScopedEnv config{"XDG_CONFIG_HOME", (home / "config").c_str()};
     test::ScopedEnv crontab_program{"QUILLNEST_CRONTAB", FAKE_CRONTAB};
+    test::ScopedEnv no_user_manager{"QUILLNEST_SYSTEMCTL", "/nonexistent/systemctl"};
     test::ScopedEnv crontab_file{"FAKE_CRONTAB_FILE", (work / "crontab").c_str()};
     std::string src = work / "مهم";
     std::string dst = work / "usb";
