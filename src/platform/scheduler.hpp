@@ -1,6 +1,6 @@
 #pragma once
-// Daily tasks of the system's scheduler: the Task Scheduler on Windows, the user's
-// crontab elsewhere.
+// Daily tasks of the system's scheduler: the Task Scheduler on Windows; on Linux the user's
+// systemd manager where it runs, else the crontab.
 
 #include <string>
 #include <vector>
