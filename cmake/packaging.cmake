@@ -5,9 +5,6 @@ if(WIN32)
   return()
 endif()
 
-# The programs' version, read from the one place that holds it.
-file(STRINGS ${CMAKE_SOURCE_DIR}/src/common/brand.hpp version_line REGEX " VERSION = \"")
-string(REGEX REPLACE ".* VERSION = \"([^\"]+)\".*" "\\1" QUILLNEST_VERSION "${version_line}")
 set(QUILLNEST_MAINTAINER "Brelvane <support@brelvane.example>" CACHE STRING
     "The package's maintainer, as Debian writes one: Name <address>")
 

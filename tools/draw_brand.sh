@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Draws the brand artwork into resources/: the mark (an accent tile with a cut-out "B"),
-# the logo (mark and name) at 100 %, 150 % and 200 % scaling, and app.ico; and the
+# the logo (mark and name) at 100 %, 150 % and 200 % scaling, app.ico, and each Windows
+# program's own icon (the mark in the program's colour, packaging/windows/); and the
 # programs' icon for Linux desktops into packaging/linux/icons/ (the hicolor theme), in
 # every usual size and as SVG.
 # Needs ImageMagick, fonts-noto-core and python3-fonttools; run it again after changing the brand.
@@ -13,10 +14,10 @@ out=resources/brand
 mkdir -p "$out"
 
 # The mark, drawn large and scaled down so every size is smooth.
-mark() {  # SIZE FILE
+mark() {  # SIZE FILE [COLOUR]
     local big=512
     convert -size ${big}x${big} xc:none \
-        -fill "$ACCENT" -draw "roundrectangle 24,24 488,488 112,112" \
+        -fill "${3:-$ACCENT}" -draw "roundrectangle 24,24 488,488 112,112" \
         \( -size ${big}x${big} xc:none -font "$FONT" -pointsize 360 -fill black \
            -gravity center -annotate +8+4 'B' \) \
         -compose DstOut -composite \
@@ -43,4 +44,12 @@ mkdir -p packaging/linux/icons/hicolor/scalable/apps
 mark 256 /tmp/mark_256.png
 convert /tmp/mark_256.png -define icon:auto-resize=256,128,64,48,32,24,16 resources/app.ico
 rm -f /tmp/mark_256.png
-identify "$out"/*.png resources/app.ico packaging/linux/icons/hicolor/*/apps/*.png
+
+# Each Windows program's icon, told apart in the Start menu and the taskbar by its colour.
+mkdir -p packaging/windows
+for program in FolderShelter:"$ACCENT" PageCutter:'#60A5FA' PageSqueeze:'#4ADE80'; do
+    mark 256 /tmp/mark_256.png "${program#*:}"
+    convert /tmp/mark_256.png -define icon:auto-resize=256,128,64,48,32,24,16 "packaging/windows/${program%%:*}.ico"
+    rm -f /tmp/mark_256.png
+done
+identify "$out"/*.png resources/app.ico packaging/windows/*.ico packaging/linux/icons/hicolor/*/apps/*.png

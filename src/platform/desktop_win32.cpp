@@ -37,8 +37,10 @@ void dpi_aware()
         return;
     auto set_awareness = reinterpret_cast<SetProcessDpiAwarenessFn>(
         reinterpret_cast<void*>(GetProcAddress(shcore, "SetProcessDpiAwareness")));
+    // Per monitor, as the programs' manifests declare; this reaches the processes that
+    // carry no manifest of ours (the test programs), and is refused harmlessly elsewhere.
     if (set_awareness)
-        set_awareness(1);  // system DPI aware
+        set_awareness(2);
 }
 
 void show_in_folder(const std::string& path)

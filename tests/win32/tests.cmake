@@ -38,8 +38,10 @@ add_executable(quillnest_win32_tests
   win32/session_win32_test.cpp
   win32/desktop_win32_test.cpp
   win32/scheduler_schtasks_test.cpp
-  win32/loadable_win32_test.cpp)
-target_link_libraries(quillnest_win32_tests PRIVATE test_support)
+  win32/loadable_win32_test.cpp
+  win32/program_resources_win32_test.cpp)
+target_link_libraries(quillnest_win32_tests PRIVATE test_support version)
+add_dependencies(quillnest_win32_tests PageCutter PageSqueeze)
 
 # Found in the working folder before Windows' own programs of these names.
 add_executable(stand_in win32/stand_in.cpp)

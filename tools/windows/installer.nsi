@@ -43,7 +43,7 @@ AllowSkipFiles off
   !insertmacro ${DO} "ضغط PDF" "PageSqueeze"
 !macroend
 !macro MAKE_SHORTCUT NAME PROGRAM
-  CreateShortcut "$SMPROGRAMS\${BRAND}\${NAME}.lnk" "$INSTDIR\bin\${PROGRAM}.exe" "" "$INSTDIR\share\quillnest\app.ico"
+  CreateShortcut "$SMPROGRAMS\${BRAND}\${NAME}.lnk" "$INSTDIR\bin\${PROGRAM}.exe" "" "$INSTDIR\bin\${PROGRAM}.exe" 0
 !macroend
 ; "Open with" for PDF files offers the PDF tools, under their application keys: no default
 ; is taken from whatever opens PDFs now.
