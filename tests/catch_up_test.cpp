@@ -1,5 +1,8 @@
 // Which daily backups a logon catches up: a pure function of the job list, the log and the clock.
 
+#include <chrono>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "tools_files/backup/catch_up.hpp"
@@ -92,6 +95,44 @@ TEST(LastRun, TheTablesTextAndTheFullLine)
               "2026-12-17 21:00  النسخة اللي قبلها لسه شغالة");
     EXPECT_FALSE(tools_files::last_run(log, "/d", "/media/u/usb", true));
     EXPECT_FALSE(tools_files::last_run(log, "/e", "/media/u/usb"));
+}
+
+// Jobs whose folders come after logon run as soon as they are there; one whose folders never
+// come runs once the wait is over, so that it logs them missing.
+TEST(CatchUp, EachJobRunsWhenItsFoldersAreThereOrTheWaitIsOver)
+{
+    using namespace std::chrono_literals;
+    constexpr auto NEVER = std::chrono::milliseconds::max();
+    struct Case {
+        std::vector<std::chrono::milliseconds> ready_after;
+        std::vector<size_t> order;
+        std::vector<std::chrono::milliseconds> earliest, latest;
+    };
+    const tools_files::FolderWait wait{600ms, 20ms};
+    const Case cases[] = {
+        {{0ms, 0ms}, {0, 1}, {0ms, 0ms}, {100ms, 100ms}},
+        {{NEVER, 150ms}, {1, 0}, {150ms, 600ms}, {450ms, 900ms}},
+    };
+    for (const Case& c : cases) {
+        const auto start = std::chrono::steady_clock::now();
+        const auto elapsed = [&] {
+            return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        };
+        std::vector<size_t> order;
+        std::vector<std::chrono::milliseconds> when;
+        tools_files::run_when_ready(
+            c.ready_after.size(), [&](size_t i) { return elapsed() >= c.ready_after[i]; },
+            [&](size_t i) {
+                order.push_back(i);
+                when.push_back(elapsed());
+            },
+            wait);
+        ASSERT_EQ(order, c.order);
+        for (size_t k = 0; k < order.size(); ++k) {
+            EXPECT_GE(when[k], c.earliest[k]) << k;
+            EXPECT_LE(when[k], c.latest[k]) << k;
+        }
+    }
 }
 
 }  // namespace

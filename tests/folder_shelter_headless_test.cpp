@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <regex>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -280,6 +281,33 @@ TEST_F(Headless, CatchUpRunsEachMissedJobOnce)
 
     ASSERT_EQ(run({"--backup", "--catch-up", "--data-folder", data.path()}).status, 0);
     EXPECT_EQ(read_file(data / "Quillnest/data/backup_log.txt"), once) << "nothing runs twice";
+}
+
+// A disk mounted a little after logon is waited for; one that never comes is logged missing
+// once the wait is over.
+TEST_F(Headless, CatchUpWaitsForALateDiskAndLogsOneThatNeverComes)
+{
+    test::TempDir data;
+    const std::string late = work / "late usb";
+    const std::string never = work / "never";
+    std::filesystem::create_directories(platform::fs_path(data / "Quillnest/data"));
+    const nlohmann::json jobs = {
+        {{"task", "Quillnest Backup 1-000000"}, {"src", src}, {"dst", never}, {"time", "0:00"}},
+        {{"task", "Quillnest Backup 2-000000"}, {"src", src}, {"dst", late}, {"time", "0:00"}},
+    };
+    test::write_file(data / "Quillnest/data/backups.json", jobs.dump());
+    std::thread plug_in([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::filesystem::create_directories(platform::fs_path(late));
+    });
+    const test::ProcessResult r =
+        run({"--backup", "--catch-up", "--data-folder", data.path()}, FOLDER_SHELTER_EXE, {"QUILLNEST_LATE_DISK_WAIT=1"});
+    plug_in.join();
+    EXPECT_EQ(r.status, 1) << r.err;
+    const std::string text = read_file(data / "Quillnest/data/backup_log.txt");
+    EXPECT_NE(text.find("  " + src + " -> " + late + "  نسخ 2، متغيرش 0، فشل 0"), std::string::npos) << text;
+    EXPECT_NE(text.find("  " + src + " -> " + never + "  " + tools_files::MISSING_DISK), std::string::npos) << text;
+    EXPECT_LT(text.find(late), text.find(never)) << "the late disk's job ran as soon as its disk came";
 }
 
 }  // namespace

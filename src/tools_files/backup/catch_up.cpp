@@ -1,5 +1,9 @@
 #include "tools_files/backup/catch_up.hpp"
 
+#include <algorithm>
+#include <cstdlib>
+#include <thread>
+
 namespace tools_files {
 namespace {
 
@@ -72,6 +76,37 @@ std::vector<size_t> jobs_to_catch_up(const Jobs& jobs, const std::string& log, c
             due_jobs.push_back(i);
     }
     return due_jobs;
+}
+
+FolderWait catch_up_wait()
+{
+    using namespace std::chrono_literals;
+    const char* setting = std::getenv("QUILLNEST_LATE_DISK_WAIT");
+    if (setting && *setting) {
+        const std::chrono::milliseconds patience(std::atol(setting) * 1000);
+        return {patience, std::max<std::chrono::milliseconds>(patience / 20, 10ms)};
+    }
+    return {3min, 5s};
+}
+
+void run_when_ready(size_t count, const std::function<bool(size_t)>& ready, const std::function<void(size_t)>& run,
+                    const FolderWait& wait)
+{
+    const auto give_up = std::chrono::steady_clock::now() + wait.patience;
+    std::vector<bool> done(count, false);
+    for (size_t left = count; left > 0;) {
+        const bool last_look = std::chrono::steady_clock::now() >= give_up;
+        for (size_t i = 0; i < count; ++i) {
+            if (done[i] || !(last_look || ready(i)))
+                continue;
+            run(i);
+            done[i] = true;
+            --left;
+        }
+        if (left > 0)
+            std::this_thread::sleep_for(
+                std::min<std::chrono::steady_clock::duration>(wait.every, give_up - std::chrono::steady_clock::now()));
+    }
 }
 
 }  // namespace tools_files

@@ -106,9 +106,15 @@ int catch_up()
         std::cerr << "قايمة النسخ التلقائي مش مقروءة؛ افتح البرنامج عشان يصلّحها.\n";
         return 1;
     }
+    // At logon a disk may come a little later than the session: each job waits a while for
+    // its folders before it counts them missing.
+    const std::vector<size_t> due = jobs_to_catch_up(*jobs, read_backup_log(), log_time(now()));
+    const auto folder = [&](size_t k, const char* which) { return job_text((*jobs)[due[k]], which); };
     int status = 0;
-    for (size_t i : jobs_to_catch_up(*jobs, read_backup_log(), log_time(now())))
-        status = std::max(status, back_up(job_text((*jobs)[i], "src"), job_text((*jobs)[i], "dst")));
+    run_when_ready(
+        due.size(),
+        [&](size_t k) { return !platform::disk_missing(folder(k, "src")) && !platform::disk_missing(folder(k, "dst")); },
+        [&](size_t k) { status = std::max(status, back_up(folder(k, "src"), folder(k, "dst"))); }, catch_up_wait());
     return status;
 }
 
