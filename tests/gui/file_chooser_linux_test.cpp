@@ -6,6 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include <signal.h>
+#include <unistd.h>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -54,14 +60,48 @@ public:
     PrivateBus(const PrivateBus&) = delete;
     PrivateBus& operator=(const PrivateBus&) = delete;
     const std::string& address() const { return address_; }
+    // The services the bus started end with it, and are waited for: the document portal,
+    // leaving, would keep its folder in a home the test then cannot remove.
     void end()
     {
-        if (pid_ > 0)
-            std::system(("kill " + std::to_string(pid_)).c_str());
+        if (pid_ <= 0)
+            return;
+        std::system(("kill " + std::to_string(pid_)).c_str());
         pid_ = 0;
+        const std::vector<pid_t> services = started_by_this_bus();
+        for (pid_t service : services)
+            ::kill(service, SIGTERM);
+        for (pid_t service : services)
+            for (int i = 0; i < 100 && running(service); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
 
 private:
+    // The processes the bus started: they were given its address.
+    std::vector<pid_t> started_by_this_bus() const
+    {
+        const std::string mark = "DBUS_SESSION_BUS_ADDRESS=" + address_ + '\0';
+        std::vector<pid_t> found;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+            const std::string name = entry.path().filename().string();
+            if (name.find_first_not_of("0123456789") != std::string::npos)
+                continue;
+            std::ifstream environment(entry.path() / "environ", std::ios::binary);
+            const std::string text((std::istreambuf_iterator<char>(environment)), std::istreambuf_iterator<char>());
+            if (text.find(mark) != std::string::npos && std::stoi(name) != getpid())
+                found.push_back(std::stoi(name));
+        }
+        return found;
+    }
+    static bool running(pid_t pid)
+    {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        const std::size_t state = line.rfind(") ");
+        return state != std::string::npos && line[state + 2] != 'Z';
+    }
+
     std::string address_;
     int pid_ = 0;
 };
