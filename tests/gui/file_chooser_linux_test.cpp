@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 #include <vector>
 
 #include <signal.h>
 #include <unistd.h>
-#include <thread>
 
 #include <gtest/gtest.h>
 
