@@ -2,8 +2,8 @@
 # Installs BUILD_FOLDER/Quillnest-Setup-*.exe silently under Wine, runs the installed
 # FolderShelter.exe --backup over folders with Arabic names, uninstalls silently, and
 # checks each step: the programs and shortcuts come and go, the copy and the log stay.
-# Then installs into a folder of the user's own, twice (the second finds the first), and
-# uninstalls: the user's files there stay.
+# Installing again while a program runs fails. Then installs into a folder of the user's
+# own, twice (the second finds the first), and uninstalls: the user's files there stay.
 #   tools/windows/test_installer.sh BUILD_FOLDER
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -55,6 +55,15 @@ for value in DisplayIcon DisplayVersion Publisher InstallLocation EstimatedSize 
 done
 "$WINE" reg query 'HKLM\Software\Classes\Applications\PageSqueeze.exe\SupportedTypes' /v .pdf >/dev/null 2>&1 ||
     fail "PageSqueeze is not offered for PDF files"
+
+# Installing again while a program of ours runs fails, rather than keep its old files.
+"$WINE" "$program_files/bin/PageSqueeze.exe" &
+sleep 8
+status=0
+"$WINE" "$setup" /S || status=$?
+"$WINESERVER" -k
+[ "$status" -eq 2 ] || fail "installing over a running PageSqueeze.exe ended with $status, not 2"
+echo "a silent install over a running program fails with status 2"
 
 status=0
 "$WINE" "$program_files/bin/FolderShelter.exe" --backup "Z:$work/ملفات مهمة" "Z:$work/usb" || status=$?
