@@ -122,21 +122,29 @@ bool file_name(const std::u32string& word)
 }
 
 // A left-to-right mark after each folder separator keeps the folders of a path in their
-// order even where Arabic names stand on both sides of it.
-std::u32string isolated(const std::u32string& piece)
+// order even where Arabic names stand on both sides of it. `from` is where the piece
+// begins in the line; each character added is recorded in `origin` as -1, each of the
+// piece's own as its place in the line.
+std::u32string isolated(const std::u32string& piece, std::vector<int>& origin, int from)
 {
     std::u32string out(1, LEFT_TO_RIGHT_ISOLATE);
-    for (char32_t c : piece) {
-        out += c;
-        if (c == U'/' || c == U'\\')
+    origin.push_back(-1);
+    for (size_t k = 0; k < piece.size(); ++k) {
+        out += piece[k];
+        origin.push_back(from + static_cast<int>(k));
+        if (piece[k] == U'/' || piece[k] == U'\\') {
             out += LEFT_TO_RIGHT_MARK;
+            origin.push_back(-1);
+        }
     }
+    origin.push_back(-1);
     return out + POP_DIRECTIONAL_ISOLATE;
 }
 
 // Paths, addresses and file names inside a line, each made one left-to-right piece, so
-// the ordering of the line around them cannot break them up.
-std::u32string isolate_paths(const std::u32string& line)
+// the ordering of the line around them cannot break them up. `origin` gets, for each
+// character given back, its place in `line` (-1 for the marks added).
+std::u32string isolate_paths(const std::u32string& line, std::vector<int>& origin)
 {
     std::u32string out;
     size_t i = 0;
@@ -145,14 +153,14 @@ std::u32string isolate_paths(const std::u32string& line)
         if (line[i] == LEFT_TO_RIGHT_ISOLATE) {
             size_t end = line.find(POP_DIRECTIONAL_ISOLATE, i);
             end = end == std::u32string::npos ? line.size() : end;
-            out += isolated(line.substr(i + 1, end - i - 1));
+            out += isolated(line.substr(i + 1, end - i - 1), origin, static_cast<int>(i + 1));
             i = std::min(end + 1, line.size());
             continue;
         }
         if (path_begins(line, i)) {
             const size_t end = path_end(line, i);
             if (end > i) {
-                out += isolated(line.substr(i, end - i));
+                out += isolated(line.substr(i, end - i), origin, static_cast<int>(i));
                 i = end;
                 continue;
             }
@@ -166,28 +174,43 @@ std::u32string isolate_paths(const std::u32string& line)
                 --word_end;
             const std::u32string word = line.substr(i, word_end - i);
             if (file_name(word)) {
-                out += isolated(word);
+                out += isolated(word, origin, static_cast<int>(i));
                 i = word_end;
                 continue;
             }
         }
+        origin.push_back(static_cast<int>(i));
         out += line[i++];
     }
     return out;
 }
 
+std::u32string isolate_paths(const std::u32string& line)
+{
+    std::vector<int> origin;
+    return isolate_paths(line, origin);
+}
+
+// One character of a display line and the character of the logical line it shows (-1
+// for a mark the display added).
+struct Glyph {
+    char32_t c;
+    int logical;
+};
+
 // The display string puts each Arabic mark before its letter: the fonts draw a mark to
 // the right of where it starts, so it then sits over its own letter.
-std::u32string marks_before_letters(const std::u32string& visual)
+std::vector<Glyph> marks_before_letters(const std::vector<Glyph>& visual)
 {
-    std::u32string out;
+    std::vector<Glyph> out;
     size_t i = 0;
     while (i < visual.size()) {
         size_t marks_end = i + 1;
-        while (marks_end < visual.size() && arabic_mark(visual[marks_end]))
+        while (marks_end < visual.size() && arabic_mark(visual[marks_end].c))
             ++marks_end;
-        out.append(visual, i + 1, marks_end - i - 1);
-        out += visual[i];
+        out.insert(out.end(), visual.begin() + static_cast<std::ptrdiff_t>(i + 1),
+                   visual.begin() + static_cast<std::ptrdiff_t>(marks_end));
+        out.push_back(visual[i]);
         i = marks_end;
     }
     return out;
@@ -206,25 +229,46 @@ FriBidiParType par_type(Direction direction)
     return FRIBIDI_PAR_ON;  // from the line's first strong letter outside its isolates
 }
 
-std::u32string display_line(const std::u32string& line, Direction direction)
+// The glyphs of `line` in display order; `right_to_left` gets, for each character of
+// `line`, whether it is laid out right to left.
+std::vector<Glyph> display_glyphs(const std::u32string& line, Direction direction, std::vector<bool>* right_to_left)
 {
+    if (right_to_left)
+        right_to_left->assign(line.size(), false);
+    std::vector<Glyph> shown;
     if (line.empty())
-        return line;
-    const std::u32string isolated_line = isolate_paths(line);
+        return shown;
+    std::vector<int> origin;
+    const std::u32string isolated_line = isolate_paths(line, origin);
     std::vector<FriBidiChar> logical(isolated_line.begin(), isolated_line.end());
+    const auto size = static_cast<FriBidiStrIndex>(logical.size());
     std::vector<FriBidiChar> visual(logical.size() + 1);
+    std::vector<FriBidiStrIndex> logical_of(logical.size() + 1);
+    std::vector<FriBidiLevel> levels(logical.size() + 1);
     FriBidiParType par = par_type(direction);
     // log2vis shapes Arabic (presentation forms, lam-alef ligatures) and reorders.
-    if (!fribidi_log2vis(logical.data(), static_cast<FriBidiStrIndex>(logical.size()), &par, visual.data(), nullptr,
-                         nullptr, nullptr))
-        return line;
-    std::u32string shown;
+    if (!fribidi_log2vis(logical.data(), size, &par, visual.data(), nullptr, logical_of.data(), levels.data())) {
+        for (size_t i = 0; i < line.size(); ++i)
+            shown.push_back({line[i], static_cast<int>(i)});
+        return shown;
+    }
     for (size_t i = 0; i < logical.size(); ++i) {
+        const int from = origin[static_cast<size_t>(logical_of[i])];
+        if (right_to_left && from >= 0)
+            (*right_to_left)[static_cast<size_t>(from)] = levels[static_cast<size_t>(logical_of[i])] % 2 == 1;
         // A ligature leaves a zero-width mark in its second letter's place; it draws nothing.
         if (!draws_nothing(visual[i]))
-            shown += static_cast<char32_t>(visual[i]);
+            shown.push_back({static_cast<char32_t>(visual[i]), from});
     }
     return marks_before_letters(shown);
+}
+
+std::u32string display_line(const std::u32string& line, Direction direction)
+{
+    std::u32string shown;
+    for (const Glyph& g : display_glyphs(line, direction, nullptr))
+        shown += g.c;
+    return shown;
 }
 
 }  // namespace
@@ -245,6 +289,27 @@ std::string isolated_path(const std::string& path)
 std::string with_paths_isolated(const std::string& line)
 {
     return to_utf8(isolate_paths(to_u32(line)));
+}
+
+ShownLine shown_line(const std::string& logical)
+{
+    const std::u32string line = to_u32(logical);
+    ShownLine out;
+    out.length = line.size();
+    if (!has_right_to_left(logical)) {  // shown as it is, as display_order does
+        out.text = logical;
+        out.right_to_left.assign(line.size(), false);
+        for (size_t i = 0; i < line.size(); ++i)
+            out.logical_of.push_back(static_cast<int>(i));
+        return out;
+    }
+    std::u32string text;
+    for (const Glyph& g : display_glyphs(line, Direction::from_text, &out.right_to_left)) {
+        text += g.c;
+        out.logical_of.push_back(g.logical);
+    }
+    out.text = to_utf8(text);
+    return out;
 }
 
 std::string without_isolates(const std::string& text)

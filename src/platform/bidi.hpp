@@ -2,6 +2,7 @@
 // Right-to-left text for drawing code that draws characters strictly left to right.
 
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -32,6 +33,18 @@ Direction direction_of(const std::string& text);
 /// text (GNU FriBidi). Paths, addresses and file names inside a line stay whole, left to
 /// right; each Arabic mark stands before its letter; controls that draw nothing are left out.
 std::string display_order(const std::string& logical, Direction direction = Direction::from_text);
+
+/// One line in display order with the way back: which character of the logical line
+/// each shown character draws.
+struct ShownLine {
+    std::string text;                 ///< display_order of the line
+    std::vector<int> logical_of;      ///< per shown character: its logical character, -1 for none
+    std::vector<bool> right_to_left;  ///< per logical character: laid out right to left
+    size_t length = 0;                ///< the logical line's length in characters
+};
+/// `logical`, one line, as display_order shows it, with its positions. A lam-alef
+/// ligature is one shown character for two logical ones: the second has none.
+ShownLine shown_line(const std::string& logical);
 
 /// True where the toolkit draws text as given, without ordering right-to-left runs
 /// itself (Tk on X11); false where the system's text engine orders them (Windows).

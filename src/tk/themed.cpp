@@ -1,8 +1,11 @@
 #include "tk/themed.hpp"
 
+#include <memory>
+
 #include "platform/bidi.hpp"
 #include "tk/display_text.hpp"
 #include "tk/hooks.hpp"
+#include "tk/shown_field.hpp"
 
 namespace tk::ttk {
 
@@ -15,29 +18,11 @@ void Treeview::tag_configure(std::string_view tag, Options options)
 
 void Entry::built()
 {
-    variable_ = platform::toolkit_needs_display_order() ? cget("-textvariable") : "";
-    if (variable_.empty())
+    if (!platform::toolkit_needs_display_order())
         return;
-    shown_ = "::quillnest_shown_field(" + path() + ")";
-    const std::string& refresh = command([this](const std::vector<std::string>&) {
-        if (interp().call({"focus"}) != path())
-            show_display_form();
-        return std::string();
-    });
-    // The trace outlives this object on the program's variable, so it asks for the field first.
-    interp().call({"trace", "add", "variable", variable_, "write",
-                   List{{"apply", "{field refresh args} {if {[winfo exists $field]} $refresh}", path(), refresh}}});
-    interp().call({"bind", path(), "<Destroy>", "+unset -nocomplain " + shown_});
-    bind("<FocusIn>", [this](const Event&) { call({"configure", "-textvariable", variable_}); });
-    bind("<FocusOut>", [this](const Event&) { show_display_form(); });
-    show_display_form();
-}
-
-void Entry::show_display_form()
-{
-    const bool set = interp().call({"info", "exists", variable_}) == "1";
-    interp().call({"set", shown_, shown_text(set ? interp().call({"set", variable_}) : "")});
-    call({"configure", "-textvariable", shown_});
+    const std::string variable = cget("-textvariable");
+    if (!variable.empty())
+        keep(std::make_shared<ShownField>(*this, variable));
 }
 
 std::string Combobox::get() const

@@ -23,8 +23,8 @@ using Spinbox = Kind<"ttk::spinbox">;
 using Scale = Kind<"ttk::scale">;
 
 /// A field. Where Tk needs display order, a field bound to a variable shows the display
-/// form of its text while it does not have the focus, and the text itself while it is
-/// being edited; the variable always holds the text as written.
+/// form of its text, while it is edited too (ShownField); the variable always holds the
+/// text as written.
 class Entry : public Widget {
 public:
     using Widget::Widget;
@@ -32,11 +32,6 @@ public:
 
 protected:
     void built() override;
-
-private:
-    void show_display_form();
-    std::string variable_;  ///< the program's variable
-    std::string shown_;     ///< the variable the field shows while it has no focus
 };
 
 class Combobox : public Widget {

@@ -161,7 +161,7 @@ TEST_F(RightToLeft, ResultBoxWrapsInLogicalOrderAtItsWidth)
     EXPECT_EQ(eval("clipboard get"), line.substr(0, line.find(tk::logical_text(narrow[2])) + tk::logical_text(narrow[2]).size()));
 }
 
-TEST_F(RightToLeft, FieldShowsTheDisplayFormUntilItIsEdited)
+TEST_F(RightToLeft, FieldShowsTheDisplayFormWhileItIsEdited)
 {
     const std::string path = "/home/sara/الصور العائلية/رحلة الساحل";
     page.src->set(path);
@@ -172,9 +172,9 @@ TEST_F(RightToLeft, FieldShowsTheDisplayFormUntilItIsEdited)
 
     eval("focus -force " + entry.path());
     pump(100ms);
-    EXPECT_EQ(entry.call({"get"}), path) << "edited as written";
-    entry.call({"insert", "end", "/٢"});
-    EXPECT_EQ(page.src->get(), path + "/٢");
+    EXPECT_EQ(entry.call({"get"}), platform::display_order(path)) << "edited as shown";
+    page.src->set(path + "/٢");
+    EXPECT_EQ(entry.call({"get"}), platform::display_order(path + "/٢"));
 
     eval("focus -force " + field(3).path());
     pump(100ms);

@@ -48,4 +48,20 @@ std::uintptr_t x11_transient_for(std::uintptr_t window)
     return owner;
 }
 
+void x11_letter_keys(const std::string& display_name, const std::u32string& letters)
+{
+    Display* display = XOpenDisplay(display_name.c_str());
+    if (!display)
+        return;
+    int low = 0, high = 0;
+    XDisplayKeycodes(display, &low, &high);
+    int keycode = high;  // the last keys carry nothing on a standard map
+    for (char32_t letter : letters) {
+        KeySym keysym = 0x01000000 | letter;  // the keysym of a Unicode character
+        XChangeKeyboardMapping(display, keycode--, 1, &keysym, 1);
+    }
+    XSync(display, False);
+    XCloseDisplay(display);
+}
+
 }  // namespace test
