@@ -126,7 +126,8 @@ std::string ShownField::on_event(const std::vector<std::string>& words)
     if (what == "key" && words.size() == 4)
         return key(words[1], words[2], std::atoi(words[3].c_str())) ? "1" : "0";
     if (what == "press" && words.size() == 2) {
-        entry_.interp().call({"focus", entry_.path()});
+        if (entry_.call({"instate", "!disabled"}) == "1")
+            entry_.interp().call({"focus", entry_.path()});
         move_to(from_x(words[1]), false);
     } else if (what == "extend" && words.size() == 2) {
         move_to(from_x(words[1]), true);
@@ -178,14 +179,13 @@ std::string ShownField::text() const
 
 void ShownField::write(const std::string& text)
 {
-    writing_ = true;
-    try {
-        entry_.interp().call({"set", variable_, text});
-    } catch (...) {
-        writing_ = false;
-        throw;
-    }
-    writing_ = false;
+    // The variable's trace runs inside `set`: it must know the write is the field's own.
+    struct Writing {
+        bool& flag;
+        explicit Writing(bool& f) : flag(f) { flag = true; }
+        ~Writing() { flag = false; }
+    } writing{writing_};
+    entry_.interp().call({"set", variable_, text});
 }
 
 void ShownField::type(const std::string& typed)
