@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/tk_fixture.hpp"
+#include "tk/display_text.hpp"
 #include "tk/variable.hpp"
 
 namespace {
@@ -89,16 +90,19 @@ TEST_F(TkTest, VariablesReadWriteAndTrace)
     int writes = 0;
     text.on_write([&] { ++writes; });
     tk::ttk::Entry& entry = root->add<tk::ttk::Entry>({{"-textvariable", text.name()}});
-    text.set("D:\\الصور");
-    // Being edited, the field holds the variable's text as it is.
+    text.set("D:\\الصور\\");
+    // Being edited, the field shows the text as it is drawn; what is typed at its end goes
+    // into the variable's text as written.
     entry.pack();
     root->update();
     eval("focus -force " + entry.path());
     root->update();
-    EXPECT_EQ(entry.call({"get"}), "D:\\الصور");
-    entry.call({"insert", "end", "\\2024"});
+    EXPECT_EQ(entry.call({"get"}), tk::shown_text("D:\\الصور\\"));
+    eval("event generate " + entry.path() + " <KeyPress> -keysym End");
+    for (const char* key : {"2", "0", "2", "4"})
+        eval("event generate " + entry.path() + " <KeyPress> -keysym " + key);
     EXPECT_EQ(text.get(), "D:\\الصور\\2024");
-    EXPECT_EQ(writes, 2);
+    EXPECT_EQ(writes, 5);
 
     tk::BoolVar flag(*root);
     EXPECT_FALSE(flag.get());
