@@ -84,7 +84,8 @@ TEST(RealUserManager, TimersRunHostileFoldersKeepCrontabTasksAndLeaveNothingWhen
     test::ScopedEnv crontab_program("QUILLNEST_CRONTAB", FAKE_CRONTAB);
     test::ScopedEnv crontab_file("FAKE_CRONTAB_FILE", (work / "crontab").c_str());
     // A task registered before the user manager was used.
-    test::write_file(work / "crontab", "MAILTO=\"\"\n0 7 * * * '/usr/bin/FolderShelter' '--backup' '/a' '/b' # Quillnest Backup 9-070000\n");
+    test::write_file(work / "crontab",
+                     "MAILTO=\"\"\n0 7 * * * '/usr/bin/FolderShelter' '--backup' '/a' '/b' # Quillnest Backup 9-070000\n");
     UserManager manager(work / "manager.log");
     ASSERT_TRUE(UserManager::answers()) << test::read_file(work / "manager.log");
 

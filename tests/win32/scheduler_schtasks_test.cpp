@@ -99,7 +99,9 @@ TEST(Schtasks, RemovalAndRefusalReachTheCaller)
 
     test::ScopedEnv refuse("STAND_IN_EXIT", "1");
     EXPECT_EQ(platform::scheduler().remove("Quillnest Backup 2-070000").exit_code, 1);
-    EXPECT_EQ(platform::scheduler().create("Quillnest Backup 2-070000", "07:00", PROGRAM, {"--backup", "D:\\a", "E:\\"}).exit_code, 1);
+    EXPECT_EQ(
+        platform::scheduler().create("Quillnest Backup 2-070000", "07:00", PROGRAM, {"--backup", "D:\\a", "E:\\"}).exit_code,
+        1);
 }
 
 // A schtasks.exe put in the working folder (a downloads folder, say) is never the one started.
