@@ -104,7 +104,7 @@ ShownField::ShownField(Widget& entry, std::string variable)
         interp.call({"bind", path, sequence, "+if {[" + handler + " " + words + "]} break"});
     for (const auto& [sequence, words] : std::vector<std::pair<std::string, std::string>>{
              {"<KeyPress>", "key %K %A %s"}, {"<Button-1>", "press %x"}, {"<Shift-Button-1>", "extend %x"},
-             {"<B1-Motion>", "extend %x"}, {"<Double-Button-1>", "all"}, {"<Triple-Button-1>", "all"}})
+             {"<B1-Motion>", "extend %x"}, {"<Double-Button-1>", "word %x"}, {"<Triple-Button-1>", "all"}})
         interp.call({"bind", keys, sequence, "if {[" + handler + " " + words + "]} break"});
     entry_.configure({{"-textvariable", shown_}, {"-exportselection", 0}});
     caret_ = anchor_ = common::length(text());
@@ -131,6 +131,8 @@ std::string ShownField::on_event(const std::vector<std::string>& words)
         move_to(from_x(words[1]), false);
     } else if (what == "extend" && words.size() == 2) {
         move_to(from_x(words[1]), true);
+    } else if (what == "word" && words.size() == 2) {
+        select_word(from_x(words[1]));
     } else if (what == "all") {
         select_all();
     } else if (what == "copy" || what == "cut") {
@@ -235,6 +237,20 @@ void ShownField::move_visually(int step, bool extend)
     if (caret == caret_ && !extend && caret_ != anchor_)
         anchor_ = caret_;  // an arrow at the edge still ends the selection
     move_to(caret, extend);
+}
+
+void ShownField::select_word(size_t at)
+{
+    const std::u32string written = common::to_u32(text());
+    at = std::min(at, written.size());
+    size_t begin = at, end = at;
+    while (begin > 0 && !common::is_white_space(written[begin - 1]))
+        --begin;
+    while (end < written.size() && !common::is_white_space(written[end]))
+        ++end;
+    anchor_ = begin;
+    caret_ = end;
+    show();
 }
 
 void ShownField::select_all()

@@ -29,6 +29,8 @@ private:
     void erase(size_t from, size_t to);
     void move_to(size_t caret, bool extend);
     void move_visually(int step, bool extend);
+    /// Selects the word, as written, around the cursor place `at`.
+    void select_word(size_t at);
     void select_all();
     bool editable() const;
     void copy_selection(bool cut);

@@ -140,7 +140,7 @@ TEST_F(FieldEditing, SelectionCopyCutAndPasteTakeTheWrittenText)
     eval("clipboard clear");
 }
 
-// A click puts the cursor between the letters clicked between.
+// A click puts the cursor between the letters clicked between; a double click chooses the word.
 TEST_F(FieldEditing, ClickPutsTheCursorWhereClicked)
 {
     var->set(WORDS);
@@ -157,6 +157,13 @@ TEST_F(FieldEditing, ClickPutsTheCursorWhereClicked)
     pump(200ms);
     type("ب");
     EXPECT_EQ(var->get(), "سلام عبليكم");
+
+    // A double click chooses the word clicked, as written.
+    ASSERT_EQ(std::system(("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click --repeat 2 --delay 80 1").c_str()), 0);
+    pump(200ms);
+    press("ctrl+c");
+    EXPECT_EQ(eval("clipboard get"), "عبليكم");
+    eval("clipboard clear");
 }
 
 }  // namespace
