@@ -79,8 +79,8 @@ private:
         const std::string path = files_[index_];
         std::string shown = busy_;
         if (several())
-            shown = lines_ + busy_ + " " + platform::isolated_path(file_name(path)) + " (ملف " + std::to_string(index_ + 1) + " من " +
-                    std::to_string(files_.size()) + ")";
+            shown = lines_ + busy_ + " " + platform::isolated_path(file_name(path)) + " (ملف " +
+                    std::to_string(index_ + 1) + " من " + std::to_string(files_.size()) + ")";
         helpers::set_text(box_, shown);
         progress_ = std::make_shared<PdfProgress>();
         progress_->stop = stopping_;

@@ -79,7 +79,7 @@ void PageSqueeze::run()
     for (const Level& l : LEVELS)
         if (l.label == level->get())
             chosen = l;
-    run_files(*out, *btn, *stop_btn, paths, "جاري الضغط...", [chosen](const std::string& path, const std::string& password, PdfProgress& progress) {
+    const FileWork compress = [chosen](const std::string& path, const std::string& password, PdfProgress& progress) {
         const SqueezeResult result = work(path, chosen.quality, chosen.max_side, password, &progress);
         const std::string text = done_text(result);
         if (text.empty()) {
@@ -88,7 +88,8 @@ void PageSqueeze::run()
             return FileOutcome{"الملف ده مضغوط أصلًا، مقدرناش نصغّره أكتر.", "", false};
         }
         return FileOutcome{text, result.output, false};
-    });
+    };
+    run_files(*out, *btn, *stop_btn, paths, "جاري الضغط...", compress);
 }
 
 }  // namespace tools_files
