@@ -83,6 +83,8 @@ fi
 # What desktops and Debian read.
 desktop-file-validate "$root"/usr/share/applications/*.desktop
 appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml
-lintian --fail-on error "$deb" ||
+# Lintian leaves a cache file of its own in the temporary folder: it goes with ours.
+mkdir -p "$work/lintian-tmp"
+TMPDIR=$work/lintian-tmp lintian --fail-on error "$deb" ||
     fail "lintian found errors"
 echo "package ok: $(basename "$deb")"
