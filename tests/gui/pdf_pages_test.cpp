@@ -299,10 +299,14 @@ TEST_F(PdfPage, SeveralFilesAreCompressedInTurn)
     ASSERT_EQ(lines.size(), 3u) << text;
     EXPECT_EQ(lines[0].rfind("صور.pdf: خلصنا ✔ قبل: ", 0), 0u) << lines[0];
     EXPECT_TRUE(lines[0].ends_with("%) صور - مضغوط.pdf")) << lines[0];
-    // The new file's name reads as one piece, dash, spaces and all.
+    // The new file's name reads as one piece, dash, spaces and all: drawn so on X11, and
+    // handed so to the system's text engine elsewhere.
     const std::string drawn = page.out->call({"get", "1.0", "1.end"});
-    EXPECT_TRUE(drawn.starts_with(
-        platform::display_order(platform::isolated_path("صور - مضغوط.pdf"), platform::Direction::left_to_right)))
+    const std::string name = platform::isolated_path("صور - مضغوط.pdf");
+    EXPECT_NE(drawn.find(platform::toolkit_needs_display_order()
+                             ? platform::display_order(name, platform::Direction::left_to_right)
+                             : name),
+              std::string::npos)
         << drawn;
     EXPECT_EQ(lines[1], "tiny.pdf: الملف ده مضغوط أصلًا، مقدرناش نصغّره أكتر.");
     EXPECT_EQ(lines[2].rfind("gone.pdf: حصل خطأ: ", 0), 0u) << lines[2];
@@ -318,10 +322,10 @@ TEST_F(PdfPage, ALongCompressionShowsItsPageAndStops)
     page.build(*content);
     const std::string first = dir / "أول.pdf", big = dir / "كبير.pdf", last = dir / "آخر.pdf";
     test::make_image_pdf(first, test::ImageKind::RgbFlate, 1200, 800);
+    // Sixty different pictures, so each page has its own to work on.
+    const std::string alike = dir / "alike.pdf";
+    test::make_image_pdf(alike, test::ImageKind::RgbFlate, 800, 600, 60, true);
     {
-        // Sixty different pictures, so each page has its own to work on.
-        const std::string alike = dir / "alike.pdf";
-        test::make_image_pdf(alike, test::ImageKind::RgbFlate, 800, 600, 60, true);
         QPDF pdf;
         pdf.processFile(alike.c_str());
         int n = 0;
@@ -329,8 +333,8 @@ TEST_F(PdfPage, ALongCompressionShowsItsPageAndStops)
             each.getObjectHandle().getKey("/Resources").getKey("/XObject").getKey("/Im1").getDict().replaceKey(
                 "/Name", QPDFObjectHandle::newName("/Im" + std::to_string(++n)));
         QPDFWriter(pdf, big.c_str()).write();
-        std::filesystem::remove(alike);
     }
+    std::filesystem::remove(platform::fs_path(alike));  // closed by now, as Windows needs
     test::make_image_pdf(last, test::ImageKind::RgbFlate, 1200, 800);
     page.files->choose({first, big, last});
     EXPECT_EQ(page.stop_btn->cget("-state"), "disabled") << "nothing to stop yet";
