@@ -26,6 +26,8 @@ public:
     platform::ScheduleResult remove(const std::string& name) override
     {
         asked.push_back("remove " + name);
+        if (name == kept_on_removal)
+            return {1, "", "Access is denied."};
         std::erase_if(tasks, [&](const platform::ScheduledTask& task) { return task.name == name; });
         return {};
     }
@@ -36,6 +38,7 @@ public:
     std::vector<std::string> asked;
     std::vector<platform::ScheduledTask> tasks;
     std::string refusal;  ///< what the next create answers; "" takes it
+    std::string kept_on_removal;  ///< a task whose removal the system refuses
 };
 
 class DailyJobsTest : public ::testing::Test {
@@ -102,6 +105,28 @@ TEST_F(DailyJobsTest, AnUnreadableListIsKeptAsideAndRebuiltFromTheSystemsTasks)
     EXPECT_NE(loaded.message.find("backups.json.unreadable-20261214-210405"), std::string::npos) << loaded.message;
     EXPECT_EQ(test::read_file(list_file() + ".unreadable-20261214-210405"), "{ not a list") << "never overwritten";
     EXPECT_EQ(jobs.load(now).message, "") << "the rebuilt list reads";
+}
+
+TEST_F(DailyJobsTest, UninstallingRemovesEveryTaskAndTheCatchUpButKeepsTheList)
+{
+    ASSERT_TRUE(jobs.add(work / "مهم", work / "usb", "7:30", now).done);
+    ASSERT_TRUE(jobs.add(work / "صور", work / "usb", "21:00", now).done);
+    scheduler.tasks.push_back({"Quillnest Backup 9 - older", "08:00", {}});  // lost from the list
+    const std::string list = test::read_file(list_file());
+    const std::string second = scheduler.tasks[1].name;
+
+    scheduler.kept_on_removal = second;
+    const tools_files::JobsOutcome refused = jobs.remove_all_tasks();
+    EXPECT_FALSE(refused.done);
+    EXPECT_NE(refused.message.find(second + ": Access is denied."), std::string::npos) << refused.message;
+    ASSERT_EQ(scheduler.tasks.size(), 1u) << "the others are removed all the same";
+
+    scheduler.kept_on_removal = "";
+    const tools_files::JobsOutcome removed = jobs.remove_all_tasks();
+    EXPECT_TRUE(removed.done) << removed.message;
+    EXPECT_TRUE(scheduler.tasks.empty());
+    EXPECT_FALSE(catch_up_entry());
+    EXPECT_EQ(test::read_file(list_file()), list) << "the list stays with the log and the backups";
 }
 
 }  // namespace

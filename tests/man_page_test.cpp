@@ -26,6 +26,7 @@ TEST(ManualPage, FolderShelterNamesTheProgramsOptions)
 {
     const std::string page = test::read_file(std::string(FIXTURES_DIR) + "/../../packaging/linux/FolderShelter.1");
     EXPECT_EQ(options_in(page), (std::set<std::string>{standalone::HEADLESS_OPTION, tools_files::CATCH_UP_OPTION,
+                                                       tools_files::REMOVE_ALL_OPTION,
                                                        standalone::DATA_FOLDER_OPTION}));
 }
 

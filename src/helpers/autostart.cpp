@@ -11,11 +11,6 @@
 
 namespace helpers {
 
-std::string autostart_name(std::string_view tool_id)
-{
-    return "Quillnest " + std::string(tool_id);
-}
-
 std::vector<std::string> background_arguments(std::string_view tool_id)
 {
     return {"--background", std::string(tool_id)};

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "helpers/autostart_name.hpp"
 #include "standalone/tool.hpp"
 #include "tk/variable.hpp"
 #include "tk/widget.hpp"
@@ -15,8 +16,6 @@ namespace helpers {
 inline constexpr const char* RUN_KEY = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 inline constexpr const char* AUTOSTART_TEXT = "  شغّلها في الخلفية مع فتح الويندوز (حتى لو البرنامج مقفول)";
 
-/// "Quillnest {ToolId}".
-std::string autostart_name(std::string_view tool_id);
 /// The arguments after the program that start the tool's background mode.
 std::vector<std::string> background_arguments(std::string_view tool_id);
 bool is_autostart(std::string_view tool_id);

@@ -138,6 +138,9 @@ SectionEnd
 ; Only what the installer put there: the user's data lives under %APPDATA%\Quillnest and
 ; the backups on other disks, and neither is touched.
 Section "uninstall"
+  ; A daily backup left in the Task Scheduler would fail every day without the program:
+  ; its tasks and the catch-up at logon go first. The list of them stays with the log.
+  ExecWait '"$INSTDIR\bin\FolderShelter.exe" --backup --remove-daily-backups'
   !insertmacro SHORTCUTS REMOVE_SHORTCUT
   !insertmacro PDF_TOOLS WITHDRAW_FOR_PDF
   RMDir "$SMPROGRAMS\${BRAND}"

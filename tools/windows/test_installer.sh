@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs BUILD_FOLDER/Quillnest-Setup-*.exe silently under Wine, runs the installed
 # FolderShelter.exe --backup over folders with Arabic names, uninstalls silently, and
-# checks each step: the programs and shortcuts come and go, the copy and the log stay.
+# checks each step: the programs and shortcuts come and go, the copy and the log stay,
+# the daily tasks and the catch-up at logon go.
 # Installing again while a program runs fails. Then installs into a folder of the user's
 # own, twice (the second finds the first), and uninstalls: the user's files there stay.
 #   tools/windows/test_installer.sh BUILD_FOLDER
@@ -73,8 +74,20 @@ log=$appdata/Quillnest/data/backup_log.txt
 grep -q "نسخ 1، متغيرش 0، فشل 0"$'\r'"\$" "$log" || fail "no log line in $log"
 echo "the installed FolderShelter.exe --backup copied and logged: $(tr -d '\r' <"$log")"
 
-"$WINE" "$program_files/uninstall.exe" /S
+# The daily backups go with the program (their tasks through the stand-in for schtasks),
+# the catch-up at logon too; the list of them stays.
+jobs=$appdata/Quillnest/data/backups.json
+task="Quillnest Backup 1 - صور"
+printf '[{"task":"%s","src":"C:\\\\صور","dst":"E:\\\\","time":"21:00"}]' "$task" >"$jobs"
+run_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
+"$WINE" reg add "$run_key" /v "Quillnest FolderShelter" /d "FolderShelter.exe --backup --catch-up" /f >/dev/null 2>&1
+record=$work/schtasks-record.txt
+STAND_IN_RECORD="Z:$record" QUILLNEST_SYSTEM_PROGRAMS="Z:$build/stand-ins" "$WINE" "$program_files/uninstall.exe" /S
 "$WINESERVER" -w
+grep -q "/delete /f /tn \"$task\"" "$record" 2>/dev/null || fail "the daily task was not removed: $(cat "$record" 2>/dev/null)"
+! "$WINE" reg query "$run_key" /v "Quillnest FolderShelter" >/dev/null 2>&1 || fail "the catch-up at logon stayed"
+[ -f "$jobs" ] || fail "the uninstaller removed the list of daily backups"
+echo "the daily task and the catch-up at logon removed, their list kept"
 [ ! -e "$program_files" ] || fail "left behind: $(cd "$program_files" && find . | head)"
 [ ! -e "$start_menu" ] || fail "shortcuts left behind"
 [ -f "$log" ] || fail "the uninstaller removed the backup log"

@@ -1,7 +1,9 @@
 #include "tools_files/backup/daily_jobs.hpp"
 
+#include <algorithm>
+
 #include "common/system_errors.hpp"
-#include "helpers/autostart.hpp"
+#include "helpers/autostart_name.hpp"
 #include "helpers/counts.hpp"
 #include "platform/app_paths.hpp"
 #include "platform/session.hpp"
@@ -105,6 +107,38 @@ JobsOutcome DailyJobs::remove(const std::string& task, const std::tm& now)
         }
     }
     return {true, message};
+}
+
+JobsOutcome DailyJobs::remove_all_tasks()
+{
+    std::vector<std::string> tasks;
+    const auto add = [&](const std::string& task) {
+        if (!task.empty() && std::find(tasks.begin(), tasks.end(), task) == tasks.end())
+            tasks.push_back(task);
+    };
+    // An unreadable list still leaves the tasks the system holds under the program's prefix.
+    if (const std::optional<Jobs> jobs = read_jobs())
+        for (const Jobs& entry : *jobs)
+            if (is_job(entry))
+                add(job_text(entry, "task"));
+    const std::vector<platform::ScheduledTask> held = scheduler_.list(std::string(FolderShelter::TASK_PREFIX));
+    for (const platform::ScheduledTask& task : held)
+        add(task.name);
+    JobsOutcome outcome{true, ""};
+    for (const std::string& task : tasks) {
+        const platform::ScheduleResult removed = scheduler_.remove(task);
+        if (removed.exit_code == 0)
+            continue;
+        outcome.done = false;
+        outcome.message += "معرفتش أشيل المهمة " + task + ": " + (removed.err.empty() ? removed.out : removed.err) + "\n";
+    }
+    try {
+        keep_catch_up_entry(false);
+    } catch (const std::exception& e) {
+        outcome.done = false;
+        outcome.message += "معرفتش أشيل تعويض الأيام اللي بتفوت عند الدخول: " + common::error_text(e) + "\n";
+    }
+    return outcome;
 }
 
 }  // namespace tools_files

@@ -37,6 +37,10 @@ public:
     /// Removes task `task` from the system and the list; the catch-up entry goes with the
     /// last job.
     JobsOutcome remove(const std::string& task, const std::tm& now);
+    /// Removes from the system every daily task of the program (the list's and any other
+    /// under its prefix) and the catch-up entry, for a program being uninstalled. The
+    /// list stays, with the log and the backups.
+    JobsOutcome remove_all_tasks();
 
 private:
     platform::DailyScheduler& scheduler_;

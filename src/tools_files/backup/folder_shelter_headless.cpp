@@ -10,6 +10,7 @@
 #include "platform/local_time.hpp"
 #include "tools_files/backup/backup_log.hpp"
 #include "tools_files/backup/catch_up.hpp"
+#include "tools_files/backup/daily_jobs.hpp"
 #include "tools_files/backup/failure_notice.hpp"
 #include "tools_files/backup/job_list.hpp"
 #include "tools_files/backup/job_lock.hpp"
@@ -118,12 +119,22 @@ int catch_up()
     return status;
 }
 
+// Before the program's files go: a task left behind would fail every day.
+int remove_all_tasks()
+{
+    const JobsOutcome outcome = DailyJobs(platform::scheduler()).remove_all_tasks();
+    std::cerr << outcome.message;
+    return outcome.done ? 0 : 1;
+}
+
 }  // namespace
 
 int FolderShelter::headless(const std::vector<std::string>& args)
 {
     if (!args.empty() && args[0] == CATCH_UP_OPTION)
         return catch_up();
+    if (!args.empty() && args[0] == REMOVE_ALL_OPTION)
+        return remove_all_tasks();
     if (args.size() < 2) {
         std::cerr << "الاستخدام: FolderShelter --backup <الفولدر المصدر> <فولدر النسخة>\n";
         return 2;

@@ -44,5 +44,7 @@ std::vector<std::string> daily_run_arguments(const std::string& src, const std::
 std::vector<std::string> catch_up_arguments();
 
 inline constexpr const char* CATCH_UP_OPTION = "--catch-up";
+/// The run that removes every daily task and the catch-up entry, for the uninstaller.
+inline constexpr const char* REMOVE_ALL_OPTION = "--remove-daily-backups";
 
 }  // namespace tools_files
