@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_handover.hpp"
 #include "standalone/mode.hpp"
 #include "standalone/tool_window.hpp"
 
@@ -24,6 +25,11 @@ int run(const std::vector<std::string>& args)
         break;
     case Mode::Window:
         break;
+    }
+    // Files chosen with others that an earlier start has: they go to its window.
+    if constexpr (OpensFiles<T>) {
+        if (!args.empty() && platform::hand_over_files(std::string(product_id<T>()), args))
+            return 0;
     }
     return open_window(tool_info<T>(args));
 }

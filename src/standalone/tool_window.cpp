@@ -11,6 +11,8 @@
 #include "common/window_setup.hpp"
 #include "helpers/scroll_frame.hpp"
 #include "platform/desktop.hpp"
+#include "platform/file_handover.hpp"
+#include "standalone/handed_files.hpp"
 
 namespace standalone {
 
@@ -44,6 +46,24 @@ void ToolWindow::render()
     content_->keep(T_.build_page(*content_));
     interp().call({"update", "idletasks"});
     scroller_->fit();
+}
+
+void receive_handed_files(tk::Widget& parent, const std::string& id, const std::vector<std::string>& files,
+                          std::function<void(const std::vector<std::string>&)> open)
+{
+    auto handed = std::make_shared<HandedFiles>(files, HandedFiles::Clock::now());
+    tk::Root* window = &parent.root();
+    parent.keep(std::make_shared<platform::FileReceiver>(
+        id, [handed, window, open = std::move(open)](const std::vector<std::string>& more) {
+            try {
+                open(handed->add(more, HandedFiles::Clock::now()));
+                window->bring_to_front();
+                return true;
+            } catch (const std::exception& e) {
+                std::cerr << "الملفات اللي اتبعتت للشباك ماوصلتش: " << e.what() << "\n";
+                return false;  // the later start opens its own window with them
+            }
+        }));
 }
 
 int open_window(const ToolInfo& tool)

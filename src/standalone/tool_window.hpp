@@ -22,7 +22,13 @@ struct ToolInfo {
     std::function<std::shared_ptr<void>(tk::Widget& parent)> build_page;
 };
 
-/// Tool T for the window; a tool that opens files starts its page with `files` when given.
+/// Makes the files that later starts of the program hand over join `files` on the page
+/// that `open` fills, for as long as `parent` lives.
+void receive_handed_files(tk::Widget& parent, const std::string& id, const std::vector<std::string>& files,
+                          std::function<void(const std::vector<std::string>&)> open);
+
+/// Tool T for the window; a tool that opens files starts its page with `files` when given,
+/// and takes those chosen with them that later starts hand over.
 template <Tool T>
 ToolInfo tool_info(std::vector<std::string> files = {})
 {
@@ -31,8 +37,14 @@ ToolInfo tool_info(std::vector<std::string> files = {})
                 auto tool = std::make_shared<T>();
                 tool->build(parent);
                 if constexpr (OpensFiles<T>) {
-                    if (!files.empty())
+                    if (!files.empty()) {
                         tool->open_files(files);
+                        receive_handed_files(parent, std::string(product_id<T>()), files,
+                                             [page = std::weak_ptr<T>(tool)](const std::vector<std::string>& all) {
+                                                 if (auto open = page.lock())
+                                                     open->open_files(all);
+                                             });
+                    }
                 }
                 return tool;
             }};

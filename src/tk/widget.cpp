@@ -311,6 +311,13 @@ void Root::update()
     }
 }
 
+void Root::bring_to_front()
+{
+    interp().call({"wm", "deiconify", path()});
+    interp().call({"raise", path()});
+    interp().call({"focus", "-force", path()});
+}
+
 void Root::bind_all(std::string_view sequence, std::function<void(const Event&)> fn, bool add)
 {
     interp().call({"bind", "all", sequence, event_script(std::move(fn), add)});

@@ -145,6 +145,8 @@ public:
     void bind_all(std::string_view sequence, std::function<void(const Event&)> fn, bool add = true);
     /// Runs pending events without waiting.
     void update();
+    /// Shows the window, above the others and with the keyboard's focus.
+    void bring_to_front();
 
 private:
     friend class Widget;

@@ -61,6 +61,7 @@ add_executable(quillnest_gui_tests
   win32/tool_window_win32_test.cpp
   win32/folder_shelter_page_win32_test.cpp
   win32/file_drop_win32_test.cpp
+  win32/file_handover_win32_test.cpp
   gui/form_test.cpp
   gui/background_test.cpp
   gui/pdf_pages_test.cpp)
