@@ -61,9 +61,9 @@ public:
     /// cause in `error` when given (a link gives std::errc::too_many_symbolic_link_levels).
     std::optional<Folder> open_sub(const std::string& name, std::error_code* error = nullptr) const;
     /// Creates the subfolder `name` when missing, with the permissions of `like` (its
-    /// owner always keeps full access), and opens it, never through a link; throws
-    /// std::system_error.
-    Folder create_sub(const std::string& name, const Folder& like) const;
+    /// owner always keeps full access), and opens it, never through a link; `made` tells
+    /// whether this call made it, empty. Throws std::system_error.
+    Folder create_sub(const std::string& name, const Folder& like, bool* made = nullptr) const;
     /// Removes the file `name` of this folder (never a folder).
     std::error_code remove_file(const std::string& name) const;
 
@@ -156,6 +156,11 @@ struct StagedCopy {
 /// written because `to`/`target` is the very file being read.
 std::error_code stage_copy(const Folder& from, const std::string& name, const Folder& to,
                            const std::string& target, bool replace, StagedCopy& out);
+
+/// How many staged copies, with the folders they wait in, the process may keep open until
+/// they are placed: a share of its handles, so a walk never runs out of them. Asked once
+/// as a walk begins.
+std::size_t staging_handles();
 
 /// Waits until the disk that holds `folder` has everything written to it so far, the
 /// content of `copies` (staged on that disk) included; one call for many copies.

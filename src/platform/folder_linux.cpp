@@ -177,7 +177,8 @@ mode_t read_creation_mask()
     return 022;
 }
 
-// Read again whenever a copy's root is made, so each run sees the mask of its own time.
+// Read again whenever a folder is opened or made by its path, as every run begins, so each
+// run sees the mask of its own time.
 std::atomic<mode_t> current_creation_mask = read_creation_mask();
 
 mode_t creation_mask()
@@ -228,14 +229,15 @@ bool changed_since(int in, const struct stat& before)
            now.st_ctim.tv_nsec != before.st_ctim.tv_nsec;
 }
 
-std::error_code write_copy(int in, const struct stat& source, int out, bool& source_changed)
+// `mode_given`: the copy was made with its permissions already.
+std::error_code write_copy(int in, const struct stat& source, int out, bool mode_given, bool& source_changed)
 {
     // Fewer blocks than the length needs: holes worth keeping (a disk image, a database).
     const bool sparse = source.st_blocks * 512 < source.st_size;
     if (auto ec = copy_content(in, out, source.st_size, sparse))
         return ec;
     // A disk that keeps no permissions (fusefat) says so: the copy keeps what it has.
-    if (fchmod(out, file_mode_for(source.st_mode)) != 0 && errno != ENOSYS && errno != EOPNOTSUPP)
+    if (!mode_given && fchmod(out, file_mode_for(source.st_mode)) != 0 && errno != ENOSYS && errno != EOPNOTSUPP)
         return last_error();
     source_changed = changed_since(in, source);
     const timespec old{OLDER_THAN_ANY_SOURCE, 0};
@@ -306,9 +308,11 @@ bool in_source(int source_dir, const std::string& name)
     return fstatat(source_dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-std::error_code open_output(int source_dir, int dir, const std::string& target, Output& out)
+// An unnamed file is made with `mode` at once, as nobody can open it while it is written;
+// a named one stays private until it is whole.
+std::error_code open_output(int source_dir, int dir, const std::string& target, mode_t mode, Output& out)
 {
-    out.fd = UniqueFd(openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    out.fd = UniqueFd(openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
     if (out.fd)
         return {};
     constexpr int NEW_FILE = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
@@ -349,18 +353,10 @@ bool keeps_even_seconds(int fd)
     return after.st_mtim.tv_sec != odd[1].tv_sec;
 }
 
-// Files without a name kept open until they are placed, by every walk of the process,
-// and how many may be: a share of the process's handles, so a walk never runs out.
+// Files without a name kept open until they are placed, by every walk of the process, and
+// how many may be, as staging_handles() last found at the start of a walk.
 std::atomic<long> kept_unnamed = 0;
-
-long unnamed_budget()
-{
-    static const long budget = [] {
-        rlimit limit{};
-        return getrlimit(RLIMIT_NOFILE, &limit) == 0 ? static_cast<long>(limit.rlim_cur / 4) : 0L;
-    }();
-    return budget;
-}
+std::atomic<long> unnamed_limit = 0;
 
 std::shared_ptr<void> keep_open(UniqueFd fd)
 {
@@ -389,6 +385,7 @@ std::string mount_type_of(int fd)
 std::optional<Folder> Folder::open(const std::string& path, std::error_code* error)
 {
     allow_deep_walks();
+    current_creation_mask = read_creation_mask();
     int fd = ::open(path.c_str(), FOLDER_FLAGS);
     if (fd < 0) {
         if (error)
@@ -431,13 +428,18 @@ std::error_code Folder::remove_file(const std::string& name) const
     return unlinkat(fd_.get(), name.c_str(), 0) == 0 ? std::error_code{} : last_error();
 }
 
-Folder Folder::create_sub(const std::string& name, const Folder& like) const
+Folder Folder::create_sub(const std::string& name, const Folder& like, bool* made) const
 {
+    if (made)
+        *made = false;
     // On a later run the folder is nearly always there already: try that first.
     int fd = openat(fd_.get(), name.c_str(), FOLDER_FLAGS | O_NOFOLLOW);
     if (fd < 0 && errno == ENOENT) {
-        if (!make_folder(fd_.get(), name.c_str(), folder_mode_for(like.fd_.get())) && errno != EEXIST)
+        const bool created = make_folder(fd_.get(), name.c_str(), folder_mode_for(like.fd_.get()));
+        if (!created && errno != EEXIST)
             throw std::system_error(last_error(), name);
+        if (made)
+            *made = created;
         fd = openat(fd_.get(), name.c_str(), FOLDER_FLAGS | O_NOFOLLOW);
     }
     if (fd < 0)
@@ -584,10 +586,13 @@ std::error_code stage_copy(const Folder& from, const std::string& name, const Fo
         return std::make_error_code(std::errc::file_exists);
 
     Output output;
-    std::error_code ec = open_output(from.fd_.get(), to.fd_.get(), target, output);
+    const mode_t mode = file_mode_for(source.st_mode);
+    std::error_code ec = open_output(from.fd_.get(), to.fd_.get(), target, mode, output);
+    // The creation mask may take the owner's right to write, which the copy keeps.
+    const bool mode_given = output.name.empty() && (mode & ~creation_mask()) == mode;
     if (!ec)
-        ec = write_copy(in.get(), source, output.fd.get(), out.source_changed);
-    if (!ec && output.name.empty() && kept_unnamed < unnamed_budget()) {
+        ec = write_copy(in.get(), source, output.fd.get(), mode_given, out.source_changed);
+    if (!ec && output.name.empty() && kept_unnamed < unnamed_limit) {
         out.file = keep_open(std::move(output.fd));
         return {};
     }
@@ -600,6 +605,15 @@ std::error_code stage_copy(const Folder& from, const std::string& name, const Fo
     if (!ec)
         out.temp = output.name;
     return ec;
+}
+
+std::size_t staging_handles()
+{
+    allow_deep_walks();
+    rlimit limit{};
+    const long budget = getrlimit(RLIMIT_NOFILE, &limit) == 0 ? static_cast<long>(limit.rlim_cur / 4) : 0;
+    unnamed_limit = budget;
+    return static_cast<std::size_t>(budget);
 }
 
 std::error_code make_durable(const Folder& folder, std::vector<StagedCopy*>&)

@@ -334,11 +334,14 @@ std::error_code Folder::remove_file(const std::string& name) const
     return DeleteFileW(path.c_str()) ? std::error_code{} : last_error();
 }
 
-Folder Folder::create_sub(const std::string& name, const Folder&) const
+Folder Folder::create_sub(const std::string& name, const Folder&, bool* made) const
 {
     std::wstring path = child(path_, name);
-    if (!CreateDirectoryW(path.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+    const bool created = CreateDirectoryW(path.c_str(), nullptr);
+    if (!created && GetLastError() != ERROR_ALREADY_EXISTS)
         throw std::system_error(last_error(), name);
+    if (made)
+        *made = created;
     if (!is_plain_folder(path))
         throw std::system_error(std::make_error_code(std::errc::not_a_directory), name);
     return Folder(path);
@@ -523,6 +526,13 @@ std::error_code stage_copy(const Folder& from, const std::string& name, const Fo
     if (ec)
         discard(to, out);  // made by this call, never a file of the user
     return ec;
+}
+
+std::size_t staging_handles()
+{
+    // Folders are kept by path here: only the files hold handles, of which a process may
+    // have millions.
+    return 16384;
 }
 
 std::error_code make_durable(const Folder&, std::vector<StagedCopy*>& copies)

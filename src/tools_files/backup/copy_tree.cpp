@@ -30,12 +30,9 @@ constexpr size_t FILES_WORTH_A_SECOND_THREAD = 16;
 constexpr std::uint64_t FILES_PER_REPORT = 32;
 constexpr std::uint64_t BYTES_PER_REPORT = 1 << 20;
 // New copies wait under their temporary names until one flush of the disk holds them all:
-// a flush per file would cost most of a run with many small changes.
+// a flush per file, or per folder, would cost most of a run with many small changes.
 constexpr size_t FILES_PER_FLUSH = 16384;
 constexpr std::uint64_t BYTES_PER_FLUSH = std::uint64_t{1} << 30;
-// Each folder with a waiting file stays open until the flush: a tree of many folders with
-// a new file each must not run the process out of handles.
-constexpr size_t FOLDERS_PER_FLUSH = 64;
 
 struct Lookup {
     std::error_code error;
@@ -127,7 +124,8 @@ struct Place {
     std::shared_ptr<const Folder> to;  // none: nothing may be written for this folder
     std::shared_ptr<const Trail> trail;
     std::uint64_t device = 0;
-    Twins twins;  // only on a disk of Windows' rules
+    Twins twins;         // only on a disk of Windows' rules
+    bool made = false;   // `to` was made by this run: nothing of the copy is in it to look at
 };
 
 // A file whose new content waits under a temporary name for the next flush of the disk;
@@ -166,6 +164,7 @@ struct Run {
     bool two_second_times = false;    // the copy's disk keeps times in 2-second steps
     bool windows_names = false;       // the copy's disk takes names as Windows does
     CopyProgress* progress = nullptr;  // the window's view of the run, and its brake
+    size_t staging_handles = platform::staging_handles();
 };
 
 // One thread's part of a run's walk: folders top down, each folder's files before its
@@ -184,14 +183,11 @@ public:
             return;
         if (run_.progress)
             run_.progress->enter_folder(relative_path(place.trail.get()));
-        if (place.to)
+        if (place.to && !place.made)
             remove_leftovers(place);
         std::vector<std::string> folders;
         do {
             handle_files(place, batch.files);
-            if (pending_.size() >= FILES_PER_FLUSH || pending_bytes_ >= BYTES_PER_FLUSH ||
-                pending_folders_ >= FOLDERS_PER_FLUSH)
-                flush();
             for (std::string& name : batch.folders)
                 folders.push_back(std::move(name));
         } while (!share_.stopped() && !stop_asked() && reader.next(batch));
@@ -235,6 +231,8 @@ public:
 
     /// What this thread did, to be added to the other's.
     const CopyResult& result() const { return result_; }
+    /// True once a copy took its name, which a last flush must hold too.
+    bool named() const { return named_; }
 
 private:
     bool stop_asked() const { return run_.progress && run_.progress->stop.load(std::memory_order_relaxed); }
@@ -343,10 +341,10 @@ private:
     // The copy's folder, or none when something other than a folder stands in its way:
     // then this folder's files count as failed. Only a destination that cannot be
     // written at all ends the run.
-    std::shared_ptr<const Folder> create_target(const Folder& parent, const std::string& name, const Place& place)
+    std::shared_ptr<const Folder> create_target(const Folder& parent, const std::string& name, Place& place)
     {
         try {
-            return std::make_shared<const Folder>(parent.create_sub(name, place.from));
+            return std::make_shared<const Folder>(parent.create_sub(name, place.from, &place.made));
         } catch (const std::system_error& e) {
             if (platform::ends_the_copy(e.code()))
                 throw std::system_error(e.code(), path_of(result_.target_root, place.trail.get()));
@@ -372,6 +370,11 @@ private:
             if (stop_asked())
                 return;
             copy_file(place, names[i], sources[i], copies[i]);
+            // The waiting files and their folders stay open: each of the two walks keeps
+            // within half of what the process may hold.
+            if (pending_.size() >= FILES_PER_FLUSH || pending_bytes_ >= BYTES_PER_FLUSH ||
+                pending_.size() + pending_folders_ >= run_.staging_handles / 2)
+                flush();
             if (result_.copied + result_.skipped + result_.failed + pending_.size() >= told_files_ + FILES_PER_REPORT ||
                 result_.size + pending_bytes_ >= reported_[3] + BYTES_PER_REPORT)
                 report();
@@ -385,11 +388,16 @@ private:
                  std::vector<Lookup>& copies)
     {
         auto look_up_copies = [&] {
+            if (place.made) {  // a first copy's files: nothing to look up on its side
+                for (Lookup& copy : copies)
+                    copy.error = std::make_error_code(std::errc::no_such_file_or_directory);
+                return;
+            }
             for (size_t i = 0; i < names.size(); ++i)
                 copies[i].error = place.to->info(target_name(place, names[i]), false, copies[i].info);
         };
         std::latch copies_done(1);
-        const bool shared = names.size() >= FILES_WORTH_A_SECOND_THREAD &&
+        const bool shared = !place.made && names.size() >= FILES_WORTH_A_SECOND_THREAD &&
                             share_.hand_over([&](Walk&) {
                                 look_up_copies();
                                 copies_done.count_down();
@@ -471,6 +479,7 @@ private:
             return;
         }
         const std::error_code ec = platform::put_in_place(*file.to, file.staged, file.target, file.replace);
+        named_ = named_ || !ec;
         if (ec == std::errc::file_exists) {
             ++result_.skipped;  // another run has just made it
         } else if (ec) {
@@ -491,16 +500,18 @@ private:
     size_t pending_folders_ = 0;
     std::uint64_t reported_[4] = {};  // the counts of result_ already added to the watched ones
     std::uint64_t told_files_ = 0;
+    bool named_ = false;
 };
 
 // The copy's root, made in `dst` (itself made when missing) and never through a link.
-std::shared_ptr<const Folder> create_root(const std::string& dst, const std::string& name, const Folder& like)
+std::shared_ptr<const Folder> create_root(const std::string& dst, const std::string& name, const Folder& like,
+                                          bool& made)
 {
     std::optional<Folder> destination = Folder::open(dst);
     if (!destination)
         destination = Folder::create(dst, like);
     try {
-        return std::make_shared<const Folder>(destination->create_sub(name, like));
+        return std::make_shared<const Folder>(destination->create_sub(name, like, &made));
     } catch (const std::system_error& e) {
         throw std::system_error(e.code(), join_path(dst, name, platform::native_path_style));
     }
@@ -537,8 +548,9 @@ CopyResult copy_tree(const std::string& src, const std::string& dst, CopyProgres
     Twins twins;
     Run run{result.target_root, {}, source->identity().device, copy_root_is_source(src, dst), false, false, progress};
     std::shared_ptr<const Folder> target;
+    bool made = false;
     if (!run.into_source_itself) {
-        target = create_root(dst, backup_name(src, platform::native_path_style), *source);
+        target = create_root(dst, backup_name(src, platform::native_path_style), *source, made);
         run.two_second_times = target->two_second_times();
         run.windows_names = target->keeps_windows_names();
         if (run.windows_names)
@@ -548,7 +560,7 @@ CopyResult copy_tree(const std::string& src, const std::string& dst, CopyProgres
     if (!reader.next(first) && reader.failed())
         first = {};
     run.target_root = target ? target->identity() : source->identity();
-    Place top{std::move(*source), std::move(target), nullptr, run.source_device, std::move(twins)};
+    Place top{std::move(*source), std::move(target), nullptr, run.source_device, std::move(twins), made};
     Walk::Share share;
     Walk mine(share, run);
     Walk other(share, run);
@@ -556,7 +568,7 @@ CopyResult copy_tree(const std::string& src, const std::string& dst, CopyProgres
     for (Walk* walk : {&mine, &other})
         walk->flush();
     // The names the last flush gave are on the disk too before the run says it is done.
-    if (top.to) {
+    if (top.to && (mine.named() || other.named())) {
         std::vector<StagedCopy*> none;
         platform::make_durable(*top.to, none);
     }
