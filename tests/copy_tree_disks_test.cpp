@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "support/disk_image.hpp"
+#include "support/backup_versions.hpp"
 #include "support/files.hpp"
 #include "tools_files/backup/copy_rules.hpp"
 
@@ -241,6 +242,19 @@ TEST_P(UnicodeWindowsDisk, LeftoverTemporariesGoAndNeverBlockAnUpdate)
     expect_counts(run(), 1, 1, 0);
     const std::string wrong = differences(test::tree_contents(root), test::tree_contents(src));
     EXPECT_TRUE(wrong.empty()) << wrong;
+}
+
+// A replaced copy goes among the versions by a rename on its disk, never a copy: a disk
+// without hard links (exFAT) keeps it as well as any.
+TEST_P(UnicodeWindowsDisk, ReplacedCopiesAreKeptAmongTheVersions)
+{
+    make("عقود/doc.txt", "version one");
+    expect_counts(run(), 1, 0, 0);
+    make("عقود/doc.txt", "version two, longer", 1800000000);
+    expect_counts(run(), 1, 0, 0);
+    EXPECT_EQ(read_file(root + "/عقود/doc.txt"), "version two, longer");
+    EXPECT_EQ(test::versions_of(dst, "الصور", "عقود/doc.txt"), std::vector<std::string>{"version one"});
+    expect_counts(run(), 0, 1, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(, WindowsDisk, ::testing::Values(FileSystem::exfat, FileSystem::fat, FileSystem::ntfs),

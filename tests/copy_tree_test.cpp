@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/temp_name.hpp"
+#include "support/backup_versions.hpp"
 #include "support/files.hpp"
 
 namespace {
@@ -193,6 +195,81 @@ TEST_F(CopyTree, DestinationIsTheSourcesParent)
     EXPECT_EQ(read_file(src + "/a.txt"), "a");
 }
 
+// Each run that replaces copies keeps them in a folder of its own among the versions,
+// at their paths in the copy; a run that replaces nothing leaves no folder there.
+TEST_F(CopyTree, ReplacedCopiesGoAmongTheVersionsOfTheirRun)
+{
+    make("رحلة/صورة.jpg", "one");
+    make("ثابت.txt", "same");
+    expect_counts(run(), 2, 0, 0);
+    expect_counts(run(), 0, 2, 0);
+    EXPECT_TRUE(test::run_folders(dst, "الصور").empty());
+
+    make("رحلة/صورة.jpg", "two", 1700000100);
+    make("جديد.txt", "new");
+    expect_counts(run(), 2, 1, 0);
+    make("رحلة/صورة.jpg", "three", 1700000200);
+    expect_counts(run(), 1, 2, 0);
+    EXPECT_EQ(read_file(root + "/رحلة/صورة.jpg"), "three");
+    EXPECT_EQ(test::versions_of(dst, "الصور", "رحلة/صورة.jpg"), (std::vector<std::string>{"one", "two"}));
+    const std::vector<std::string> runs = test::run_folders(dst, "الصور");
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(test::tree_contents(test::versions_folder(dst, "الصور") + "/" + runs[0]).size(), 1u)
+        << "only the replaced file";
+}
+
+// A run cut off between the steps of a replacement (the new copy whole under a temporary
+// name, the old one moved among the versions, the new one named) never leaves the file
+// without a good copy, and the next run makes the copy whole again.
+TEST_F(CopyTree, ARunCutBetweenTheStepsOfAReplacementIsMadeGoodByTheNext)
+{
+    struct Cut {
+        const char* after;
+        bool old_copy_moved;
+        std::vector<std::string> versions;  // after the next run
+    };
+    const Cut cuts[] = {
+        {"the new copy was written", false, {"one"}},
+        {"the old copy was moved among the versions", true, {"one"}},
+    };
+    for (const Cut& cut : cuts) {
+        SCOPED_TRACE(cut.after);
+        std::filesystem::remove_all(dst);
+        std::filesystem::create_directories(dst);
+        make("رحلة/صورة.jpg", "one");
+        expect_counts(run(), 1, 0, 0);
+        make("رحلة/صورة.jpg", "two, longer", 1700000100);
+        write_file(root + "/رحلة/" + platform::temp_name_for("صورة.jpg", 0), "two, longer");
+        if (cut.old_copy_moved) {
+            const std::string earlier = test::versions_folder(dst, "الصور") + "/2026-12-14 21-00-00/رحلة";
+            std::filesystem::create_directories(earlier);
+            std::filesystem::rename(root + "/رحلة/صورة.jpg", earlier + "/صورة.jpg");
+        }
+        expect_counts(run(), 1, 0, 0);
+        EXPECT_EQ(test::tree_contents(root), test::tree_contents(src)) << "no leftover, nothing missing";
+        EXPECT_EQ(test::versions_of(dst, "الصور", "رحلة/صورة.jpg"), cut.versions);
+    }
+}
+
+// Where the old copy cannot be kept (something else stands where the versions go), it
+// stays the copy, and the file counts as failed until it can.
+TEST_F(CopyTree, AnOldCopyThatCannotBeKeptStaysInPlace)
+{
+    make("a.txt", "one");
+    expect_counts(run(), 1, 0, 0);
+    write_file(test::versions_folder(dst, "الصور"), "a file in the way");
+    make("a.txt", "two", 1700000100);
+    const CopyResult blocked = run();
+    expect_counts(blocked, 0, 0, 1);
+    EXPECT_EQ(failures_of(blocked), std::vector<std::string>{failure("a.txt", FailureKind::system_error)});
+    EXPECT_EQ(read_file(root + "/a.txt"), "one");
+    EXPECT_EQ(test::tree_contents(root).size(), 1u) << "no temporary left beside it";
+
+    std::filesystem::remove(test::versions_folder(dst, "الصور"));
+    expect_counts(run(), 1, 0, 0);
+    EXPECT_EQ(read_file(root + "/a.txt"), "two");
+}
+
 TEST_F(CopyTree, ReadOnlySourceGivesAReadOnlyCopyThatFollowsItsChanges)
 {
     make("contract.pdf", "v1");
@@ -270,13 +347,16 @@ TEST_F(CopyTree, DestinationInsideTheSourceIsNeverCopiedIntoItself)
     make("backups/old.txt", "o");
     const std::string inside = src + "/backups";
     for (int run_no = 0; run_no < 3; ++run_no) {
+        make("a.txt", "a" + std::to_string(run_no), 1700000000 + run_no);  // its versions land inside too
         CopyResult r = copy_tree(src, inside);
         EXPECT_EQ(r.failed, 0u);
         EXPECT_EQ(r.copied + r.skipped, 2u) << "run " << run_no;
     }
-    EXPECT_EQ(read_file(inside + "/الصور/a.txt"), "a");
+    EXPECT_EQ(read_file(inside + "/الصور/a.txt"), "a2");
     EXPECT_EQ(read_file(inside + "/الصور/backups/old.txt"), "o");
     EXPECT_FALSE(exists(inside + "/الصور/backups/الصور/a.txt"));
+    EXPECT_EQ(test::versions_of(inside, "الصور", "a.txt"), (std::vector<std::string>{"a0", "a1"}));
+    EXPECT_FALSE(exists(inside + "/الصور/backups/" + tools_files::versions_name("الصور")));
 
     // The source itself as the destination.
     std::filesystem::remove_all(inside);

@@ -100,7 +100,8 @@ private:
     friend std::error_code stage_copy(const Folder&, const std::string&, const Folder&,
                                       const std::string&, bool, StagedCopy&);
     friend std::error_code make_durable(const Folder&, std::vector<StagedCopy*>&);
-    friend std::error_code put_in_place(const Folder&, StagedCopy&, const std::string&, bool);
+    friend std::error_code put_in_place(const Folder&, StagedCopy&, const std::string&);
+    friend std::error_code move_aside(const Folder&, const std::string&, const Folder&);
     friend void discard(const Folder&, StagedCopy&);
 };
 
@@ -166,10 +167,13 @@ std::size_t staging_handles();
 /// content of `copies` (staged on that disk) included; one call for many copies.
 std::error_code make_durable(const Folder& folder, std::vector<StagedCopy*>& copies);
 
-/// Gives the staged copy the name `target` in `to`: with `replace`, over the existing
-/// copy (a read-only one too); without, only when no file of that name has appeared
-/// meanwhile (else std::errc::file_exists, and the temporary stays for `discard`).
-std::error_code put_in_place(const Folder& to, StagedCopy& copy, const std::string& target, bool replace);
+/// Gives the staged copy the name `target` in `to`, only when no file has that name (else
+/// std::errc::file_exists, and the temporary stays for `discard`).
+std::error_code put_in_place(const Folder& to, StagedCopy& copy, const std::string& target);
+
+/// Moves file `name` of `from` into `into`, a folder on the same disk, under the same
+/// name (a read-only one too), never over a file there (std::errc::file_exists).
+std::error_code move_aside(const Folder& from, const std::string& name, const Folder& into);
 
 /// Removes a staged copy's temporary; nothing when it was placed.
 void discard(const Folder& to, StagedCopy& copy);

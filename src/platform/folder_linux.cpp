@@ -623,42 +623,47 @@ std::error_code make_durable(const Folder& folder, std::vector<StagedCopy*>&)
     return syncfs(folder.fd_.get()) == 0 ? std::error_code{} : last_error();
 }
 
-std::error_code put_in_place(const Folder& to, StagedCopy& copy, const std::string& target, bool replace)
+namespace {
+
+// Renames `name` of `from_dir` to `new_name` of `to_dir` unless a file has that name.
+std::error_code rename_without_replacing(int from_dir, const std::string& name, int to_dir, const std::string& new_name)
+{
+    if (renameat2(from_dir, name.c_str(), to_dir, new_name.c_str(), RENAME_NOREPLACE) == 0)
+        return {};
+    if (errno == EEXIST)
+        return std::make_error_code(std::errc::file_exists);
+    if (errno != EINVAL && errno != ENOSYS)
+        return last_error();
+    // FUSE and older file systems know no such rename: look, then rename.
+    struct stat st{};
+    if (fstatat(to_dir, new_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+        return std::make_error_code(std::errc::file_exists);
+    return renameat(from_dir, name.c_str(), to_dir, new_name.c_str()) == 0 ? std::error_code{} : last_error();
+}
+
+}  // namespace
+
+std::error_code put_in_place(const Folder& to, StagedCopy& copy, const std::string& target)
 {
     const int dir = to.fd_.get();
-    if (copy.file) {  // a file without a name: a new copy takes its name at once
-        const int fd = *static_cast<int*>(copy.file.get());
-        if (!replace) {
-            const int error = link_unnamed(fd, dir, target);
-            if (error == EEXIST)
-                return std::make_error_code(std::errc::file_exists);
-            if (error != 0)
-                return {error, std::generic_category()};
-            copy.file.reset();
-            return {};
-        }
-        // Over an existing copy: named beside it first, as no link replaces a name.
-        if (auto ec = claim_temp_name(target, [&](const std::string& name) { return link_unnamed(fd, dir, name); },
-                                      copy.temp))
-            return ec;
+    if (copy.file) {  // a file without a name takes its name at once
+        const int error = link_unnamed(*static_cast<int*>(copy.file.get()), dir, target);
+        if (error == EEXIST)
+            return std::make_error_code(std::errc::file_exists);
+        if (error != 0)
+            return {error, std::generic_category()};
         copy.file.reset();
+        return {};
     }
-    if (!replace && renameat2(dir, copy.temp.c_str(), dir, target.c_str(), RENAME_NOREPLACE) != 0) {
-        if (errno == EEXIST)
-            return std::make_error_code(std::errc::file_exists);
-        if (errno != EINVAL && errno != ENOSYS)
-            return last_error();
-        // FUSE and older file systems know no such rename: look, then rename.
-        struct stat st{};
-        if (fstatat(dir, target.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
-            return std::make_error_code(std::errc::file_exists);
-        if (renameat(dir, copy.temp.c_str(), dir, target.c_str()) != 0)
-            return last_error();
-    } else if (replace && renameat(dir, copy.temp.c_str(), dir, target.c_str()) != 0) {
-        return last_error();
-    }
+    if (auto ec = rename_without_replacing(dir, copy.temp, dir, target))
+        return ec;
     copy.temp.clear();
     return {};
+}
+
+std::error_code move_aside(const Folder& from, const std::string& name, const Folder& into)
+{
+    return rename_without_replacing(from.fd_.get(), name, into.fd_.get(), name);
 }
 
 void discard(const Folder& to, StagedCopy& copy)

@@ -547,26 +547,32 @@ std::error_code make_durable(const Folder&, std::vector<StagedCopy*>& copies)
     return first;
 }
 
-std::error_code put_in_place(const Folder& to, StagedCopy& copy, const std::string& target, bool replace)
+namespace {
+
+// Moves `from` to `to` on one disk, never over a file there.
+std::error_code move_without_replacing(const std::wstring& from, const std::wstring& to)
+{
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH))
+        return {};
+    const DWORD error = GetLastError();
+    return exists_already(error) ? std::make_error_code(std::errc::file_exists) : last_error();
+}
+
+}  // namespace
+
+std::error_code put_in_place(const Folder& to, StagedCopy& copy, const std::string& target)
 {
     copy.file.reset();
-    const std::wstring from = child(to.path_, copy.temp);
-    const std::wstring path = child(to.path_, target);
-    // A read-only copy is replaced too: its attribute goes only for the move.
-    const DWORD attributes = replace ? GetFileAttributesW(path.c_str()) : INVALID_FILE_ATTRIBUTES;
-    const bool read_only = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
-    if (read_only)
-        SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
-    const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
-    if (!MoveFileExW(from.c_str(), path.c_str(), flags)) {
-        const DWORD error = GetLastError();
-        if (read_only)
-            SetFileAttributesW(path.c_str(), attributes);
-        SetLastError(error);
-        return exists_already(error) ? std::make_error_code(std::errc::file_exists) : last_error();
-    }
+    if (auto ec = move_without_replacing(child(to.path_, copy.temp), child(to.path_, target)))
+        return ec;
     copy.temp.clear();
     return {};
+}
+
+std::error_code move_aside(const Folder& from, const std::string& name, const Folder& into)
+{
+    // A read-only file moves as it is: only replacing one needs its attribute gone.
+    return move_without_replacing(child(from.path_, name), child(into.path_, name));
 }
 
 void discard(const Folder& to, StagedCopy& copy)

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "platform/folder.hpp"
+#include "platform/local_time.hpp"
 #include "platform/temp_name.hpp"
 #include "tools_files/backup/backup_paths.hpp"
 #include "tools_files/backup/copy_rules.hpp"
+#include "tools_files/backup/versions.hpp"
 #include "tools_files/backup/work_share.hpp"
 
 namespace tools_files {
@@ -42,7 +44,8 @@ struct Lookup {
 // The names from the target root down to a folder, shared by every folder below it, so
 // a deep tree costs one name per level however its parts are handed around.
 struct Trail {
-    std::string name;
+    std::string name;    // in the source
+    std::string target;  // of its copy, another where a name differs only in letter case
     std::shared_ptr<const Trail> up;
 };
 
@@ -63,6 +66,15 @@ std::string relative_path(const Trail* trail)
     for (auto name = names.rbegin(); name != names.rend(); ++name)
         path = path.empty() ? **name : join_path(path, **name, platform::native_path_style);
     return path;
+}
+
+// The names of the copy's folders from its root down to the folder at `trail`.
+std::vector<std::string> copy_path(const Trail* trail)
+{
+    std::vector<std::string> names;
+    for (; trail; trail = trail->up.get())
+        names.push_back(trail->target);
+    return {names.rbegin(), names.rend()};
 }
 
 // The path below the source of entry `name` of the folder at `trail`.
@@ -165,6 +177,7 @@ struct Run {
     bool windows_names = false;       // the copy's disk takes names as Windows does
     CopyProgress* progress = nullptr;  // the window's view of the run, and its brake
     size_t staging_handles = platform::staging_handles();
+    std::shared_ptr<RunVersions> versions = nullptr;  // where replaced copies go; none without a copy
 };
 
 // One thread's part of a run's walk: folders top down, each folder's files before its
@@ -307,7 +320,7 @@ private:
             fail(parent.trail.get(), name, FailureKind::system_error, std::make_error_code(std::errc::io_error));
             return;
         }
-        subtree->place.trail = std::make_shared<const Trail>(Trail{name, parent.trail});
+        subtree->place.trail = std::make_shared<const Trail>(Trail{name, target_name(parent, name), parent.trail});
         if (parent.to && allowed)
             subtree->place.to = create_target(*parent.to, target_name(parent, name), subtree->place);
         if (!share_.hand_over([subtree](Walk& other) { other.visit(*subtree); }))
@@ -319,7 +332,7 @@ private:
     bool may_enter(const FolderIdentity& id, std::uint64_t parent_device, const Folder& sub) const
     {
         // With the destination inside the source, the copy being made is never copied again.
-        if (id == run_.target_root)
+        if (id == run_.target_root || (run_.versions && run_.versions->is_versions_folder(id)))
             return false;
         if (id.device == parent_device)
             return true;
@@ -478,7 +491,19 @@ private:
             fail(trail, file.name, FailureKind::system_error, held);
             return;
         }
-        const std::error_code ec = platform::put_in_place(*file.to, file.staged, file.target, file.replace);
+        // The copy it replaces goes among the versions first: neither is ever missing.
+        if (file.replace) {
+            std::error_code why;
+            const std::shared_ptr<const Folder> versions = versions_folder(file.trail, why);
+            if (versions)
+                why = platform::move_aside(*file.to, file.target, *versions);
+            named_ = named_ || !why;
+            if (why && why != std::errc::no_such_file_or_directory) {
+                fail(trail, file.name, FailureKind::system_error, why);
+                return;
+            }
+        }
+        const std::error_code ec = platform::put_in_place(*file.to, file.staged, file.target);
         named_ = named_ || !ec;
         if (ec == std::errc::file_exists) {
             ++result_.skipped;  // another run has just made it
@@ -492,6 +517,17 @@ private:
         }
     }
 
+    // The folder of this run's versions for the copy's folder at `trail`; the files of one
+    // folder come together, so the last one is kept.
+    std::shared_ptr<const Folder> versions_folder(const std::shared_ptr<const Trail>& trail, std::error_code& why)
+    {
+        if (!versions_folder_ || versions_trail_ != trail) {
+            versions_folder_ = run_.versions->folder_for(copy_path(trail.get()), why);
+            versions_trail_ = versions_folder_ ? trail : nullptr;
+        }
+        return versions_folder_;
+    }
+
     Share& share_;
     const Run& run_;
     CopyResult result_;
@@ -501,20 +537,31 @@ private:
     std::uint64_t reported_[4] = {};  // the counts of result_ already added to the watched ones
     std::uint64_t told_files_ = 0;
     bool named_ = false;
+    std::shared_ptr<const Trail> versions_trail_;
+    std::shared_ptr<const Folder> versions_folder_;
 };
 
-// The copy's root, made in `dst` (itself made when missing) and never through a link.
-std::shared_ptr<const Folder> create_root(const std::string& dst, const std::string& name, const Folder& like,
-                                          bool& made)
+// The folder that receives the copy, made when missing, and the copy's root in it, never
+// made through a link.
+struct Destination {
+    std::shared_ptr<const Folder> folder;
+    std::shared_ptr<const Folder> root;
+    bool made_root = false;  // this run made the root: it holds nothing yet
+};
+
+Destination open_destination(const std::string& dst, const std::string& name, const Folder& like)
 {
     std::optional<Folder> destination = Folder::open(dst);
     if (!destination)
         destination = Folder::create(dst, like);
+    Destination opened;
+    opened.folder = std::make_shared<const Folder>(std::move(*destination));
     try {
-        return std::make_shared<const Folder>(destination->create_sub(name, like, &made));
+        opened.root = std::make_shared<const Folder>(opened.folder->create_sub(name, like, &opened.made_root));
     } catch (const std::system_error& e) {
         throw std::system_error(e.code(), join_path(dst, name, platform::native_path_style));
     }
+    return opened;
 }
 
 }  // namespace
@@ -550,9 +597,14 @@ CopyResult copy_tree(const std::string& src, const std::string& dst, CopyProgres
     std::shared_ptr<const Folder> target;
     bool made = false;
     if (!run.into_source_itself) {
-        target = create_root(dst, backup_name(src, platform::native_path_style), *source, made);
+        const std::string name = backup_name(src, platform::native_path_style);
+        Destination destination = open_destination(dst, name, *source);
+        target = std::move(destination.root);
+        made = destination.made_root;
         run.two_second_times = target->two_second_times();
         run.windows_names = target->keeps_windows_names();
+        run.versions = std::make_shared<RunVersions>(std::move(destination.folder), name,
+                                                     platform::local_time(std::time(nullptr)));
         if (run.windows_names)
             twins = case_twins(*source);
     }

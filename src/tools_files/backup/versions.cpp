@@ -1,0 +1,127 @@
+#include "tools_files/backup/versions.hpp"
+
+#include <cstdio>
+
+namespace tools_files {
+
+using platform::Folder;
+
+std::string versions_name(std::string_view copy_name)
+{
+    return "النسخ القديمة من " + std::string(copy_name);
+}
+
+std::string run_folder_name(const std::tm& at)
+{
+    char text[80];  // room for any year the type can hold
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d-%02d-%02d", at.tm_year + 1900, at.tm_mon + 1, at.tm_mday,
+                  at.tm_hour, at.tm_min, at.tm_sec);
+    return text;
+}
+
+namespace {
+
+constexpr CalendarDay EVERY_VERSION_DAYS = 30;
+constexpr CalendarDay WEEKLY_VERSION_DAYS = 365;
+
+// The Monday-to-Sunday week of `day`: 1970-01-01 was a Thursday, and no run is older.
+CalendarDay week_of(CalendarDay day)
+{
+    return (day + 3) / 7;
+}
+
+// The month of `day` as year * 12 + month.
+long month_of(CalendarDay day)
+{
+    // The civil calendar from a day count (Howard Hinnant's days_from_civil, reversed).
+    const long z = day + 719468;
+    const long era = (z >= 0 ? z : z - 146096) / 146097;
+    const long doe = z - era * 146097;
+    const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const long mp = (5 * doy + 2) / 153;
+    const long month = mp < 10 ? mp + 3 : mp - 9;
+    const long year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+    return year * 12 + month;
+}
+
+}  // namespace
+
+CalendarDay calendar_day(int year, int month, int day)
+{
+    const long y = year - (month <= 2 ? 1 : 0);
+    const long era = (y >= 0 ? y : y - 399) / 400;
+    const long yoe = y - era * 400;
+    const long doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+std::optional<CalendarDay> run_folder_day(std::string_view name)
+{
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    const std::string text(name.substr(0, 19));
+    if (text.size() != 19 || std::sscanf(text.c_str(), "%4d-%2d-%2d %2d-%2d-%2d", &year, &month, &day, &hour, &minute,
+                                         &second) != 6 ||
+        month < 1 || month > 12 || day < 1 || day > 31)
+        return std::nullopt;
+    return calendar_day(year, month, day);
+}
+
+std::vector<bool> versions_to_keep(const std::vector<CalendarDay>& days, CalendarDay today)
+{
+    std::vector<bool> keep(days.size(), true);
+    for (size_t i = 0; i + 1 < days.size(); ++i) {  // the newest, last, always stays
+        const CalendarDay age = today - days[i];
+        if (age > WEEKLY_VERSION_DAYS)
+            keep[i] = month_of(days[i + 1]) != month_of(days[i]);
+        else if (age > EVERY_VERSION_DAYS)
+            keep[i] = week_of(days[i + 1]) != week_of(days[i]);
+    }
+    return keep;
+}
+
+RunVersions::RunVersions(std::shared_ptr<const Folder> destination, std::string copy_name, const std::tm& start)
+    : destination_(std::move(destination)), versions_name_(versions_name(copy_name)), run_name_(run_folder_name(start))
+{
+    if (std::optional<Folder> versions = destination_->open_sub(versions_name_))
+        versions_id_ = versions->identity();
+}
+
+std::shared_ptr<const Folder> RunVersions::folder_for(const std::vector<std::string>& path, std::error_code& error)
+{
+    try {
+        std::shared_ptr<const Folder> folder;
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            if (!run_folder_) {
+                const Folder versions = destination_->create_sub(versions_name_, *destination_);
+                versions_id_ = versions.identity();
+                // A run of the same second before this one keeps its folder.
+                std::string name = run_name_;
+                for (int again = 2; !run_folder_; ++again) {
+                    bool made = false;
+                    auto run = std::make_shared<const Folder>(versions.create_sub(name, versions, &made));
+                    if (made)
+                        run_folder_ = std::move(run);
+                    name = run_name_ + " (" + std::to_string(again) + ")";
+                }
+            }
+            folder = run_folder_;
+        }
+        for (const std::string& name : path)
+            folder = std::make_shared<const Folder>(folder->create_sub(name, *folder));
+        return folder;
+    } catch (const std::system_error& e) {
+        error = e.code();
+        return nullptr;
+    }
+}
+
+bool RunVersions::is_versions_folder(const platform::FolderIdentity& id) const
+{
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return versions_id_ != platform::FolderIdentity{} && versions_id_ == id;
+}
+
+}  // namespace tools_files

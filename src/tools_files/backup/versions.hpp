@@ -1,0 +1,61 @@
+#pragma once
+// Earlier versions of the copied files: before a run replaces a copy, it moves the copy
+// into a folder of that run among the versions, beside the copy on the backup disk, at
+// the same path below it and under its own name, so a person finds and opens it without
+// the program.
+
+#include <ctime>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "platform/folder.hpp"
+
+namespace tools_files {
+
+/// "النسخ القديمة من {name}": the versions of the copy named `copy_name`, beside it.
+std::string versions_name(std::string_view copy_name);
+/// "2026-12-15 03-40-12": a run's folder among the versions, sortable, without ':'.
+std::string run_folder_name(const std::tm& at);
+
+/// A day of the calendar, counted from 1970-01-01.
+using CalendarDay = long;
+CalendarDay calendar_day(int year, int month, int day);
+/// The day of a run's folder among the versions, from its name; nothing for another name.
+std::optional<CalendarDay> run_folder_day(std::string_view name);
+
+/// Of one file's earlier versions, made on `days` (oldest first), those to keep on
+/// `today`: every one of the last 30 days, then the last one of each week (Monday to
+/// Sunday) for a year, then the last one of each month; and always the newest.
+std::vector<bool> versions_to_keep(const std::vector<CalendarDay>& days, CalendarDay today);
+
+/// The versions one run keeps, shared by the run's walks: its folder is made with the
+/// first copy it replaces, so a run that replaces nothing leaves no trace.
+class RunVersions {
+public:
+    /// The versions of the copy named `copy_name` in `destination`, this run's under the
+    /// time `start`.
+    RunVersions(std::shared_ptr<const platform::Folder> destination, std::string copy_name, const std::tm& start);
+
+    /// The folder for the earlier versions of the copy's folder at `path` (names from the
+    /// copy's root), made when missing; nothing when it cannot be, with `error` saying why.
+    std::shared_ptr<const platform::Folder> folder_for(const std::vector<std::string>& path, std::error_code& error);
+
+    /// True for the folder of all the versions, which a walk of a source that holds the
+    /// backup never enters.
+    bool is_versions_folder(const platform::FolderIdentity& id) const;
+
+private:
+    std::shared_ptr<const platform::Folder> destination_;
+    std::string versions_name_;
+    std::string run_name_;
+    mutable std::mutex mutex_;
+    platform::FolderIdentity versions_id_;
+    std::shared_ptr<const platform::Folder> run_folder_;  // none until the first version
+};
+
+}  // namespace tools_files
