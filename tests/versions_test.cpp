@@ -1,6 +1,10 @@
 #include "tools_files/backup/versions.hpp"
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
+
+#include "support/files.hpp"
 
 namespace {
 
@@ -49,6 +53,40 @@ TEST(Versions, EveryVersionForAMonthThenOneAWeekForAYearThenOneAMonthAndTheNewes
             days.push_back(day(made));
         EXPECT_EQ(tools_files::versions_to_keep(days, today), c.kept) << c.what;
     }
+}
+
+// Files of runs older than a month go where a newer version of the same week (or month,
+// past a year) is kept; the folders they leave empty go with them, a folder of the
+// person's own stays as it is.
+TEST(Versions, ThinningRemovesWhatTheRuleLetsGoAndTheFoldersLeftEmpty)
+{
+    test::TempDir dst;
+    const std::string versions = dst / tools_files::versions_name("الصور");
+    const char* made[] = {
+        "2026-12-10 21-00-00/a.txt",                                                   // this month
+        "2026-10-07 21-00-00/a.txt", "2026-10-07 21-00-00/sub/b.txt",                   // one week:
+        "2026-10-06 21-00-00/a.txt",                                                   // its last
+        "2026-10-05 21-00-00/a.txt", "2026-10-05 21-00-00/sub/b.txt", "2026-10-05 21-00-00/sub/c.txt",  // stay
+        "2025-06-20 21-00-00/a.txt", "2025-06-02 21-00-00/a.txt", "2025-06-02 21-00-00/d/e.txt",  // a month
+        "2025-05-01 21-00-00/f.txt",                                                   // the newest of f
+        "ملاحظاتي/a.txt", "ملاحظاتي/b.txt",                                             // the person's own
+    };
+    for (const char* file : made) {
+        std::filesystem::create_directories(std::filesystem::path(versions + "/" + file).parent_path());
+        test::write_file(versions + "/" + file, file);
+    }
+    const std::optional<platform::Folder> destination = platform::Folder::open(dst.path());
+    ASSERT_TRUE(destination);
+    tools_files::thin_versions(*destination, "الصور", day("2026-12-15"));
+
+    std::vector<std::string> left;
+    for (const auto& [path, content] : test::tree_contents(versions))
+        left.push_back(path);
+    EXPECT_EQ(left, (std::vector<std::string>{
+                        "2025-05-01 21-00-00/f.txt", "2025-06-02 21-00-00/d/e.txt", "2025-06-20 21-00-00/a.txt",
+                        "2026-10-05 21-00-00/sub/c.txt", "2026-10-07 21-00-00/a.txt", "2026-10-07 21-00-00/sub/b.txt",
+                        "2026-12-10 21-00-00/a.txt", "ملاحظاتي/a.txt", "ملاحظاتي/b.txt"}));
+    EXPECT_FALSE(test::exists(versions + "/2026-10-06 21-00-00")) << "a run's folder left empty goes";
 }
 
 }  // namespace

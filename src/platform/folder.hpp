@@ -66,6 +66,8 @@ public:
     Folder create_sub(const std::string& name, const Folder& like, bool* made = nullptr) const;
     /// Removes the file `name` of this folder (never a folder).
     std::error_code remove_file(const std::string& name) const;
+    /// Removes the subfolder `name` when it is empty, never one that holds anything.
+    std::error_code remove_empty_folder(const std::string& name) const;
 
     FolderIdentity identity() const;
     /// True when the file system keeps modification times in 2-second steps, rounded

@@ -428,6 +428,11 @@ std::error_code Folder::remove_file(const std::string& name) const
     return unlinkat(fd_.get(), name.c_str(), 0) == 0 ? std::error_code{} : last_error();
 }
 
+std::error_code Folder::remove_empty_folder(const std::string& name) const
+{
+    return unlinkat(fd_.get(), name.c_str(), AT_REMOVEDIR) == 0 ? std::error_code{} : last_error();
+}
+
 Folder Folder::create_sub(const std::string& name, const Folder& like, bool* made) const
 {
     if (made)

@@ -334,6 +334,11 @@ std::error_code Folder::remove_file(const std::string& name) const
     return DeleteFileW(path.c_str()) ? std::error_code{} : last_error();
 }
 
+std::error_code Folder::remove_empty_folder(const std::string& name) const
+{
+    return RemoveDirectoryW(child(path_, name).c_str()) ? std::error_code{} : last_error();
+}
+
 Folder Folder::create_sub(const std::string& name, const Folder&, bool* made) const
 {
     std::wstring path = child(path_, name);

@@ -624,6 +624,8 @@ CopyResult copy_tree(const std::string& src, const std::string& dst, CopyProgres
         std::vector<StagedCopy*> none;
         platform::make_durable(*top.to, none);
     }
+    if (run.versions && !(progress && progress->stop))
+        run.versions->thin();
     for (const Walk* walk : {&mine, &other}) {
         result.copied += walk->result().copied;
         result.skipped += walk->result().skipped;

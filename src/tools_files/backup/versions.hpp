@@ -33,6 +33,11 @@ std::optional<CalendarDay> run_folder_day(std::string_view name);
 /// Sunday) for a year, then the last one of each month; and always the newest.
 std::vector<bool> versions_to_keep(const std::vector<CalendarDay>& days, CalendarDay today);
 
+/// Removes from the versions of the copy `copy_name` in `destination` those that
+/// versions_to_keep lets go on `today`, and the folders they leave empty; folders of other
+/// names stay. What cannot be removed now is left for a later run.
+void thin_versions(const platform::Folder& destination, const std::string& copy_name, CalendarDay today);
+
 /// The versions one run keeps, shared by the run's walks: its folder is made with the
 /// first copy it replaces, so a run that replaces nothing leaves no trace.
 class RunVersions {
@@ -49,10 +54,15 @@ public:
     /// backup never enters.
     bool is_versions_folder(const platform::FolderIdentity& id) const;
 
+    /// thin_versions on the day the run began.
+    void thin() const;
+
 private:
     std::shared_ptr<const platform::Folder> destination_;
+    std::string copy_name_;
     std::string versions_name_;
     std::string run_name_;
+    CalendarDay today_;
     mutable std::mutex mutex_;
     platform::FolderIdentity versions_id_;
     std::shared_ptr<const platform::Folder> run_folder_;  // none until the first version
