@@ -796,6 +796,17 @@ TEST_F(CopyTreeAcrossMounts, FullDiskFailsTheFilesThatDoNotFit)
     ASSERT_EQ(r.failures.size(), 1u);
     EXPECT_EQ(r.failures[0].error, std::errc::no_space_on_device);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root), {}), 2);
+
+    // A changed file that does not fit keeps its copy; one that fits moves its copy among
+    // the versions, which costs no space, and nothing earlier is removed to make room.
+    make("1.jpg", std::string(400 << 10, 'x'), 1700000100);
+    const CopyResult full = run();
+    expect_counts(full, 0, 1, 2);
+    EXPECT_EQ(read_file(root + "/1.jpg"), std::string(400 << 10, '1'));
+    make("1.jpg", "small now", 1700000200);
+    expect_counts(run(), 1, 1, 1);
+    EXPECT_EQ(read_file(root + "/1.jpg"), "small now");
+    EXPECT_EQ(test::versions_of(dst, "الصور", "1.jpg"), std::vector<std::string>{std::string(400 << 10, '1')});
 }
 
 }  // namespace

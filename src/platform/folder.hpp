@@ -105,6 +105,7 @@ private:
     friend std::error_code put_in_place(const Folder&, StagedCopy&, const std::string&);
     friend std::error_code move_aside(const Folder&, const std::string&, const Folder&);
     friend void discard(const Folder&, StagedCopy&);
+    friend std::error_code make_current(const Folder&, StagedCopy&);
 };
 
 /// Reads one folder's entries in listing order, a batch at a time, so that a folder of
@@ -159,6 +160,10 @@ struct StagedCopy {
 /// written because `to`/`target` is the very file being read.
 std::error_code stage_copy(const Folder& from, const std::string& name, const Folder& to,
                            const std::string& target, bool replace, StagedCopy& out);
+
+/// Gives the staged copy in `to` the present time as its modification time: a file put
+/// back by hand is a new change, which the next backup copies.
+std::error_code make_current(const Folder& to, StagedCopy& copy);
 
 /// How many staged copies, with the folders they wait in, the process may keep open until
 /// they are placed: a share of its handles, so a walk never runs out of them. Asked once

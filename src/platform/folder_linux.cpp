@@ -671,6 +671,14 @@ std::error_code move_aside(const Folder& from, const std::string& name, const Fo
     return rename_without_replacing(from.fd_.get(), name, into.fd_.get(), name);
 }
 
+std::error_code make_current(const Folder& to, StagedCopy& copy)
+{
+    const timespec now[2] = {{0, UTIME_NOW}, {0, UTIME_NOW}};
+    const int done = copy.file ? futimens(*static_cast<int*>(copy.file.get()), now)
+                               : utimensat(to.fd_.get(), copy.temp.c_str(), now, AT_SYMLINK_NOFOLLOW);
+    return done == 0 ? std::error_code{} : last_error();
+}
+
 void discard(const Folder& to, StagedCopy& copy)
 {
     copy.file.reset();  // a file without a name goes with its last handle

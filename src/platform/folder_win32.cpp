@@ -580,6 +580,13 @@ std::error_code move_aside(const Folder& from, const std::string& name, const Fo
     return move_without_replacing(child(from.path_, name), child(into.path_, name));
 }
 
+std::error_code make_current(const Folder&, StagedCopy& copy)
+{
+    FILETIME now{};
+    GetSystemTimeAsFileTime(&now);
+    return copy.file && SetFileTime(copy.file.get(), nullptr, &now, &now) ? std::error_code{} : last_error();
+}
+
 void discard(const Folder& to, StagedCopy& copy)
 {
     copy.file.reset();
