@@ -51,6 +51,8 @@ struct FolderShelter {
     /// The job list; when it cannot be read, it is kept aside, rebuilt from the system's
     /// tasks and the person told. Nothing when even that failed (the error was shown).
     std::optional<Jobs> jobs();
+    /// Opens the restore view of the selected job's backup, or of the two folders typed.
+    void open_restore();
     /// Shows the last run of the selected job in full.
     void show_selected_run();
     /// What the result box says after a copy of `source`, `stopped` or not: the counts,

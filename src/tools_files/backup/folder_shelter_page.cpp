@@ -29,6 +29,7 @@
 #include "tools_files/backup/job_list.hpp"
 #include "tools_files/backup/job_lock.hpp"
 #include "tools_files/backup/last_run.hpp"
+#include "tools_files/backup/restore_view.hpp"
 #include "tools_files/backup/schedule_rules.hpp"
 
 namespace tools_files {
@@ -143,9 +144,13 @@ void FolderShelter::build(tk::Widget& p)
         5, {{"src", 220}, {"dst", 220}, {"time", 60}, {"next", 130}, {"last", 190}});
     tv->call({"tag", "configure", WENT_WRONG_TAG, "-foreground", std::string(theme::BAD)});
     tv->bind("<<TreeviewSelect>>", [this](const tk::Event&) { show_selected_run(); });
-    tk::ttk::Button& cancel = p.add<tk::ttk::Button>({{"-text", "الغي النسخ التلقائي المحدد"}});
+    tk::ttk::Frame& under_table = helpers::row(p);
+    tk::ttk::Button& cancel = under_table.add<tk::ttk::Button>({{"-text", "الغي النسخ التلقائي المحدد"}});
     cancel.configure({{"-command", cancel.command([this] { unschedule(); })}});
-    cancel.pack({{"-anchor", "e"}});
+    cancel.pack({{"-side", "right"}});
+    tk::ttk::Button& back = under_table.add<tk::ttk::Button>({{"-text", "رجّع ملفات من النسخة"}});
+    back.configure({{"-command", back.command([this] { open_restore(); })}});
+    back.pack({{"-side", "right"}, {"-padx", "8 0"}});
     out = &helpers::result_box(p, 5);
     // Another pair of folders: what the box said was about the last one.
     for (tk::StringVar* folder : {src, dst})
@@ -227,6 +232,27 @@ std::optional<Jobs> FolderShelter::jobs()
     else if (!loaded.message.empty())
         helpers::set_text(*out, loaded.message);
     return std::move(loaded.jobs);
+}
+
+void FolderShelter::open_restore()
+{
+    // The selected daily backup's folders, else the two typed above.
+    std::string from = absolute_folder(src->get());
+    std::string to = absolute_folder(dst->get());
+    const std::vector<std::string> selected = tv->interp().split_list(tv->call({"selection"}));
+    if (const std::optional<Jobs> list = selected.empty() ? std::nullopt : read_jobs())
+        for (const Jobs& job : *list)
+            if (is_job(job) && job_text(job, "task") == selected.front()) {
+                from = job_text(job, "src");
+                to = job_text(job, "dst");
+            }
+    if (!is_folder(to) || !is_folder(join_path(to, backup_name(from, platform::native_path_style),
+                                               platform::native_path_style))) {
+        helpers::error_box(*out, "اختار نسخة تلقائية من الجدول، أو الفولدرين اللي اتنسخوا قبل كده، والديسك "
+                                 "اللي عليه النسخة لازم يكون موصّل.");
+        return;
+    }
+    RestoreView::open(*out, from, to);
 }
 
 void FolderShelter::show_selected_run()

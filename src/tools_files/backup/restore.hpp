@@ -47,6 +47,11 @@ class BackupView {
 public:
     BackupView(std::string src, std::string dst);
 
+    const std::string& source() const { return src_; }
+    const std::string& destination() const { return dst_; }
+    /// The name of the copy's folder in the destination.
+    const std::string& copy_name() const { return copy_name_; }
+
     BackupListing list(const BackupPath& folder) const;
     /// Every version of file `name` of `folder`: the copy's first, when there is one, then
     /// the earlier ones, newest first.

@@ -1,0 +1,90 @@
+#include "tools_files/backup/restore_view.hpp"
+
+#include <chrono>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "gui/tk_fixture.hpp"
+#include "helpers/form.hpp"
+#include "support/files.hpp"
+#include "tk/classic.hpp"
+#include "tools_files/backup/copy_tree.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class RestoreViewTest : public test::PageTest {
+protected:
+    RestoreViewTest()
+    {
+        for (int round = 1; round <= 2; ++round) {
+            write("عقود/عقد.txt", "version " + std::to_string(round), round);
+            write("ملاحظة.txt", "a note", 0);
+            tools_files::copy_tree(src, dst);
+        }
+    }
+
+    void write(const std::string& rel, const std::string& content, int round)
+    {
+        std::filesystem::create_directories(std::filesystem::path(src + "/" + rel).parent_path());
+        test::write_file(src + "/" + rel, content);
+        test::set_mtime(src + "/" + rel, 1700000000 + round * 100);
+    }
+
+    std::vector<std::string> rows(tk::Widget& table) { return root->interp().split_list(table.call({"children", ""})); }
+    std::string said() { return view->out->get("1.0", "end-1c"); }
+    // Sends `key` to `widget` as the keyboard would, once it has the focus.
+    void press(tk::Widget& widget, const std::string& key)
+    {
+        eval("focus -force " + widget.path());
+        test::pump(*root, 50ms);
+        eval("event generate " + widget.path() + " " + key);
+        test::pump(*root, 100ms);
+    }
+    // Runs the event loop until the result box says something other than `working`.
+    void wait_while(const std::string& working)
+    {
+        for (int i = 0; i < 100 && said().rfind(working, 0) == 0; ++i)
+            test::pump(*root, 50ms);
+    }
+
+    test::TempDir work;
+    test::TempDir home;
+    test::ScopedEnv appdata{"APPDATA", home.path().c_str()};
+    std::string src = work / "مهم", dst = work / "usb";
+    tools_files::RestoreView* view = nullptr;
+};
+
+TEST_F(RestoreViewTest, BrowsedByKeyboardPutsAVersionBackAndTheDeletedFiles)
+{
+    std::filesystem::remove(src + "/ملاحظة.txt");
+    test::write_file(src + "/عقود/عقد.txt", "damaged by a bad save");
+    view = &tools_files::RestoreView::open(*content, src, dst);
+    test::pump(*root, 300ms);
+    EXPECT_EQ(rows(*view->entries), (std::vector<std::string>{"d:عقود", "f:ملاحظة.txt"})) << "folders first";
+
+    press(*view->entries, "<Return>");  // into the selected folder
+    EXPECT_EQ(rows(*view->entries), std::vector<std::string>{"f:عقد.txt"});
+    press(*view->entries, "<Return>");  // to the file's versions
+    const std::vector<std::string> versions = rows(*view->versions);
+    ASSERT_EQ(versions.size(), 2u);
+    EXPECT_EQ(versions[0], "copy") << "the copy's own first";
+    view->versions->call({"selection", "set", tk::List::of({versions[1]})});
+    EXPECT_TRUE(test::screenshot(root->interp(), view->window->path(), "restore_view.png"));
+    press(*view->versions, "<Return>");
+    wait_while("جاري");
+    EXPECT_EQ(said().rfind("رجّعت عقد.txt لمكانه ✔", 0), 0u) << said();
+    EXPECT_EQ(test::read_file(src + "/عقود/عقد.txt"), "version 1");
+    EXPECT_EQ(rows(*view->versions).size(), 3u) << "the damaged file is kept among the versions";
+
+    press(*view->entries, "<BackSpace>");
+    EXPECT_EQ(rows(*view->entries).size(), 2u);
+    view->deleted_button->call({"invoke"});
+    wait_while("جاري");
+    EXPECT_EQ(said(), "خلصنا ✔ رجّعت ملف واحد من 1") << said();
+    EXPECT_EQ(test::read_file(src + "/ملاحظة.txt"), "a note");
+}
+
+}  // namespace
