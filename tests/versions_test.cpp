@@ -89,4 +89,31 @@ TEST(Versions, ThinningRemovesWhatTheRuleLetsGoAndTheFoldersLeftEmpty)
     EXPECT_FALSE(test::exists(versions + "/2026-10-06 21-00-00")) << "a run's folder left empty goes";
 }
 
+// The person's "remove the oldest now": the oldest versions that a later one stands for
+// go, a run's folder at a time; the newest earlier version of a file never does.
+TEST(Versions, RemovingTheOldestNeverTakesAFilesNewestVersion)
+{
+    test::TempDir dst;
+    const std::string versions = dst / tools_files::versions_name("الصور");
+    const std::pair<const char*, std::string> made[] = {
+        {"2026-12-01 21-00-00/a.txt", "aaaaa"},     {"2026-12-01 21-00-00/b.txt", "b"},
+        {"2026-12-05 21-00-00/a.txt", "aaaaaaa"},   {"2026-12-05 21-00-00/sub/c.txt", "cc"},
+        {"2026-12-09 21-00-00/sub/c.txt", "ccccc"},
+    };
+    for (const auto& [file, content] : made) {
+        std::filesystem::create_directories(std::filesystem::path(versions + "/" + file).parent_path());
+        test::write_file(versions + "/" + file, content);
+    }
+    const std::optional<platform::Folder> destination = platform::Folder::open(dst.path());
+    ASSERT_TRUE(destination);
+    EXPECT_EQ(tools_files::versions_size(*destination, "الصور"), 20u);
+
+    EXPECT_EQ(tools_files::remove_oldest_versions(*destination, "الصور"), 5u) << "the first a.txt";
+    EXPECT_TRUE(test::exists(versions + "/2026-12-01 21-00-00/b.txt")) << "b's only version";
+    EXPECT_EQ(tools_files::remove_oldest_versions(*destination, "الصور"), 2u) << "the first c.txt";
+    EXPECT_FALSE(test::exists(versions + "/2026-12-05 21-00-00/sub")) << "its emptied folder goes";
+    EXPECT_EQ(tools_files::remove_oldest_versions(*destination, "الصور"), 0u) << "each version left is the newest";
+    EXPECT_EQ(tools_files::versions_size(*destination, "الصور"), 13u);
+}
+
 }  // namespace

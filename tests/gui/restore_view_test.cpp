@@ -9,11 +9,16 @@
 #include "helpers/form.hpp"
 #include "support/files.hpp"
 #include "tk/classic.hpp"
+#include "tk/display_text.hpp"
 #include "tools_files/backup/copy_tree.hpp"
+#include "tools_files/backup/versions.hpp"
 
 namespace {
 
 using namespace std::chrono_literals;
+
+// What the person answers the next question.
+std::string box_answer;
 
 class RestoreViewTest : public test::PageTest {
 protected:
@@ -35,6 +40,7 @@ protected:
 
     std::vector<std::string> rows(tk::Widget& table) { return root->interp().split_list(table.call({"children", ""})); }
     std::string said() { return view->out->get("1.0", "end-1c"); }
+    std::string space_text() { return tk::logical_text(view->space->cget("-text")); }
     // Sends `key` to `widget` as the keyboard would, once it has the focus.
     void press(tk::Widget& widget, const std::string& key)
     {
@@ -85,6 +91,31 @@ TEST_F(RestoreViewTest, BrowsedByKeyboardPutsAVersionBackAndTheDeletedFiles)
     wait_while("جاري");
     EXPECT_EQ(said(), "خلصنا ✔ رجّعت ملف واحد من 1") << said();
     EXPECT_EQ(test::read_file(src + "/ملاحظة.txt"), "a note");
+}
+
+TEST_F(RestoreViewTest, ShowsWhatTheVersionsTakeAndRemovesTheOldestOnlyWhenThePersonSaysSo)
+{
+    write("عقود/عقد.txt", "version 3", 3);
+    tools_files::copy_tree(src, dst);  // versions 1 and 2 kept now
+    view = &tools_files::RestoreView::open(*content, src, dst);
+    for (int i = 0; i < 40 && space_text().find("واخدة") == std::string::npos; ++i)
+        test::pump(*root, 50ms);
+    EXPECT_EQ(space_text(), "النسخ القديمة واخدة 18.0 B على ديسك النسخة");
+
+    for (const char* answer : {"no", "yes"}) {
+        box_answer = answer;
+        const tk::MessageBoxFn before = tk::replace_message_box(
+            [](tk::Widget&, const tk::Options&) -> std::string { return box_answer; });
+        view->remove_button->call({"invoke"});
+        tk::replace_message_box(before);
+        wait_while("جاري");
+    }
+    EXPECT_EQ(said(), "اتمسح 9.0 B من أقدم النسخ القديمة ✔");
+    const std::string versions = dst + "/" + tools_files::versions_name("مهم");
+    EXPECT_EQ(test::tree_contents(versions).size(), 1u) << "version 2, the newest earlier one, stays";
+    for (int i = 0; i < 40 && space_text().find("9.0 B") == std::string::npos; ++i)
+        test::pump(*root, 50ms);
+    EXPECT_EQ(space_text(), "النسخ القديمة واخدة 9.0 B على ديسك النسخة");
 }
 
 }  // namespace

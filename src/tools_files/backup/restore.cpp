@@ -129,6 +129,18 @@ std::vector<std::string> BackupView::deleted_files(const BackupPath& folder) con
     return gone;
 }
 
+std::uint64_t BackupView::versions_size() const
+{
+    const std::optional<Folder> destination = Folder::open(dst_);
+    return destination ? tools_files::versions_size(*destination, copy_name_) : 0;
+}
+
+std::uint64_t BackupView::remove_oldest_versions() const
+{
+    const std::optional<Folder> destination = Folder::open(dst_);
+    return destination ? tools_files::remove_oldest_versions(*destination, copy_name_) : 0;
+}
+
 RunVersions BackupView::restore_versions(const std::tm& now) const
 {
     std::optional<Folder> destination = Folder::open(dst_);

@@ -65,6 +65,11 @@ public:
     /// undone.
     RestoreOutcome restore(const BackupPath& folder, const std::string& name, const std::string& run,
                            RunVersions& kept) const;
+    /// What the versions take on the backup disk, in bytes.
+    std::uint64_t versions_size() const;
+    /// remove_oldest_versions of this backup: the bytes freed.
+    std::uint64_t remove_oldest_versions() const;
+
     /// The versions a restore keeps the files it puts aside in, under the time `now`.
     RunVersions restore_versions(const std::tm& now) const;
 

@@ -8,6 +8,7 @@
 #include "helpers/form.hpp"
 #include "helpers/numbers.hpp"
 #include "helpers/run_bg.hpp"
+#include "helpers/system.hpp"
 #include "platform/bidi.hpp"
 #include "platform/local_time.hpp"
 #include "tk/classic.hpp"
@@ -79,6 +80,7 @@ RestoreView& RestoreView::open(tk::Widget& owner, const std::string& src, const 
     frame.pack({{"-fill", "both"}, {"-expand", 1}});
     view->build(frame);
     view->show({});
+    view->measure_versions();
     interp.call({"focus", "-force", view->entries->path()});
     return *view;
 }
@@ -126,6 +128,51 @@ void RestoreView::build(tk::Widget& p)
     stop_button = &halt;
     set_enabled(halt, false);
     out = &helpers::result_box(p, 4);
+    tk::ttk::Frame& versions_row = helpers::row(p);
+    tk::ttk::Button& remove = versions_row.add<tk::ttk::Button>({{"-text", "امسح أقدم النسخ القديمة"}});
+    remove.configure({{"-command", remove.command([this] { remove_oldest(); })}});
+    remove.pack({{"-side", "left"}});
+    remove_button = &remove;
+    space = &versions_row.add<tk::ttk::Label>({{"-text", "بحسب مساحة النسخ القديمة..."}});
+    space->pack({{"-side", "right"}});
+}
+
+void RestoreView::measure_versions()
+{
+    helpers::run_bg<std::uint64_t>(
+        *space, [backup = backup_] { return backup.versions_size(); },
+        [this](helpers::BgResult<std::uint64_t> size) {
+            space->configure({{"-text", size.failed() ? "معرفتش أحسب مساحة النسخ القديمة: " + size.error
+                                                      : "النسخ القديمة واخدة " +
+                                                            helpers::human(static_cast<double>(*size.value)) +
+                                                            " على ديسك النسخة"}});
+        });
+}
+
+void RestoreView::remove_oldest()
+{
+    if (stop_ || !helpers::ask(*out, "امسح أقدم النسخ",
+                                "هتتمسح أقدم النسخ القديمة اللي ليها نسخة أحدث بس، وآخر نسخة قديمة من كل ملف هتفضل. "
+                                "اللي هيتمسح مش هيرجع تاني. تمسح؟"))
+        return;
+    stop_ = std::make_shared<std::atomic<bool>>(false);
+    set_busy(true);
+    helpers::set_text(*out, "جاري المسح...");
+    helpers::run_bg<std::uint64_t>(
+        *out, [backup = backup_] { return backup.remove_oldest_versions(); },
+        [this](helpers::BgResult<std::uint64_t> freed) {
+            stop_.reset();
+            set_busy(false);
+            if (freed.failed())
+                helpers::set_text(*out, "حصل خطأ: " + freed.error);
+            else if (*freed.value == 0)
+                helpers::set_text(*out, "كل نسخة قديمة فاضلة هي آخر نسخة من ملفها، فماتمسحش حاجة.");
+            else
+                helpers::set_text(*out, "اتمسح " + helpers::human(static_cast<double>(*freed.value)) +
+                                            " من أقدم النسخ القديمة ✔");
+            measure_versions();
+            show(folder_);
+        });
 }
 
 void RestoreView::show(const BackupPath& folder)
@@ -190,6 +237,7 @@ void RestoreView::set_busy(bool busy)
 {
     set_enabled(*restore_button, !busy);
     set_enabled(*deleted_button, !busy);
+    set_enabled(*remove_button, !busy);
     set_enabled(*stop_button, busy);
 }
 

@@ -40,6 +40,10 @@ public:
     void restore_deleted();
     /// Ends a restore of many files after the file in hand.
     void stop();
+    /// Measures, in the background, what the versions take, and shows it.
+    void measure_versions();
+    /// Asks, then removes the oldest versions that a later one stands for, in the background.
+    void remove_oldest();
 
     tk::Widget* window = nullptr;
     helpers::KeyedTreeview* entries = nullptr;
@@ -48,6 +52,8 @@ public:
     tk::Widget* restore_button = nullptr;
     tk::Widget* deleted_button = nullptr;
     tk::Widget* stop_button = nullptr;
+    tk::Widget* space = nullptr;
+    tk::Widget* remove_button = nullptr;
 
 private:
     void build(tk::Widget& frame);

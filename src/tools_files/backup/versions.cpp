@@ -158,6 +158,114 @@ void thin_versions(const Folder& destination, const std::string& copy_name, Cale
     thin_periods(*versions, runs, today, month_of, WEEKLY_VERSION_DAYS, std::numeric_limits<CalendarDay>::max());
 }
 
+namespace {
+
+// The run folders among the versions in `versions`, oldest first.
+std::vector<std::string> run_folders(const Folder& versions)
+{
+    std::vector<std::string> runs;
+    platform::Listing batch;
+    for (platform::FolderReader reader(versions); reader.next(batch);)
+        for (const std::string& name : batch.folders)
+            if (run_folder_day(name))
+                runs.push_back(name);
+    std::sort(runs.begin(), runs.end());
+    return runs;
+}
+
+// Calls `each` with every file below `folder`, its folder and its path from `folder`.
+template <class Each>
+void for_each_file(const Folder& folder, const std::vector<std::string>& path, Each&& each)
+{
+    std::vector<std::string> subfolders;
+    platform::Listing batch;
+    for (platform::FolderReader reader(folder); reader.next(batch);) {
+        for (const std::string& name : batch.files)
+            each(folder, path, name);
+        for (std::string& name : batch.folders)
+            subfolders.push_back(std::move(name));
+    }
+    for (const std::string& name : subfolders)
+        if (std::optional<Folder> sub = folder.open_sub(name)) {
+            std::vector<std::string> below = path;
+            below.push_back(name);
+            for_each_file(*sub, below, each);
+        }
+}
+
+// Removes the empty folders below a run's folder, which removing versions left.
+void remove_emptied_folders(const Folder& folder)
+{
+    std::vector<std::string> subfolders;
+    platform::Listing batch;
+    for (platform::FolderReader reader(folder); reader.next(batch);)
+        for (std::string& name : batch.folders)
+            subfolders.push_back(std::move(name));
+    for (const std::string& name : subfolders)
+        if (std::optional<Folder> sub = folder.open_sub(name)) {
+            remove_emptied_folders(*sub);
+            folder.remove_empty_folder(name);  // refused while anything stays in it
+        }
+}
+
+bool holds_file(const Folder& run, const std::vector<std::string>& path, const std::string& name)
+{
+    const Folder* at = &run;
+    std::optional<Folder> below;
+    for (const std::string& folder : path) {
+        below = at->open_sub(folder);
+        if (!below)
+            return false;
+        at = &*below;
+    }
+    platform::FileInfo info;
+    return !at->info(name, false, info) && info.regular;
+}
+
+}  // namespace
+
+std::uint64_t versions_size(const Folder& destination, const std::string& copy_name)
+{
+    std::uint64_t total = 0;
+    if (std::optional<Folder> versions = destination.open_sub(versions_name(copy_name)))
+        for_each_file(*versions, {}, [&](const Folder& folder, const std::vector<std::string>&, const std::string& name) {
+            platform::FileInfo info;
+            if (!folder.info(name, false, info))
+                total += info.size;
+        });
+    return total;
+}
+
+std::uint64_t remove_oldest_versions(const Folder& destination, const std::string& copy_name)
+{
+    std::optional<Folder> versions = destination.open_sub(versions_name(copy_name));
+    if (!versions)
+        return 0;
+    const std::vector<std::string> runs = run_folders(*versions);
+    for (size_t oldest = 0; oldest < runs.size(); ++oldest) {
+        std::vector<Folder> newer;
+        for (size_t k = oldest + 1; k < runs.size(); ++k)
+            if (std::optional<Folder> run = versions->open_sub(runs[k]))
+                newer.push_back(std::move(*run));
+        std::optional<Folder> run = versions->open_sub(runs[oldest]);
+        if (!run)
+            continue;
+        std::uint64_t freed = 0;
+        for_each_file(*run, {}, [&](const Folder& folder, const std::vector<std::string>& path, const std::string& name) {
+            platform::FileInfo info;
+            const bool later = std::any_of(newer.begin(), newer.end(),
+                                           [&](const Folder& n) { return holds_file(n, path, name); });
+            if (later && !folder.info(name, false, info) && !folder.remove_file(name))
+                freed += info.size;
+        });
+        remove_emptied_folders(*run);
+        versions->remove_empty_folder(runs[oldest]);
+        if (freed > 0)
+            return freed;
+    }
+    return 0;
+}
+
 RunVersions::RunVersions(std::shared_ptr<const Folder> destination, std::string copy_name, const std::tm& start)
     : destination_(std::move(destination)),
       copy_name_(std::move(copy_name)),

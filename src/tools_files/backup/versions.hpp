@@ -4,6 +4,7 @@
 // the same path below it and under its own name, so a person finds and opens it without
 // the program.
 
+#include <cstdint>
 #include <ctime>
 #include <memory>
 #include <mutex>
@@ -37,6 +38,15 @@ std::vector<bool> versions_to_keep(const std::vector<CalendarDay>& days, Calenda
 /// versions_to_keep lets go on `today`, and the folders they leave empty; folders of other
 /// names stay. What cannot be removed now is left for a later run.
 void thin_versions(const platform::Folder& destination, const std::string& copy_name, CalendarDay today);
+
+/// What the versions of the copy `copy_name` in `destination` hold, in bytes.
+std::uint64_t versions_size(const platform::Folder& destination, const std::string& copy_name);
+
+/// Removes, from the oldest run's folder among the versions of the copy `copy_name` in
+/// `destination` that has any, the versions that a newer run's folder holds a later
+/// version of: never the newest earlier version of a file. Gives the bytes it freed, 0
+/// when every version left is the newest of its file.
+std::uint64_t remove_oldest_versions(const platform::Folder& destination, const std::string& copy_name);
 
 /// The versions one run keeps, shared by the run's walks: its folder is made with the
 /// first copy it replaces, so a run that replaces nothing leaves no trace.
