@@ -8,11 +8,16 @@ the end of a `sync`) a run after 1% of the files changed:
   * the same run of the program as it was before it kept versions (built from BEFORE),
   * rsync -rt --backup --backup-dir=..., rsync's own way of keeping replaced files.
 Then goes on to 30 runs of 1% changes and reports the disk space the versions take.
-Usage: python3 bench/versions_bench.py [--files N] [--rounds R] [--days D]
+Last, gives the copy a year of daily versions (a run's folder for each day, holding 1% of
+the files) and times what the restore view waits for when it opens a folder: its entries
+and every version of each of its files (goal: under a second).
+Usage: python3 bench/versions_bench.py [--files N] [--rounds R] [--days D] [--year-days Y]
 """
 
 import argparse
+import datetime
 import os
+import random
 import shutil
 import statistics
 import subprocess
@@ -24,6 +29,7 @@ import backup_bench  # noqa: E402
 
 ROOT = backup_bench.ROOT
 PROGRAM = backup_bench.PROGRAM
+LISTING = os.path.join(ROOT, "build", "bin", "restore_listing_bench")
 # The last commit of the program before it kept versions.
 BEFORE = "5e782f6"
 VERSIONS_PREFIX = "النسخ القديمة من "
@@ -49,14 +55,29 @@ def folder_size(path):
     return total
 
 
+def add_a_year(versions, src, files, days):
+    """A run's folder for each of `days` days before today, each holding 1% of `files`."""
+    rng = random.Random(5)
+    today = datetime.date.today()
+    for back in range(1, days + 1):
+        run = os.path.join(versions, (today - datetime.timedelta(days=back)).strftime("%Y-%m-%d 21-00-00"))
+        for path in rng.sample(files, max(1, len(files) // 100)):
+            target = os.path.join(run, os.path.relpath(path, src))
+            os.makedirs(os.path.dirname(target), exist_ok=True)
+            with open(target, "wb") as f:
+                f.write(b"an earlier version")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--files", type=int, default=60000)
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--days", type=int, default=30)
+    parser.add_argument("--year-days", type=int, default=365)
     args = parser.parse_args()
-    if not os.access(PROGRAM, os.X_OK):
-        sys.exit(f"build first: {PROGRAM} is missing")
+    for program in (PROGRAM, LISTING):
+        if not os.access(program, os.X_OK):
+            sys.exit(f"build first: {program} is missing")
     base = tempfile.mkdtemp(prefix="versions-bench-", dir=os.path.join(ROOT, "build"))
     tree = None
     try:
@@ -88,6 +109,10 @@ def main():
         copy_name = os.path.basename(src)
         versions = folder_size(os.path.join(dst["versions"], VERSIONS_PREFIX + copy_name))
         mirror = folder_size(os.path.join(dst["versions"], copy_name))
+        add_a_year(os.path.join(dst["versions"], VERSIONS_PREFIX + copy_name), src, files, args.year_days)
+        folder = os.path.relpath(os.path.dirname(files[0]), src)
+        listing = subprocess.run([LISTING, src, dst["versions"], folder], check=True, capture_output=True,
+                                 text=True).stdout.strip()
     finally:
         if tree:
             subprocess.run(["git", "-C", ROOT, "worktree", "remove", "--force", tree], check=False)
@@ -101,6 +126,8 @@ def main():
     print(f"versions / rsync --backup = {median['versions'] / median['rsync']:.2f}x (goal <= 0.5x)")
     print(f"after {args.days} runs of 1% changes: versions take {versions / 2**20:.1f} MiB beside a copy of "
           f"{mirror / 2**20:.1f} MiB ({versions / mirror:.1%})")
+    print(f"a folder of the backup with {args.year_days} days of versions more, as the restore view opens it: "
+          f"{listing} (goal: under a second)")
 
 
 if __name__ == "__main__":

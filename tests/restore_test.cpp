@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/utf8_path.hpp"
+
 #include "support/backup_versions.hpp"
 #include "support/files.hpp"
 #include "tools_files/backup/copy_tree.hpp"
@@ -34,12 +36,12 @@ protected:
             tools_files::copy_tree(src, dst);
             name_new_runs(round);
         }
-        std::filesystem::remove(src + "/ملاحظة.txt");
+        std::filesystem::remove(platform::fs_path(src + "/ملاحظة.txt"));
     }
 
     void change(const std::string& rel, const std::string& content, int round)
     {
-        std::filesystem::create_directories(std::filesystem::path(src + "/" + rel).parent_path());
+        std::filesystem::create_directories(platform::fs_path(src + "/" + rel).parent_path());
         write_file(src + "/" + rel, content);
         test::set_mtime(src + "/" + rel, 1700000000 + round * 100);
     }
@@ -51,7 +53,7 @@ protected:
         for (const std::string& run : test::run_folders(dst, "مهم"))
             if (!named.count(run)) {
                 const std::string day = "2026-12-0" + std::to_string(round) + " 21-00-00";
-                std::filesystem::rename(versions + "/" + run, versions + "/" + day);
+                std::filesystem::rename(platform::fs_path(versions + "/" + run), platform::fs_path(versions + "/" + day));
                 named.insert(day);
             }
     }
@@ -98,7 +100,7 @@ TEST_F(Restore, ARestoreKeepsWhatItReplacesAndCanBeUndone)
 
 TEST_F(Restore, AFileDeletedFromTheSourceComesBackWhereItWas)
 {
-    std::filesystem::remove_all(src + "/عقود");
+    std::filesystem::remove_all(platform::fs_path(src + "/عقود"));
     tools_files::RunVersions kept = backup.restore_versions(moment(22));
     for (const std::string& name : backup.deleted_files({}))
         EXPECT_EQ(backup.restore({}, name, "", kept).result, Restored::done);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/utf8_path.hpp"
+
 #include "support/files.hpp"
 
 namespace {
@@ -72,7 +74,7 @@ TEST(Versions, ThinningRemovesWhatTheRuleLetsGoAndTheFoldersLeftEmpty)
         "ملاحظاتي/a.txt", "ملاحظاتي/b.txt",                                             // the person's own
     };
     for (const char* file : made) {
-        std::filesystem::create_directories(std::filesystem::path(versions + "/" + file).parent_path());
+        std::filesystem::create_directories(platform::fs_path(versions + "/" + file).parent_path());
         test::write_file(versions + "/" + file, file);
     }
     const std::optional<platform::Folder> destination = platform::Folder::open(dst.path());
@@ -101,7 +103,7 @@ TEST(Versions, RemovingTheOldestNeverTakesAFilesNewestVersion)
         {"2026-12-09 21-00-00/sub/c.txt", "ccccc"},
     };
     for (const auto& [file, content] : made) {
-        std::filesystem::create_directories(std::filesystem::path(versions + "/" + file).parent_path());
+        std::filesystem::create_directories(platform::fs_path(versions + "/" + file).parent_path());
         test::write_file(versions + "/" + file, content);
     }
     const std::optional<platform::Folder> destination = platform::Folder::open(dst.path());

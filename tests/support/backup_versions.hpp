@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/utf8_path.hpp"
 #include "support/files.hpp"
 #include "tools_files/backup/versions.hpp"
 
@@ -22,8 +23,8 @@ inline std::vector<std::string> run_folders(const std::string& dst, const std::s
 {
     std::vector<std::string> runs;
     std::error_code missing;
-    for (const auto& entry : std::filesystem::directory_iterator(versions_folder(dst, name), missing))
-        runs.push_back(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(platform::fs_path(versions_folder(dst, name)), missing))
+        runs.push_back(platform::utf8_string(entry.path().filename()));
     std::sort(runs.begin(), runs.end());
     return runs;
 }

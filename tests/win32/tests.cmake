@@ -29,7 +29,9 @@ add_executable(quillnest_tests
   counts_test.cpp
   numbers_test.cpp
   system_errors_test.cpp
-  temp_name_test.cpp)
+  temp_name_test.cpp
+  versions_test.cpp
+  restore_test.cpp)
 target_link_libraries(quillnest_tests PRIVATE test_support)
 
 # The Windows side of the platform layer, and a stand-in for the programs it starts.
