@@ -170,6 +170,21 @@ void set_text(tk::Text& t, const std::string& s)
     t.insert("1.0", s, "r");
 }
 
+tk::ttk::Button& button(tk::Widget& parent, const std::string& text, std::function<void()> action, bool accent)
+{
+    tk::Options options{{"-text", text}};
+    if (accent)
+        options.push_back({"-style", "Accent.TButton"});
+    tk::ttk::Button& made = parent.add<tk::ttk::Button>(std::move(options));
+    made.configure({{"-command", made.command(std::move(action))}});
+    return made;
+}
+
+void set_enabled(tk::Widget& button, bool on)
+{
+    button.call({"state", on ? "!disabled" : "disabled"});
+}
+
 KeyedTreeview& table(tk::Widget& parent, const std::vector<std::pair<std::string, std::string>>& cols, int height,
                      const std::map<std::string, int>& widths)
 {

@@ -2,6 +2,7 @@
 // The right-to-left blocks tool pages are built of: labels at the right, entries in the
 // middle, "اختار" buttons at the left, headings anchored east.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -66,6 +67,13 @@ FilesRow& pick_files_row(tk::Widget& parent, const std::string& label,
 tk::Text& result_box(tk::Widget& parent, int height = 14);
 /// Replaces the box's text with `s`.
 void set_text(tk::Text& t, const std::string& s);
+
+/// A button of `parent` reading `text` that runs `action`; the page's main action in the
+/// accent style. The caller places it.
+tk::ttk::Button& button(tk::Widget& parent, const std::string& text, std::function<void()> action,
+                        bool accent = false);
+/// Turns a themed button on or off by its state flag.
+void set_enabled(tk::Widget& button, bool on);
 
 /// A Treeview that knows its column keys in display order (right to left reversed).
 class KeyedTreeview : public tk::ttk::Treeview {

@@ -107,11 +107,6 @@ std::string progress_message(const CopyProgress& p)
            "\nدلوقتي في: " + (folder.empty() ? "أول الفولدر" : folder);
 }
 
-void set_enabled(tk::Widget& button, bool on)
-{
-    button.call({"state", on ? "!disabled" : "disabled"});
-}
-
 }  // namespace
 
 void FolderShelter::build(tk::Widget& p)
@@ -123,18 +118,13 @@ void FolderShelter::build(tk::Widget& p)
     tk::ttk::Frame& actions = helpers::row(p);
     time = &helpers::owned<tk::StringVar>(actions);
     time->set("21:00");
-    tk::ttk::Button& copy = actions.add<tk::ttk::Button>({{"-text", "انسخ دلوقتي"}, {"-style", "Accent.TButton"}});
-    copy.configure({{"-command", copy.command([this] { now(); })}});
-    copy.pack({{"-side", "right"}});
-    copy_button = &copy;
-    tk::ttk::Button& halt = actions.add<tk::ttk::Button>({{"-text", "وقّف"}});
-    halt.configure({{"-command", halt.command([this] { stop(); })}});
-    halt.pack({{"-side", "right"}, {"-padx", "4 0"}});
-    set_enabled(halt, false);
-    stop_button = &halt;
-    tk::ttk::Button& daily = actions.add<tk::ttk::Button>({{"-text", "اعمله تلقائي كل يوم الساعة"}});
-    daily.configure({{"-command", daily.command([this] { schedule(); })}});
-    daily.pack({{"-side", "right"}, {"-padx", "16 4"}});
+    copy_button = &helpers::button(actions, "انسخ دلوقتي", [this] { now(); }, true);
+    copy_button->pack({{"-side", "right"}});
+    stop_button = &helpers::button(actions, "وقّف", [this] { stop(); });
+    stop_button->pack({{"-side", "right"}, {"-padx", "4 0"}});
+    helpers::set_enabled(*stop_button, false);
+    helpers::button(actions, "اعمله تلقائي كل يوم الساعة", [this] { schedule(); })
+        .pack({{"-side", "right"}, {"-padx", "16 4"}});
     actions.add<tk::ttk::Entry>({{"-textvariable", time->name()}, {"-width", 7}, {"-justify", "center"}})
         .pack({{"-side", "right"}});
 
@@ -145,12 +135,9 @@ void FolderShelter::build(tk::Widget& p)
     tv->call({"tag", "configure", WENT_WRONG_TAG, "-foreground", std::string(theme::BAD)});
     tv->bind("<<TreeviewSelect>>", [this](const tk::Event&) { show_selected_run(); });
     tk::ttk::Frame& under_table = helpers::row(p);
-    tk::ttk::Button& cancel = under_table.add<tk::ttk::Button>({{"-text", "الغي النسخ التلقائي المحدد"}});
-    cancel.configure({{"-command", cancel.command([this] { unschedule(); })}});
-    cancel.pack({{"-side", "right"}});
-    tk::ttk::Button& back = under_table.add<tk::ttk::Button>({{"-text", "رجّع ملفات من النسخة"}});
-    back.configure({{"-command", back.command([this] { open_restore(); })}});
-    back.pack({{"-side", "right"}, {"-padx", "8 0"}});
+    helpers::button(under_table, "الغي النسخ التلقائي المحدد", [this] { unschedule(); }).pack({{"-side", "right"}});
+    helpers::button(under_table, "رجّع ملفات من النسخة", [this] { open_restore(); })
+        .pack({{"-side", "right"}, {"-padx", "8 0"}});
     out = &helpers::result_box(p, 5);
     // Another pair of folders: what the box said was about the last one.
     for (tk::StringVar* folder : {src, dst})
@@ -199,8 +186,8 @@ void FolderShelter::now()
     helpers::set_text(*out, "جاري النسخ...");
     auto progress = std::make_shared<CopyProgress>();
     running = progress;
-    set_enabled(*copy_button, false);
-    set_enabled(*stop_button, true);
+    helpers::set_enabled(*copy_button, false);
+    helpers::set_enabled(*stop_button, true);
     tk::Text& box = *out;
     helpers::run_bg<CopyResult>(
         box,
@@ -210,8 +197,8 @@ void FolderShelter::now()
         },
         [this, &box, from, progress](helpers::BgResult<CopyResult> result) {
             running.reset();
-            set_enabled(*copy_button, true);
-            set_enabled(*stop_button, false);
+            helpers::set_enabled(*copy_button, true);
+            helpers::set_enabled(*stop_button, false);
             helpers::set_text(box, result.failed() ? "حصل خطأ: " + result.error
                                                    : result_text(*result.value, from, progress->stop));
         },

@@ -41,11 +41,6 @@ std::string run_time_text(const std::string& run)
     return text;
 }
 
-void set_enabled(tk::Widget& button, bool on)
-{
-    button.call({"state", on ? "!disabled" : "disabled"});
-}
-
 std::string outcome_text(const RestoreOutcome& outcome, const std::string& name)
 {
     switch (outcome.result) {
@@ -92,9 +87,7 @@ void RestoreView::build(tk::Widget& p)
                            {"-justify", "right"}, {"-wraplength", WIDTH}})
         .pack({{"-anchor", "e"}});
     tk::ttk::Frame& where = helpers::row(p);
-    tk::ttk::Button& up_button = where.add<tk::ttk::Button>({{"-text", "فولدر لفوق"}});
-    up_button.configure({{"-command", up_button.command([this] { up(); })}});
-    up_button.pack({{"-side", "left"}});
+    helpers::button(where, "فولدر لفوق", [this] { up(); }).pack({{"-side", "left"}});
     where_ = &where.add<tk::ttk::Label>({{"-wraplength", WIDTH - 200}});
     where_->pack({{"-side", "right"}});
 
@@ -114,25 +107,17 @@ void RestoreView::build(tk::Widget& p)
     versions->bind("<Double-1>", [this](const tk::Event&) { restore_selected(); });
 
     tk::ttk::Frame& actions = helpers::row(p);
-    tk::ttk::Button& restore = actions.add<tk::ttk::Button>({{"-text", "رجّع النسخة دي"}, {"-style", "Accent.TButton"}});
-    restore.configure({{"-command", restore.command([this] { restore_selected(); })}});
-    restore.pack({{"-side", "right"}});
-    restore_button = &restore;
-    tk::ttk::Button& deleted = actions.add<tk::ttk::Button>({{"-text", "رجّع الملفات اللي اتمسحت من الفولدر ده"}});
-    deleted.configure({{"-command", deleted.command([this] { restore_deleted(); })}});
-    deleted.pack({{"-side", "right"}, {"-padx", "8 0"}});
-    deleted_button = &deleted;
-    tk::ttk::Button& halt = actions.add<tk::ttk::Button>({{"-text", "وقّف"}});
-    halt.configure({{"-command", halt.command([this] { stop(); })}});
-    halt.pack({{"-side", "right"}, {"-padx", "8 0"}});
-    stop_button = &halt;
-    set_enabled(halt, false);
+    restore_button = &helpers::button(actions, "رجّع النسخة دي", [this] { restore_selected(); }, true);
+    restore_button->pack({{"-side", "right"}});
+    deleted_button = &helpers::button(actions, "رجّع الملفات اللي اتمسحت من الفولدر ده", [this] { restore_deleted(); });
+    deleted_button->pack({{"-side", "right"}, {"-padx", "8 0"}});
+    stop_button = &helpers::button(actions, "وقّف", [this] { stop(); });
+    stop_button->pack({{"-side", "right"}, {"-padx", "8 0"}});
+    helpers::set_enabled(*stop_button, false);
     out = &helpers::result_box(p, 4);
     tk::ttk::Frame& versions_row = helpers::row(p);
-    tk::ttk::Button& remove = versions_row.add<tk::ttk::Button>({{"-text", "امسح أقدم النسخ القديمة"}});
-    remove.configure({{"-command", remove.command([this] { remove_oldest(); })}});
-    remove.pack({{"-side", "left"}});
-    remove_button = &remove;
+    remove_button = &helpers::button(versions_row, "امسح أقدم النسخ القديمة", [this] { remove_oldest(); });
+    remove_button->pack({{"-side", "left"}});
     space = &versions_row.add<tk::ttk::Label>({{"-text", "بحسب مساحة النسخ القديمة..."}});
     space->pack({{"-side", "right"}});
 }
@@ -235,10 +220,9 @@ void RestoreView::show_versions(const std::string& file)
 
 void RestoreView::set_busy(bool busy)
 {
-    set_enabled(*restore_button, !busy);
-    set_enabled(*deleted_button, !busy);
-    set_enabled(*remove_button, !busy);
-    set_enabled(*stop_button, busy);
+    for (tk::Widget* action : {restore_button, deleted_button, remove_button})
+        helpers::set_enabled(*action, !busy);
+    helpers::set_enabled(*stop_button, busy);
 }
 
 void RestoreView::restore_selected()
