@@ -65,9 +65,15 @@ BackupView::BackupView(std::string src, std::string dst)
 {
 }
 
+std::optional<Folder> BackupView::in_destination(BackupPath top, const BackupPath& folder) const
+{
+    top.insert(top.end(), folder.begin(), folder.end());
+    return open_below(Folder::open(dst_), top);
+}
+
 std::optional<Folder> BackupView::versions_root() const
 {
-    return open_below(Folder::open(dst_), {versions_name(copy_name_)});
+    return in_destination({versions_name(copy_name_)}, {});
 }
 
 std::vector<std::string> BackupView::runs() const
@@ -85,10 +91,8 @@ std::vector<std::string> BackupView::runs() const
 
 BackupListing BackupView::list(const BackupPath& folder) const
 {
-    BackupPath copy_folder{copy_name_};
-    copy_folder.insert(copy_folder.end(), folder.begin(), folder.end());
     std::set<std::string> folders, files;
-    add_entries(open_below(Folder::open(dst_), copy_folder), folders, files);
+    add_entries(in_destination({copy_name_}, folder), folders, files);
     const std::optional<Folder> root = versions_root();
     for (const std::string& run : runs())
         if (root)
@@ -104,9 +108,7 @@ std::vector<FileVersion> BackupView::versions(const BackupPath& folder, const st
         if (in && !in->info(name, false, info) && info.regular)
             found.push_back({run, info.size, info.modified});
     };
-    BackupPath copy_folder{copy_name_};
-    copy_folder.insert(copy_folder.end(), folder.begin(), folder.end());
-    add(open_below(Folder::open(dst_), copy_folder), "");
+    add(in_destination({copy_name_}, folder), "");
     if (const std::optional<Folder> root = versions_root())
         for (const std::string& run : runs())
             add(open_below(root->open_sub(run), folder), run);
@@ -115,10 +117,8 @@ std::vector<FileVersion> BackupView::versions(const BackupPath& folder, const st
 
 std::vector<std::string> BackupView::deleted_files(const BackupPath& folder) const
 {
-    BackupPath copy_folder{copy_name_};
-    copy_folder.insert(copy_folder.end(), folder.begin(), folder.end());
     std::set<std::string> folders, files;
-    add_entries(open_below(Folder::open(dst_), copy_folder), folders, files);
+    add_entries(in_destination({copy_name_}, folder), folders, files);
     const std::optional<Folder> source = open_below(Folder::open(src_), folder);
     std::vector<std::string> gone;
     for (const std::string& name : files) {
@@ -152,9 +152,8 @@ RunVersions BackupView::restore_versions(const std::tm& now) const
 RestoreOutcome BackupView::restore(const BackupPath& folder, const std::string& name, const std::string& run,
                                    RunVersions& kept) const
 {
-    BackupPath from_path = run.empty() ? BackupPath{copy_name_} : BackupPath{versions_name(copy_name_), run};
-    from_path.insert(from_path.end(), folder.begin(), folder.end());
-    const std::optional<Folder> from = open_below(Folder::open(dst_), from_path);
+    const std::optional<Folder> from =
+        in_destination(run.empty() ? BackupPath{copy_name_} : BackupPath{versions_name(copy_name_), run}, folder);
     FileInfo version;
     if (!from)
         return {Restored::failed, std::make_error_code(std::errc::no_such_file_or_directory)};

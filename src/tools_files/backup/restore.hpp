@@ -74,6 +74,8 @@ public:
     RunVersions restore_versions(const std::tm& now) const;
 
 private:
+    /// The folder at `folder` below `top`, a folder of the destination, when it is there.
+    std::optional<platform::Folder> in_destination(BackupPath top, const BackupPath& folder) const;
     std::optional<platform::Folder> versions_root() const;
     /// The run folders among the versions, newest first.
     std::vector<std::string> runs() const;

@@ -92,74 +92,6 @@ struct RunFolder {
     CalendarDay day;
 };
 
-// Walks `folder`, at `path` in its run's folder: a file whose path a newer version of the
-// same week or month has (`seen`) goes when `may_remove`, the others join `seen`. Folders
-// left empty go too.
-void thin_folder(const Folder& folder, const std::string& path, bool may_remove, std::set<std::string>& seen)
-{
-    std::vector<std::string> subfolders;
-    platform::Listing batch;
-    for (platform::FolderReader reader(folder); reader.next(batch);) {
-        for (const std::string& name : batch.files) {
-            const std::string file = path + "/" + name;
-            if (may_remove && seen.count(file))
-                folder.remove_file(name);
-            else
-                seen.insert(file);
-        }
-        for (std::string& name : batch.folders)
-            subfolders.push_back(std::move(name));
-    }
-    for (const std::string& name : subfolders)
-        if (std::optional<Folder> sub = folder.open_sub(name)) {
-            thin_folder(*sub, path + "/" + name, may_remove, seen);
-            folder.remove_empty_folder(name);  // refused while anything stays in it
-        }
-}
-
-// Thins, period by period (`period_of` a day), the runs (newest first) of the periods
-// that hold a run older than `after` days and no older than `until`.
-template <class PeriodOf>
-void thin_periods(const Folder& versions, const std::vector<RunFolder>& runs, CalendarDay today, PeriodOf period_of,
-                  CalendarDay after, CalendarDay until)
-{
-    const auto in_zone = [&](const RunFolder& run) { return today - run.day > after && today - run.day <= until; };
-    for (size_t first = 0, end; first < runs.size(); first = end) {
-        end = first;
-        while (end < runs.size() && period_of(runs[end].day) == period_of(runs[first].day))
-            ++end;
-        if (end - first < 2 || std::none_of(runs.begin() + first, runs.begin() + end, in_zone))
-            continue;
-        std::set<std::string> seen;
-        for (size_t k = first; k < end; ++k)
-            if (std::optional<Folder> run = versions.open_sub(runs[k].name)) {
-                thin_folder(*run, "", in_zone(runs[k]), seen);
-                versions.remove_empty_folder(runs[k].name);
-            }
-    }
-}
-
-}  // namespace
-
-void thin_versions(const Folder& destination, const std::string& copy_name, CalendarDay today)
-{
-    std::optional<Folder> versions = destination.open_sub(versions_name(copy_name));
-    if (!versions)
-        return;
-    std::vector<RunFolder> runs;
-    platform::Listing batch;
-    for (platform::FolderReader reader(*versions); reader.next(batch);)
-        for (const std::string& name : batch.folders)
-            if (const std::optional<CalendarDay> day = run_folder_day(name))
-                runs.push_back({name, *day});
-    // Newest first: in each period the newest version of a file is met first, and stays.
-    std::sort(runs.begin(), runs.end(), [](const RunFolder& a, const RunFolder& b) { return a.name > b.name; });
-    thin_periods(*versions, runs, today, week_of, EVERY_VERSION_DAYS, WEEKLY_VERSION_DAYS);
-    thin_periods(*versions, runs, today, month_of, WEEKLY_VERSION_DAYS, std::numeric_limits<CalendarDay>::max());
-}
-
-namespace {
-
 // The run folders among the versions in `versions`, oldest first.
 std::vector<std::string> run_folders(const Folder& versions)
 {
@@ -222,7 +154,56 @@ bool holds_file(const Folder& run, const std::vector<std::string>& path, const s
     return !at->info(name, false, info) && info.regular;
 }
 
+// Thins, period by period (`period_of` a day), the runs (newest first) of the periods
+// that hold a run older than `after` days and no older than `until`.
+template <class PeriodOf>
+void thin_periods(const Folder& versions, const std::vector<RunFolder>& runs, CalendarDay today, PeriodOf period_of,
+                  CalendarDay after, CalendarDay until)
+{
+    const auto in_zone = [&](const RunFolder& run) { return today - run.day > after && today - run.day <= until; };
+    for (size_t first = 0, end; first < runs.size(); first = end) {
+        end = first;
+        while (end < runs.size() && period_of(runs[end].day) == period_of(runs[first].day))
+            ++end;
+        if (end - first < 2 || std::none_of(runs.begin() + first, runs.begin() + end, in_zone))
+            continue;
+        // The paths met in the period's newer runs: an older version of one of them goes.
+        std::set<std::string> seen;
+        for (size_t k = first; k < end; ++k)
+            if (std::optional<Folder> run = versions.open_sub(runs[k].name)) {
+                const bool may_remove = in_zone(runs[k]);
+                for_each_file(*run, {}, [&](const Folder& folder, const std::vector<std::string>& path,
+                                            const std::string& name) {
+                    std::string file;
+                    for (const std::string& part : path)
+                        file += part + "/";
+                    file += name;
+                    if (may_remove && seen.count(file))
+                        folder.remove_file(name);
+                    else
+                        seen.insert(std::move(file));
+                });
+                remove_emptied_folders(*run);
+                versions.remove_empty_folder(runs[k].name);
+            }
+    }
+}
+
 }  // namespace
+
+void thin_versions(const Folder& destination, const std::string& copy_name, CalendarDay today)
+{
+    std::optional<Folder> versions = destination.open_sub(versions_name(copy_name));
+    if (!versions)
+        return;
+    // Newest first: in each period the newest version of a file is met first, and stays.
+    std::vector<RunFolder> runs;
+    for (const std::string& name : run_folders(*versions))
+        runs.insert(runs.begin(), {name, *run_folder_day(name)});
+    thin_periods(*versions, runs, today, week_of, EVERY_VERSION_DAYS, WEEKLY_VERSION_DAYS);
+    thin_periods(*versions, runs, today, month_of, WEEKLY_VERSION_DAYS, std::numeric_limits<CalendarDay>::max());
+}
+
 
 std::uint64_t versions_size(const Folder& destination, const std::string& copy_name)
 {
