@@ -109,10 +109,14 @@ def main():
         copy_name = os.path.basename(src)
         versions = folder_size(os.path.join(dst["versions"], VERSIONS_PREFIX + copy_name))
         mirror = folder_size(os.path.join(dst["versions"], copy_name))
+        unchanged, _ = backup_bench.timed(tools["versions"](0), env)
         add_a_year(os.path.join(dst["versions"], VERSIONS_PREFIX + copy_name), src, files, args.year_days)
         folder = os.path.relpath(os.path.dirname(files[0]), src)
         listing = subprocess.run([LISTING, src, dst["versions"], folder], check=True, capture_output=True,
                                  text=True).stdout.strip()
+        # The first run after the year thins it; the next ones only look it over.
+        thinning, _ = backup_bench.timed(tools["versions"](0), env)
+        thinned, _ = backup_bench.timed(tools["versions"](0), env)
     finally:
         if tree:
             subprocess.run(["git", "-C", ROOT, "worktree", "remove", "--force", tree], check=False)
@@ -128,6 +132,8 @@ def main():
           f"{mirror / 2**20:.1f} MiB ({versions / mirror:.1%})")
     print(f"a folder of the backup with {args.year_days} days of versions more, as the restore view opens it: "
           f"{listing} (goal: under a second)")
+    print(f"a run over the unchanged tree: {unchanged:.3f} s; with that year of versions: {thinning:.3f} s "
+          f"the first time (it thins them), {thinned:.3f} s after")
 
 
 if __name__ == "__main__":

@@ -91,6 +91,29 @@ TEST(Versions, ThinningRemovesWhatTheRuleLetsGoAndTheFoldersLeftEmpty)
     EXPECT_FALSE(test::exists(versions + "/2026-10-06 21-00-00")) << "a run's folder left empty goes";
 }
 
+// Each run thins only the weeks and months where a run's folder reached a rule's age since
+// the versions were last thinned: those before stand as that thinning left them.
+TEST(Versions, ThinningLooksOnlyAtWhatCameOfAgeSinceItLastRan)
+{
+    test::TempDir dst;
+    const std::string versions = dst / tools_files::versions_name("الصور");
+    const char* made[] = {
+        "2026-10-05 21-00-00/a.txt", "2026-10-07 21-00-00/a.txt",  // a week long past 30 days
+        "2026-11-13 21-00-00/a.txt", "2026-11-14 21-00-00/a.txt",  // 31 days old today
+    };
+    for (const char* file : made) {
+        std::filesystem::create_directories(platform::fs_path(versions + "/" + file).parent_path());
+        test::write_file(versions + "/" + file, file);
+    }
+    const std::optional<platform::Folder> destination = platform::Folder::open(dst.path());
+    ASSERT_TRUE(destination);
+    tools_files::thin_versions(*destination, "الصور", day("2026-12-15"), day("2026-12-14"));
+    EXPECT_TRUE(test::exists(versions + "/2026-10-05 21-00-00/a.txt")) << "left as an earlier thinning left it";
+    EXPECT_FALSE(test::exists(versions + "/2026-11-13 21-00-00")) << "its week came of age today";
+    tools_files::thin_versions(*destination, "الصور", day("2026-12-15"));
+    EXPECT_FALSE(test::exists(versions + "/2026-10-05 21-00-00")) << "with no day given, every week is looked at";
+}
+
 // The person's "remove the oldest now": the oldest versions that a later one stands for
 // go, a run's folder at a time; the newest earlier version of a file never does.
 TEST(Versions, RemovingTheOldestNeverTakesAFilesNewestVersion)

@@ -26,6 +26,7 @@ namespace {
 
 constexpr CalendarDay EVERY_VERSION_DAYS = 30;
 constexpr CalendarDay WEEKLY_VERSION_DAYS = 365;
+constexpr CalendarDay THINNED_MARGIN_DAYS = 7;
 
 // The Monday-to-Sunday week of `day`: 1970-01-01 was a Thursday, and no run is older.
 CalendarDay week_of(CalendarDay day)
@@ -155,17 +156,19 @@ bool holds_file(const Folder& run, const std::vector<std::string>& path, const s
 }
 
 // Thins, period by period (`period_of` a day), the runs (newest first) of the periods
-// that hold a run older than `after` days and no older than `until`.
+// that hold a run older than `after` days and no older than `until`: of those, with
+// `since`, only the periods where such a run was no older than `after` on that day.
 template <class PeriodOf>
-void thin_periods(const Folder& versions, const std::vector<RunFolder>& runs, CalendarDay today, PeriodOf period_of,
-                  CalendarDay after, CalendarDay until)
+void thin_periods(const Folder& versions, const std::vector<RunFolder>& runs, CalendarDay today,
+                  std::optional<CalendarDay> since, PeriodOf period_of, CalendarDay after, CalendarDay until)
 {
     const auto in_zone = [&](const RunFolder& run) { return today - run.day > after && today - run.day <= until; };
+    const auto newly = [&](const RunFolder& run) { return in_zone(run) && (!since || *since - run.day <= after); };
     for (size_t first = 0, end; first < runs.size(); first = end) {
         end = first;
         while (end < runs.size() && period_of(runs[end].day) == period_of(runs[first].day))
             ++end;
-        if (end - first < 2 || std::none_of(runs.begin() + first, runs.begin() + end, in_zone))
+        if (end - first < 2 || std::none_of(runs.begin() + first, runs.begin() + end, newly))
             continue;
         // The paths met in the period's newer runs: an older version of one of them goes.
         std::set<std::string> seen;
@@ -191,7 +194,8 @@ void thin_periods(const Folder& versions, const std::vector<RunFolder>& runs, Ca
 
 }  // namespace
 
-void thin_versions(const Folder& destination, const std::string& copy_name, CalendarDay today)
+void thin_versions(const Folder& destination, const std::string& copy_name, CalendarDay today,
+                   std::optional<CalendarDay> since)
 {
     std::optional<Folder> versions = destination.open_sub(versions_name(copy_name));
     if (!versions)
@@ -200,8 +204,9 @@ void thin_versions(const Folder& destination, const std::string& copy_name, Cale
     std::vector<RunFolder> runs;
     for (const std::string& name : run_folders(*versions))
         runs.insert(runs.begin(), {name, *run_folder_day(name)});
-    thin_periods(*versions, runs, today, week_of, EVERY_VERSION_DAYS, WEEKLY_VERSION_DAYS);
-    thin_periods(*versions, runs, today, month_of, WEEKLY_VERSION_DAYS, std::numeric_limits<CalendarDay>::max());
+    thin_periods(*versions, runs, today, since, week_of, EVERY_VERSION_DAYS, WEEKLY_VERSION_DAYS);
+    thin_periods(*versions, runs, today, since, month_of, WEEKLY_VERSION_DAYS,
+                 std::numeric_limits<CalendarDay>::max());
 }
 
 
@@ -290,7 +295,14 @@ std::shared_ptr<const Folder> RunVersions::folder_for(const std::vector<std::str
 
 void RunVersions::thin() const
 {
-    thin_versions(*destination_, copy_name_, today_);
+    // Each run thins as it ends: the versions were thinned on the day of the newest run's
+    // folder before today, or later. A week's margin covers runs stopped before they did.
+    std::optional<CalendarDay> since;
+    if (std::optional<Folder> versions = destination_->open_sub(versions_name_))
+        for (const std::string& name : run_folders(*versions))
+            if (const std::optional<CalendarDay> day = run_folder_day(name); day && *day < today_)
+                since = *day - THINNED_MARGIN_DAYS;
+    thin_versions(*destination_, copy_name_, today_, since);
 }
 
 bool RunVersions::is_versions_folder(const platform::FolderIdentity& id) const

@@ -36,8 +36,11 @@ std::vector<bool> versions_to_keep(const std::vector<CalendarDay>& days, Calenda
 
 /// Removes from the versions of the copy `copy_name` in `destination` those that
 /// versions_to_keep lets go on `today`, and the folders they leave empty; folders of other
-/// names stay. What cannot be removed now is left for a later run.
-void thin_versions(const platform::Folder& destination, const std::string& copy_name, CalendarDay today);
+/// names stay. What cannot be removed now is left for a later run. Given `since`, a day
+/// they were thinned, only the weeks and months where a run's folder reached the age of a
+/// rule after it are looked at: the others stand as that thinning left them.
+void thin_versions(const platform::Folder& destination, const std::string& copy_name, CalendarDay today,
+                   std::optional<CalendarDay> since = std::nullopt);
 
 /// What the versions of the copy `copy_name` in `destination` hold, in bytes.
 std::uint64_t versions_size(const platform::Folder& destination, const std::string& copy_name);
