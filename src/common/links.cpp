@@ -5,9 +5,10 @@
 
 #include "common/brand.hpp"
 #include "common/html_references.hpp"
+#include "common/json_file.hpp"
 #include "common/resources.hpp"
 #include "common/unicode_text.hpp"
-#include "helpers/data_files.hpp"
+#include "platform/app_paths.hpp"
 #include "platform/utf8_path.hpp"
 
 namespace common {
@@ -39,7 +40,7 @@ std::string& cache_path()
 std::string text_member(const json& object, const char* key)
 {
     auto it = object.find(key);
-    return it == object.end() ? "" : helpers::as_text(*it);
+    return it == object.end() ? "" : as_text(*it);
 }
 
 // "[^>]*>" after a tag name: the position after the next ">", or npos. Each ">" is looked
@@ -188,13 +189,13 @@ void load_settings()
 
 void load_settings(const std::string& file)
 {
-    json value = helpers::read_json_file(file, nullptr);
+    json value = read_json_file(file, nullptr);
     settings() = value.is_object() ? std::move(value) : fallback_settings();
 }
 
 void fix_cache_path()
 {
-    cache_path() = platform::utf8_string(platform::fs_path(helpers::_data_dir()) / "links_cache.json");
+    cache_path() = platform::utf8_string(platform::fs_path(platform::_data_dir()) / "links_cache.json");
 }
 
 const std::string& CACHE()
@@ -210,8 +211,8 @@ Links _safe(const json& links)
     for (const json& element : links) {
         if (!element.is_array() || element.size() != 2)
             continue;
-        std::string name = cut(trim(helpers::as_text(element[0])), NAME_LIMIT);
-        std::string url = trim(helpers::as_text(element[1]));
+        std::string name = cut(trim(as_text(element[0])), NAME_LIMIT);
+        std::string url = trim(as_text(element[1]));
         if (name.empty() || !url.starts_with("https://") || length(url) >= URL_LIMIT)
             continue;
         kept.emplace_back(std::move(name), std::move(url));
@@ -227,7 +228,7 @@ CurrentLinks current_links()
     CurrentLinks now;
     now.links = _safe(built_in.value("links", json()));
     now.donate_url = text_member(built_in, "donate_url");
-    if (const json cache = helpers::read_json_file(CACHE(), nullptr); cache.is_object()) {
+    if (const json cache = read_json_file(CACHE(), nullptr); cache.is_object()) {
         if (Links cached = _safe(cache.value("links", json())); !cached.empty())
             now.links = std::move(cached);
         if (std::string donate = text_member(cache, "donate_url"); donate.starts_with("https://"))

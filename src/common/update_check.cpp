@@ -10,10 +10,10 @@
 
 #include "common/bounded_json.hpp"
 #include "common/brand.hpp"
+#include "common/json_file.hpp"
 #include "common/open_url.hpp"
 #include "common/site_api.hpp"
 #include "common/unicode_text.hpp"
-#include "helpers/data_files.hpp"
 #include "tk/message_box.hpp"
 #include "tk/poll.hpp"
 #include "tk/themed.hpp"
@@ -131,11 +131,11 @@ std::optional<UpdateInfo> check_update(const std::string& product, const std::st
     if (ok == r.end() || *ok != true)
         return std::nullopt;
     const auto version = r.find("version");
-    const std::string offered = version == r.end() ? "0" : helpers::as_text(*version);
+    const std::string offered = version == r.end() ? "0" : as_text(*version);
     if (!(_vtuple(offered) > _vtuple(current)))
         return std::nullopt;
     const auto notes = r.find("notes");
-    return UpdateInfo{cut(offered, 20), notes == r.end() ? "" : cut(helpers::as_text(*notes), 400)};
+    return UpdateInfo{cut(offered, 20), notes == r.end() ? "" : cut(as_text(*notes), 400)};
 }
 
 std::vector<long long> _vtuple(const std::string& version)

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "common/dialog_boxes.hpp"
 #include "common/resources.hpp"
 #include "platform/utf8_path.hpp"
 #include "theme/style.hpp"
@@ -13,6 +14,7 @@ namespace common {
 void apply_style(tk::Root& root)
 {
     theme::style(root);
+    use_own_message_box();
 }
 
 void set_window_icon(tk::Root& root)

@@ -5,7 +5,7 @@
 
 namespace common {
 
-/// The themed widget styles; Tk errors reach the caller.
+/// The themed widget styles and the program's own message box; Tk errors reach the caller.
 void apply_style(tk::Root& root);
 
 /// The program's icon for `root` and every later toplevel: app.ico where Tk takes it,

@@ -1,3 +1,4 @@
+#include "common/dialog_boxes.hpp"
 #include "common/shell_startup.hpp"
 #include "theme/translate.hpp"
 
@@ -6,6 +7,7 @@ namespace common {
 void start_up()
 {
     theme::install();  // before any widget exists, so every widget passes the theme's hooks
+    use_own_message_box();  // a start-up that fails is told in it
     start_up_without_window();
 }
 

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "helpers/autostart_name.hpp"
-#include "standalone/tool.hpp"
 #include "tk/variable.hpp"
 #include "tk/widget.hpp"
 
@@ -25,11 +24,5 @@ void set_autostart(std::string_view tool_id, bool on);
 void start_background_now(std::string_view tool_id);
 /// A check button for the autostart entry; gives its variable.
 tk::BoolVar& autostart_box(tk::Widget& parent, std::string_view tool_id, const std::string& text = AUTOSTART_TEXT);
-
-template <standalone::Tool T>
-std::string autostart_name()
-{
-    return autostart_name(standalone::product_id<T>());
-}
 
 }  // namespace helpers

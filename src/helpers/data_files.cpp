@@ -9,48 +9,6 @@
 #include "platform/utf8_path.hpp"
 
 namespace helpers {
-namespace {
-
-std::string join(const std::string& folder, const std::string& name)
-{
-    return platform::utf8_string(platform::fs_path(folder) / platform::fs_path(name));
-}
-
-std::string make_folder(const std::string& path)
-{
-    std::filesystem::create_directories(platform::fs_path(path));
-    return path;
-}
-
-}  // namespace
-
-std::string _data_dir()
-{
-    return make_folder(join(platform::app_data_base(), APP_DIR_NAME));
-}
-
-std::string data_path(const std::string& name)
-{
-    return join(make_folder(join(join(platform::app_data_base(), APP_DIR_NAME), "data")), name);
-}
-
-nlohmann::json read_json_file(const std::string& path, const nlohmann::json& fallback)
-{
-    try {
-        std::ifstream in(platform::fs_path(path), std::ios::binary);
-        if (!in)
-            return fallback;
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (in.bad())
-            return fallback;
-        // The parser would skip a byte-order mark; the files never have one, so it is damage.
-        if (text.rfind("\xEF\xBB\xBF", 0) == 0)
-            return fallback;
-        return nlohmann::json::parse(text);
-    } catch (...) {
-        return fallback;
-    }
-}
 
 nlohmann::json load_json(const std::string& name, const nlohmann::json& fallback)
 {
@@ -59,15 +17,6 @@ nlohmann::json load_json(const std::string& name, const nlohmann::json& fallback
     } catch (...) {
         return fallback;  // the data folder could not be made
     }
-}
-
-std::string as_text(const nlohmann::json& value)
-{
-    if (value.is_string())
-        return value.get<std::string>();
-    if (value.is_null())
-        return "";
-    return value.dump();
 }
 
 namespace {

@@ -5,27 +5,21 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "common/json_file.hpp"
+#include "platform/app_paths.hpp"
+
 namespace helpers {
 
-inline constexpr const char* APP_DIR_NAME = "Quillnest";
-
-/// The data root (base/Quillnest), created with any missing parents; throws on failure.
-std::string _data_dir();
-
-/// Path of `name` in the data folder (base/Quillnest/data), which is created on
-/// every call; the file itself is not. Throws when the folder cannot be made.
-std::string data_path(const std::string& name);
+using platform::_data_dir;
+using platform::APP_DIR_NAME;
+using platform::data_path;
 
 /// The JSON value held by data file `name`, or `fallback` when the file is missing,
 /// unreadable, not UTF-8 or not JSON. Never throws.
 nlohmann::json load_json(const std::string& name, const nlohmann::json& fallback);
 
-/// The JSON value in the file at `path`, or `fallback` when it is missing, unreadable,
-/// begins with a byte-order mark, is not UTF-8 or not JSON. Never throws.
-nlohmann::json read_json_file(const std::string& path, const nlohmann::json& fallback);
-
-/// A JSON value as text: a string as itself, null as "", anything else as JSON.
-std::string as_text(const nlohmann::json& value);
+using common::as_text;
+using common::read_json_file;
 
 /// `data` as the data files spell it: UTF-8, one blank of indent per level, CR LF.
 std::string json_text(const nlohmann::json& data);

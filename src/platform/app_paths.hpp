@@ -13,6 +13,15 @@ std::string app_data_base();
 /// told the folder the window used, which their environment may not say.
 void use_app_data_base(const std::string& base);
 
+inline constexpr const char* APP_DIR_NAME = "Quillnest";
+
+/// The data root (base/Quillnest), created with any missing parents; throws on failure.
+std::string _data_dir();
+
+/// Path of `name` in the data folder (base/Quillnest/data), which is created on
+/// every call; the file itself is not. Throws when the folder cannot be made.
+std::string data_path(const std::string& name);
+
 /// Absolute path of the running executable, links resolved; empty when unknown.
 std::string executable_path();
 

@@ -5,30 +5,14 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/utf32_text.hpp"
+
 namespace platform {
 namespace {
 
 constexpr char32_t LEFT_TO_RIGHT_ISOLATE = 0x2066;
 constexpr char32_t POP_DIRECTIONAL_ISOLATE = 0x2069;
 constexpr char32_t LEFT_TO_RIGHT_MARK = 0x200E;
-
-std::u32string to_u32(const std::string& utf8)
-{
-    std::vector<FriBidiChar> wide(utf8.size() + 1);
-    const FriBidiStrIndex n = fribidi_charset_to_unicode(FRIBIDI_CHAR_SET_UTF8, utf8.data(),
-                                                         static_cast<FriBidiStrIndex>(utf8.size()), wide.data());
-    return std::u32string(wide.begin(), wide.begin() + n);
-}
-
-std::string to_utf8(const std::u32string& text)
-{
-    std::vector<FriBidiChar> wide(text.begin(), text.end());
-    std::string utf8(text.size() * 4 + 1, '\0');
-    const FriBidiStrIndex n = fribidi_unicode_to_charset(FRIBIDI_CHAR_SET_UTF8, wide.data(),
-                                                         static_cast<FriBidiStrIndex>(wide.size()), utf8.data());
-    utf8.resize(static_cast<size_t>(n));
-    return utf8;
-}
 
 bool right_to_left(char32_t c)
 {

@@ -15,6 +15,9 @@ namespace platform {
 /// The file name of part `name` on this system ("name.so", "name.dll").
 std::string part_file_name(const std::string& name);
 
+/// Where part `name` lies: beside the executable, else in lib/quillnest beside its folder.
+std::string part_path(const std::string& name);
+
 /// Loads the library at `path`, all its symbols bound at once, and gives the address of
 /// its function `name`. The library stays until the process ends: threads it starts may
 /// outlive any caller. Throws std::runtime_error with the system's reason on failure.

@@ -14,9 +14,6 @@ namespace standalone {
 
 inline constexpr const char* WINDOW_PART_MAIN_NAME = "quillnest_window_main";
 
-/// Where part `name` lies: beside the executable, else in lib/quillnest beside its folder.
-std::string part_path(const std::string& name);
-
 /// Loads window part `name` (beside the executable; lib/quillnest once installed) and
 /// hands it the command line. Gives its exit status, or 1 with the reason on stderr when
 /// the part cannot be loaded.

@@ -1,8 +1,10 @@
 #pragma once
 // Where the look of the program plugs into the widget layer. Every slot is empty until
-// the theme installs it; the layer calls each one at the moment its comment names.
+// the theme (or, for the message box, the shell) installs it; the layer calls each one
+// at the moment its comment names.
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "tk/value.hpp"
@@ -24,6 +26,8 @@ struct Hooks {
     std::function<void(Root& root)> root_created;
     /// Rewrites the options of a themed Treeview's tag.
     std::function<void(const Widget& treeview, Options& options)> treeview_tag;
+    /// Shows a message box in the place of tk_messageBox and gives the button pressed.
+    std::function<std::string(Widget& widget, const Options& options)> message_box;
 };
 
 /// The process's hooks.

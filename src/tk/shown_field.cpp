@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "common/unicode_text.hpp"
+#include "platform/utf32_text.hpp"
 
 namespace tk {
 namespace {
@@ -107,7 +107,7 @@ ShownField::ShownField(Widget& entry, std::string variable)
              {"<B1-Motion>", "extend %x"}, {"<Double-Button-1>", "word %x"}, {"<Triple-Button-1>", "all"}})
         interp.call({"bind", keys, sequence, "if {[" + handler + " " + words + "]} break"});
     entry_.configure({{"-textvariable", shown_}, {"-exportselection", 0}});
-    caret_ = anchor_ = common::length(text());
+    caret_ = anchor_ = platform::length(text());
     show();
 }
 
@@ -118,7 +118,7 @@ std::string ShownField::on_event(const std::vector<std::string>& words)
     const std::string& what = words[0];
     if (what == "written") {
         if (!writing_) {  // the program's own write: the cursor goes to the end
-            caret_ = anchor_ = common::length(text());
+            caret_ = anchor_ = platform::length(text());
         }
         show();
         return "1";
@@ -166,7 +166,7 @@ bool ShownField::key(const std::string& keysym, const std::string& typed, int st
     else if (keysym == "Delete")
         caret_ != anchor_ ? erase(std::min(caret_, anchor_), std::max(caret_, anchor_))
                           : erase(caret_, std::min(caret_ + 1, line_.length));
-    else if (!(state & (CONTROL | ALT)) && printable(common::to_u32(typed)))
+    else if (!(state & (CONTROL | ALT)) && printable(platform::to_u32(typed)))
         type(typed);
     else
         return false;  // Tab, Enter, Escape and the like go on to the window's bindings
@@ -194,23 +194,23 @@ void ShownField::type(const std::string& typed)
 {
     if (!editable())
         return;
-    std::u32string written = common::to_u32(text());
+    std::u32string written = platform::to_u32(text());
     const size_t from = std::min({caret_, anchor_, written.size()});
     const size_t to = std::min(std::max(caret_, anchor_), written.size());
-    const std::u32string inserted = common::to_u32(typed);
+    const std::u32string inserted = platform::to_u32(typed);
     written.replace(from, to - from, inserted);
     caret_ = anchor_ = from + inserted.size();
-    write(common::to_utf8(written));
+    write(platform::to_utf8(written));
 }
 
 void ShownField::erase(size_t from, size_t to)
 {
     if (!editable() || from >= to)
         return;
-    std::u32string written = common::to_u32(text());
+    std::u32string written = platform::to_u32(text());
     written.erase(from, to - from);
     caret_ = anchor_ = from;
-    write(common::to_utf8(written));
+    write(platform::to_utf8(written));
 }
 
 void ShownField::move_to(size_t caret, bool extend)
@@ -241,12 +241,12 @@ void ShownField::move_visually(int step, bool extend)
 
 void ShownField::select_word(size_t at)
 {
-    const std::u32string written = common::to_u32(text());
+    const std::u32string written = platform::to_u32(text());
     at = std::min(at, written.size());
     size_t begin = at, end = at;
-    while (begin > 0 && !common::is_white_space(written[begin - 1]))
+    while (begin > 0 && !platform::is_white_space(written[begin - 1]))
         --begin;
-    while (end < written.size() && !common::is_white_space(written[end]))
+    while (end < written.size() && !platform::is_white_space(written[end]))
         ++end;
     anchor_ = begin;
     caret_ = end;
@@ -269,12 +269,12 @@ void ShownField::copy_selection(bool cut)
 {
     if (caret_ == anchor_)
         return;
-    const std::u32string written = common::to_u32(text());
+    const std::u32string written = platform::to_u32(text());
     const size_t from = std::min({caret_, anchor_, written.size()});
     const size_t to = std::min(std::max(caret_, anchor_), written.size());
     Interp& interp = entry_.interp();
     interp.call({"clipboard", "clear", "-displayof", entry_.path()});
-    interp.call({"clipboard", "append", "-displayof", entry_.path(), "--", common::to_utf8(written.substr(from, to - from))});
+    interp.call({"clipboard", "append", "-displayof", entry_.path(), "--", platform::to_utf8(written.substr(from, to - from))});
     if (cut)
         erase(from, to);
 }

@@ -1,15 +1,17 @@
 // The program's own message box: read back as it is shown, answered by keys and buttons.
 
-#include "tk/message_box.hpp"
+#include "common/dialog_boxes.hpp"
 
 #include <chrono>
 #include <functional>
 
 #include <gtest/gtest.h>
 
+#include "common/window_setup.hpp"
 #include "gui/tk_fixture.hpp"
 #include "platform/bidi.hpp"
 #include "tk/display_text.hpp"
+#include "tk/message_box.hpp"
 
 namespace {
 
@@ -37,13 +39,16 @@ protected:
         test::pump(*root, 100ms);
     }
 
-    // Shows a box with `options`; `while_shown` runs 300 ms later, with the box on screen.
-    std::string show(tk::Options options, std::function<void(tk::Widget& box)> while_shown)
+    // Shows the program's box with `options` (through tk::message_box when `as_windows_do`);
+    // `while_shown` runs 300 ms later, with the box on screen.
+    std::string show(tk::Options options, std::function<void(tk::Widget& box)> while_shown, bool as_windows_do = false)
     {
         const int shown = ++shows_;
         root->after(300, [this, while_shown] {
             std::vector<tk::Widget*> boxes;
             widgets_of(*root, "toplevel", boxes);
+            if (boxes.size() != 1u)
+                eval("set ::tk::Priv(button) ok");  // Tk's own box came instead: it goes
             ASSERT_EQ(boxes.size(), 1u);
             while_shown(*boxes.front());
         });
@@ -56,7 +61,7 @@ protected:
             for (tk::Widget* box : boxes)
                 box->destroy();
         });
-        return tk::message_box(*root, std::move(options));
+        return as_windows_do ? tk::message_box(*root, std::move(options)) : common::own_message_box(*root, options);
     }
 
     int shows_ = 0;
@@ -136,6 +141,23 @@ TEST_F(MessageBox, KeysAndButtonsGiveTheAnswersOfTk)
                                         });
         EXPECT_EQ(answer, c.answer) << c.type << " " << c.action;
     }
+}
+
+// Every window of the program is styled before it shows a box: from then on the boxes
+// its code asks of the widget layer are the program's own.
+TEST_F(MessageBox, AStyledWindowShowsTheProgramsOwnBox)
+{
+    common::apply_style(*root);
+    std::vector<std::string> captions;
+    const std::string answer = show({{"-type", "okcancel"}, {"-icon", "info"}, {"-title", "تمام"}, {"-message", "خلصت"}},
+                                    [&](tk::Widget& box) {
+                                        for (tk::Widget* button : all(box, "ttk::button"))
+                                            captions.push_back(tk::logical_text(button->cget("-text")));
+                                        eval("event generate " + eval("focus") + " <Escape>");
+                                    },
+                                    true);
+    EXPECT_EQ(captions, (std::vector<std::string>{"موافق", "إلغاء الأمر"}));
+    EXPECT_EQ(answer, "cancel");
 }
 
 }  // namespace

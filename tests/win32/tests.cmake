@@ -8,7 +8,7 @@ set(QUILLNEST_TEST_DRIVE "Z:" CACHE STRING "The drive under which the test progr
 set(drive ${QUILLNEST_TEST_DRIVE})
 add_library(test_support STATIC support/files_win32.cpp support/pdf_maker.cpp)
 target_include_directories(test_support PUBLIC .)
-target_link_libraries(test_support PUBLIC quillnest quillnest_family GTest::gtest_main)
+target_link_libraries(test_support PUBLIC backup_page pdf_pages quillnest_family GTest::gtest_main)
 target_compile_definitions(test_support PUBLIC
   FOLDER_SHELTER_EXE="${drive}$<TARGET_FILE:FolderShelter>"
   FIXTURES_DIR="${drive}${CMAKE_CURRENT_SOURCE_DIR}/fixtures"

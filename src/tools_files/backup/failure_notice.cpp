@@ -5,7 +5,6 @@
 #include "helpers/counts.hpp"
 #include "platform/loadable.hpp"
 #include "platform/path_style.hpp"
-#include "standalone/window_part.hpp"
 #include "tools_files/backup/backup_log.hpp"
 #include "tools_files/backup/backup_paths.hpp"
 
@@ -17,7 +16,7 @@ void tell_person(const std::string& title, const std::string& body)
     using Notify = int (*)(const char*, const char*);
     try {
         const auto notify = reinterpret_cast<Notify>(
-            platform::load_part_function(standalone::part_path(NOTIFY_PART), NOTIFY_FUNCTION));
+            platform::load_part_function(platform::part_path(NOTIFY_PART), NOTIFY_FUNCTION));
         if (!notify(title.c_str(), body.c_str()))
             std::cerr << "(ماقدرتش أوصل لإشعارات سطح المكتب)\n";
     } catch (const std::exception& e) {

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "standalone/window_part.hpp"
+#include "platform/loadable.hpp"
 #include "tools_files/pdf/ccitt_part.hpp"
 
 namespace tools_files {
@@ -19,7 +19,7 @@ std::string ccitt_group4(const std::string& bits, int width, int height)
 {
     // Loaded once; the loader keeps the part for the rest of the process.
     static const auto group4 = reinterpret_cast<Group4Function>(
-        platform::load_part_function(standalone::part_path(GROUP4_PART), GROUP4_FUNCTION));
+        platform::load_part_function(platform::part_path(GROUP4_PART), GROUP4_FUNCTION));
     std::string coded;
     if (!group4(bits.data(), bits.size(), width, height, keep_coded, &coded))
         throw std::runtime_error("libtiff cannot code Group 4");

@@ -5,12 +5,12 @@
 #include <optional>
 #include <system_error>
 
+#include "common/dialog_boxes.hpp"
 #include "helpers/form.hpp"
 #include "helpers/run_bg.hpp"
 #include "helpers/system.hpp"
 #include "platform/bidi.hpp"
 #include "platform/utf8_path.hpp"
-#include "tk/message_box.hpp"
 #include "tools_files/pdf/errors.hpp"
 
 namespace tools_files {
@@ -118,7 +118,7 @@ private:
             return;
         } else if (result.value->locked) {
             const std::string name = file_name(files_[index_]);
-            const std::optional<std::string> typed = tk::ask_password(
+            const std::optional<std::string> typed = common::ask_password(
                 box_, PASSWORD_TITLE, "الملف ده محمي بباسورد:\n" + name + "\nاكتب الباسورد عشان نفتحه.",
                 tried == Tried::Typed ? WRONG_PASSWORD : "");
             // The page may have gone while the box waited.

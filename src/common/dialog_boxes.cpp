@@ -1,0 +1,227 @@
+#include "common/dialog_boxes.hpp"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "theme/palette.hpp"
+#include "tk/display_text.hpp"
+#include "tk/hooks.hpp"
+#include "tk/themed.hpp"
+
+namespace common {
+namespace {
+
+using tk::Error;
+using tk::Event;
+using tk::Interp;
+using tk::Option;
+using tk::Options;
+using tk::Toplevel;
+using tk::Widget;
+namespace ttk = tk::ttk;
+
+// The captions an Arabic Windows gives the buttons of its message boxes.
+const std::map<std::string, std::string, std::less<>> CAPTIONS = {
+    {"ok", "موافق"},  {"cancel", "إلغاء الأمر"}, {"yes", "نعم"},   {"no", "لا"},
+    {"retry", "إعادة المحاولة"}, {"abort", "إحباط"}, {"ignore", "تجاهل"},
+};
+
+const std::map<std::string, std::vector<std::string>, std::less<>> BUTTONS = {
+    {"ok", {"ok"}},
+    {"okcancel", {"ok", "cancel"}},
+    {"yesno", {"yes", "no"}},
+    {"yesnocancel", {"yes", "no", "cancel"}},
+    {"retrycancel", {"retry", "cancel"}},
+    {"abortretryignore", {"abort", "retry", "ignore"}},
+};
+
+const std::map<std::string, std::string, std::less<>> ICONS = {
+    {"error", "::tk::icons::error"},
+    {"info", "::tk::icons::information"},
+    {"question", "::tk::icons::question"},
+    {"warning", "::tk::icons::warning"},
+};
+
+constexpr int MESSAGE_WRAP = 380;
+
+std::string option(const Options& options, std::string_view name, const std::string& fallback)
+{
+    for (const Option& o : options)
+        if (o.name == name)
+            return o.value.str();
+    return fallback;
+}
+
+// What Escape and the window's close button answer: "cancel" or "no" where the box has
+// one, "ok" for a lone "ok"; "" (nothing happens) for a box that has none of them.
+std::string escape_answer(const std::vector<std::string>& buttons)
+{
+    for (const char* answer : {"cancel", "no", "ok"})
+        if (std::find(buttons.begin(), buttons.end(), answer) != buttons.end())
+            return answer;
+    return "";
+}
+
+void place_over(Toplevel& box, const std::string& owner)
+{
+    Interp& interp = box.interp();
+    interp.call({"update", "idletasks"});
+    const auto number = [&](const char* what, const std::string& window) {
+        return std::stoi(interp.call({"winfo", what, window}));
+    };
+    // Over its window, or in the middle of the screen when that window is not shown.
+    const bool shown = interp.call({"winfo", "viewable", owner}) == "1";
+    const int left = shown ? number("rootx", owner) : 0;
+    const int top = shown ? number("rooty", owner) : 0;
+    const int width = number(shown ? "width" : "screenwidth", owner);
+    const int height = number(shown ? "height" : "screenheight", owner);
+    const int x = left + (width - number("reqwidth", box.path())) / 2;
+    const int y = top + (height - number("reqheight", box.path())) / 3;
+    interp.call({"wm", "geometry", box.path(), "+" + std::to_string(std::max(0, x)) + "+" + std::to_string(std::max(0, y))});
+}
+
+// A new box of the program's own over the window of `widget`, withdrawn until shown.
+Toplevel& new_box(Widget& widget, const std::string& title, const std::string& owner)
+{
+    Interp& interp = widget.interp();
+    Toplevel& box = widget.root().add<Toplevel>();
+    interp.call({"wm", "withdraw", box.path()});
+    interp.call({"wm", "title", box.path(), title});
+    interp.call({"wm", "resizable", box.path(), 0, 0});
+    if (interp.call({"winfo", "viewable", owner}) == "1")
+        interp.call({"wm", "transient", box.path(), owner});
+    return box;
+}
+
+// Shows `box` over `owner` with `focused` taking the keys, and waits until it is gone;
+// the focus then goes back where it was.
+void show_modal(Toplevel& box, const std::string& owner, Widget& focused)
+{
+    Interp& interp = box.interp();
+    const std::string focus_before = interp.call({"focus"});
+    place_over(box, owner);
+    interp.call({"wm", "deiconify", box.path()});
+    interp.call({"focus", "-force", focused.path()});
+    try {
+        interp.call({"tkwait", "visibility", box.path()});
+        interp.call({"grab", "set", box.path()});
+    } catch (const Error&) {
+        // Another application holds the pointer: the box still waits for its answer.
+    }
+    interp.call({"tkwait", "window", box.path()});
+    if (!focus_before.empty() && interp.call({"winfo", "exists", focus_before}) == "1")
+        interp.call({"focus", focus_before});
+}
+
+}  // namespace
+
+std::string own_message_box(Widget& widget, const Options& options)
+{
+    Interp& interp = widget.interp();
+    const auto kind = BUTTONS.find(option(options, "-type", "ok"));
+    const std::vector<std::string>& buttons = kind == BUTTONS.end() ? BUTTONS.at("ok") : kind->second;
+    const std::string default_answer = option(options, "-default", buttons.front());
+    const std::string parent = option(options, "-parent", "");
+    const std::string owner = interp.call({"winfo", "toplevel", parent.empty() ? widget.path() : parent});
+    Toplevel& box = new_box(widget, option(options, "-title", ""), owner);
+
+    auto answer = std::make_shared<std::string>();
+    const auto finish = [&box, answer](const std::string& given) {
+        if (given.empty())
+            return;
+        *answer = given;
+        box.destroy();
+    };
+
+    ttk::Frame& body = box.add<ttk::Frame>({{"-padding", "20 18 20 14"}});
+    body.pack({{"-fill", "both"}, {"-expand", 1}});
+    ttk::Frame& top = body.add<ttk::Frame>();
+    top.pack({{"-fill", "x"}});
+    const auto icon = ICONS.find(option(options, "-icon", "info"));
+    if (icon != ICONS.end() && interp.call({"lsearch", "-exact", interp.call({"image", "names"}), icon->second}) != "-1")
+        top.add<ttk::Label>({{"-image", icon->second}}).pack({{"-side", "right"}, {"-anchor", "n"}, {"-padx", "14 0"}});
+    top.add<ttk::Label>({{"-text", option(options, "-message", "")},
+                         {"-wraplength", MESSAGE_WRAP},
+                         {"-justify", "right"},
+                         {"-anchor", "e"}})
+        .pack({{"-side", "right"}, {"-fill", "x"}, {"-expand", 1}});
+
+    ttk::Frame& row = body.add<ttk::Frame>();
+    row.pack({{"-anchor", "w"}, {"-pady", "18 0"}});
+    std::map<std::string, std::string> answer_of;
+    Widget* default_button = nullptr;
+    for (const std::string& given : buttons) {
+        ttk::Button& button = row.add<ttk::Button>({{"-text", CAPTIONS.at(given)}});
+        button.configure({{"-command", button.command([finish, given] { finish(given); })},
+                          {"-default", given == default_answer ? "active" : "normal"}});
+        button.pack({{"-side", "right"}, {"-padx", 4}});
+        answer_of[button.path()] = given;
+        if (given == default_answer || !default_button)
+            default_button = &button;
+    }
+
+    const std::string on_escape = escape_answer(buttons);
+    box.bind("<Escape>", [finish, on_escape](const Event&) { finish(on_escape); });
+    box.bind("<Return>", [&interp, finish, answer_of, default_answer](const Event&) {
+        const auto focused = answer_of.find(interp.call({"focus"}));
+        finish(focused == answer_of.end() ? default_answer : focused->second);
+    });
+    box.bind("<KP_Enter>", [&interp](const Event& e) { interp.call({"event", "generate", e.widget, "<Return>"}); });
+    interp.call({"wm", "protocol", box.path(), "WM_DELETE_WINDOW", box.command([finish, on_escape] { finish(on_escape); })});
+
+    show_modal(box, owner, *default_button);
+    return answer->empty() ? on_escape : *answer;
+}
+
+std::optional<std::string> ask_password(Widget& widget, const std::string& title, const std::string& message,
+                                        const std::string& warning)
+{
+    Interp& interp = widget.interp();
+    const std::string owner = interp.call({"winfo", "toplevel", widget.path()});
+    Toplevel& box = new_box(widget, title, owner);
+    auto answer = std::make_shared<std::optional<std::string>>();
+
+    ttk::Frame& body = box.add<ttk::Frame>({{"-padding", "20 18 20 14"}});
+    body.pack({{"-fill", "both"}, {"-expand", 1}});
+    if (!warning.empty())
+        body.add<ttk::Label>({{"-text", warning}, {"-foreground", std::string(theme::BAD)}, {"-wraplength", MESSAGE_WRAP},
+                              {"-justify", "right"}})
+            .pack({{"-anchor", "e"}, {"-pady", "0 8"}});
+    body.add<ttk::Label>({{"-text", message}, {"-wraplength", MESSAGE_WRAP}, {"-justify", "right"}})
+        .pack({{"-anchor", "e"}});
+    ttk::Entry& entry = body.add<ttk::Entry>({{"-show", "•"}, {"-width", 32}});
+    entry.pack({{"-fill", "x"}, {"-pady", "10 0"}});
+
+    // The password leaves the entry as it is taken: nothing of it stays in the widget.
+    const auto finish = [&box, &entry, answer](bool accepted) {
+        if (accepted)
+            *answer = entry.call({"get"});
+        entry.call({"delete", 0, "end"});
+        box.destroy();
+    };
+    ttk::Frame& row = body.add<ttk::Frame>();
+    row.pack({{"-anchor", "w"}, {"-pady", "18 0"}});
+    ttk::Button& ok = row.add<ttk::Button>({{"-text", CAPTIONS.at("ok")}, {"-default", "active"}});
+    ok.configure({{"-command", ok.command([finish] { finish(true); })}});
+    ok.pack({{"-side", "right"}, {"-padx", 4}});
+    ttk::Button& cancel = row.add<ttk::Button>({{"-text", "إلغاء"}});
+    cancel.configure({{"-command", cancel.command([finish] { finish(false); })}});
+    cancel.pack({{"-side", "right"}, {"-padx", 4}});
+
+    const std::string cancel_path = cancel.path();
+    box.bind("<Return>", [&interp, finish, cancel_path](const Event&) { finish(interp.call({"focus"}) != cancel_path); });
+    box.bind("<KP_Enter>", [&interp](const Event& e) { interp.call({"event", "generate", e.widget, "<Return>"}); });
+    box.bind("<Escape>", [finish](const Event&) { finish(false); });
+    interp.call({"wm", "protocol", box.path(), "WM_DELETE_WINDOW", box.command([finish] { finish(false); })});
+    show_modal(box, owner, entry);
+    return *answer;
+}
+
+void use_own_message_box()
+{
+    tk::hooks().message_box = own_message_box;
+}
+
+}  // namespace common
