@@ -8,6 +8,7 @@
 #include "theme/fonts.hpp"
 #include "theme/palette.hpp"
 #include "tk/themed.hpp"
+#include "tk/window_commands.hpp"
 
 namespace common {
 namespace {
@@ -19,7 +20,7 @@ using namespace theme;
 std::shared_ptr<tk::Photo> brand_image(tk::Root& root, const std::string& kind)
 {
     try {
-        const double scale = std::stod(root.interp().call({"winfo", "fpixels", root.path(), "1i"})) / 96.0;
+        const double scale = tk::winfo_fpixels(root.interp(), root.path(), "1i") / 96.0;
         int best = 34;
         for (int size : {51, 68})  // the earlier, smaller size wins a tie
             if (std::abs(size - 34 * scale) < std::abs(best - 34 * scale))

@@ -9,6 +9,7 @@
 #include "tk/display_text.hpp"
 #include "tk/hooks.hpp"
 #include "tk/themed.hpp"
+#include "tk/window_commands.hpp"
 
 namespace common {
 namespace {
@@ -67,19 +68,19 @@ std::string escape_answer(const std::vector<std::string>& buttons)
 void place_over(Toplevel& box, const std::string& owner)
 {
     Interp& interp = box.interp();
-    interp.call({"update", "idletasks"});
+    tk::update_idletasks(interp);
     const auto number = [&](const char* what, const std::string& window) {
-        return std::stoi(interp.call({"winfo", what, window}));
+        return tk::winfo_pixels_of(interp, what, window);
     };
     // Over its window, or in the middle of the screen when that window is not shown.
-    const bool shown = interp.call({"winfo", "viewable", owner}) == "1";
+    const bool shown = tk::winfo_viewable(interp, owner);
     const int left = shown ? number("rootx", owner) : 0;
     const int top = shown ? number("rooty", owner) : 0;
     const int width = number(shown ? "width" : "screenwidth", owner);
     const int height = number(shown ? "height" : "screenheight", owner);
     const int x = left + (width - number("reqwidth", box.path())) / 2;
     const int y = top + (height - number("reqheight", box.path())) / 3;
-    interp.call({"wm", "geometry", box.path(), "+" + std::to_string(std::max(0, x)) + "+" + std::to_string(std::max(0, y))});
+    tk::wm_geometry(interp, box.path(), "+" + std::to_string(std::max(0, x)) + "+" + std::to_string(std::max(0, y)));
 }
 
 // A new box of the program's own over the window of `widget`, withdrawn until shown.
@@ -87,11 +88,11 @@ Toplevel& new_box(Widget& widget, const std::string& title, const std::string& o
 {
     Interp& interp = widget.interp();
     Toplevel& box = widget.root().add<Toplevel>();
-    interp.call({"wm", "withdraw", box.path()});
-    interp.call({"wm", "title", box.path(), title});
-    interp.call({"wm", "resizable", box.path(), 0, 0});
-    if (interp.call({"winfo", "viewable", owner}) == "1")
-        interp.call({"wm", "transient", box.path(), owner});
+    tk::wm_withdraw(interp, box.path());
+    tk::wm_title(interp, box.path(), title);
+    tk::wm_resizable(interp, box.path(), false, false);
+    if (tk::winfo_viewable(interp, owner))
+        tk::wm_transient(interp, box.path(), owner);
     return box;
 }
 
@@ -100,19 +101,19 @@ Toplevel& new_box(Widget& widget, const std::string& title, const std::string& o
 void show_modal(Toplevel& box, const std::string& owner, Widget& focused)
 {
     Interp& interp = box.interp();
-    const std::string focus_before = interp.call({"focus"});
+    const std::string focus_before = tk::focus_get(interp);
     place_over(box, owner);
-    interp.call({"wm", "deiconify", box.path()});
-    interp.call({"focus", "-force", focused.path()});
+    tk::wm_deiconify(interp, box.path());
+    tk::focus_force(interp, focused.path());
     try {
-        interp.call({"tkwait", "visibility", box.path()});
-        interp.call({"grab", "set", box.path()});
+        tk::wait_visibility(interp, box.path());
+        tk::grab_set(interp, box.path());
     } catch (const Error&) {
         // Another application holds the pointer: the box still waits for its answer.
     }
-    interp.call({"tkwait", "window", box.path()});
-    if (!focus_before.empty() && interp.call({"winfo", "exists", focus_before}) == "1")
-        interp.call({"focus", focus_before});
+    tk::wait_window(interp, box.path());
+    if (!focus_before.empty() && tk::winfo_exists(interp, focus_before))
+        tk::focus_set(interp, focus_before);
 }
 
 }  // namespace
@@ -124,7 +125,7 @@ std::string own_message_box(Widget& widget, const Options& options)
     const std::vector<std::string>& buttons = kind == BUTTONS.end() ? BUTTONS.at("ok") : kind->second;
     const std::string default_answer = option(options, "-default", buttons.front());
     const std::string parent = option(options, "-parent", "");
-    const std::string owner = interp.call({"winfo", "toplevel", parent.empty() ? widget.path() : parent});
+    const std::string owner = tk::winfo_toplevel(interp, parent.empty() ? widget.path() : parent);
     Toplevel& box = new_box(widget, option(options, "-title", ""), owner);
 
     auto answer = std::make_shared<std::string>();
@@ -165,11 +166,11 @@ std::string own_message_box(Widget& widget, const Options& options)
     const std::string on_escape = escape_answer(buttons);
     box.bind("<Escape>", [finish, on_escape](const Event&) { finish(on_escape); });
     box.bind("<Return>", [&interp, finish, answer_of, default_answer](const Event&) {
-        const auto focused = answer_of.find(interp.call({"focus"}));
+        const auto focused = answer_of.find(tk::focus_get(interp));
         finish(focused == answer_of.end() ? default_answer : focused->second);
     });
-    box.bind("<KP_Enter>", [&interp](const Event& e) { interp.call({"event", "generate", e.widget, "<Return>"}); });
-    interp.call({"wm", "protocol", box.path(), "WM_DELETE_WINDOW", box.command([finish, on_escape] { finish(on_escape); })});
+    box.bind("<KP_Enter>", [&interp](const Event& e) { tk::event_generate(interp, e.widget, "<Return>"); });
+    tk::wm_protocol(interp, box.path(), "WM_DELETE_WINDOW", box.command([finish, on_escape] { finish(on_escape); }));
 
     show_modal(box, owner, *default_button);
     return answer->empty() ? on_escape : *answer;
@@ -179,7 +180,7 @@ std::optional<std::string> ask_password(Widget& widget, const std::string& title
                                         const std::string& warning)
 {
     Interp& interp = widget.interp();
-    const std::string owner = interp.call({"winfo", "toplevel", widget.path()});
+    const std::string owner = tk::winfo_toplevel(interp, widget.path());
     Toplevel& box = new_box(widget, title, owner);
     auto answer = std::make_shared<std::optional<std::string>>();
 
@@ -211,10 +212,10 @@ std::optional<std::string> ask_password(Widget& widget, const std::string& title
     cancel.pack({{"-side", "right"}, {"-padx", 4}});
 
     const std::string cancel_path = cancel.path();
-    box.bind("<Return>", [&interp, finish, cancel_path](const Event&) { finish(interp.call({"focus"}) != cancel_path); });
-    box.bind("<KP_Enter>", [&interp](const Event& e) { interp.call({"event", "generate", e.widget, "<Return>"}); });
+    box.bind("<Return>", [&interp, finish, cancel_path](const Event&) { finish(tk::focus_get(interp) != cancel_path); });
+    box.bind("<KP_Enter>", [&interp](const Event& e) { tk::event_generate(interp, e.widget, "<Return>"); });
     box.bind("<Escape>", [finish](const Event&) { finish(false); });
-    interp.call({"wm", "protocol", box.path(), "WM_DELETE_WINDOW", box.command([finish] { finish(false); })});
+    tk::wm_protocol(interp, box.path(), "WM_DELETE_WINDOW", box.command([finish] { finish(false); }));
     show_modal(box, owner, entry);
     return *answer;
 }

@@ -14,6 +14,7 @@
 #include "theme/palette.hpp"
 #include "tk/display_text.hpp"
 #include "tk/poll.hpp"
+#include "tk/window_commands.hpp"
 
 namespace common {
 namespace {
@@ -33,7 +34,7 @@ constexpr int LINK_PADX = 6;
 
 int number(tk::Widget& widget, const char* what)
 {
-    return std::stoi(widget.interp().call({"winfo", what, widget.path()}));
+    return tk::winfo_pixels_of(widget.interp(), what, widget.path());
 }
 
 // The width the links box may take: the bar less everything else on it and its space.
@@ -41,7 +42,7 @@ int room_for_links(tk::Frame& bar, tk::Frame& box)
 {
     int room = number(bar, "width");
     for (const auto& child : bar.children()) {
-        if (bar.interp().call({"winfo", "manager", child->path()}) != "pack")
+        if (tk::winfo_manager(bar.interp(), child->path()) != "pack")
             continue;
         const std::vector<std::string> info = bar.interp().split_list(bar.interp().call({"pack", "info", child->path()}));
         for (size_t i = 0; i + 1 < info.size(); i += 2) {

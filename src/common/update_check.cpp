@@ -17,6 +17,7 @@
 #include "tk/message_box.hpp"
 #include "tk/poll.hpp"
 #include "tk/themed.hpp"
+#include "tk/window_commands.hpp"
 
 namespace common {
 namespace {
@@ -88,7 +89,7 @@ void show_button(tk::Widget& parent, const UpdateInfo& update, const std::string
     tk::ttk::Button& button =
         parent.add<tk::ttk::Button>({{"-text", "⬆ تحديث جديد"}, {"-style", "Accent.TButton"}});
     button.configure({{"-command", button.command([&parent, update, product] {
-                           const std::string toplevel = parent.interp().call({"winfo", "toplevel", parent.path()});
+                           const std::string toplevel = tk::winfo_toplevel(parent.interp(), parent.path());
                            const std::string answer = tk::message_box(
                                parent, {{"-type", "yesno"}, {"-icon", "question"}, {"-title", "تحديث جديد"},
                                         {"-message", update_message(update)}, {"-parent", toplevel}});

@@ -1,5 +1,7 @@
 #include "common/window_place.hpp"
 
+#include "tk/window_commands.hpp"
+
 #include <algorithm>
 #include <string>
 
@@ -36,14 +38,13 @@ Placement centred(const platform::Area& area, Size wanted, Size least, Size fram
 void open_centred(tk::Root& root, Size wanted, Size least)
 {
     tk::Interp& interp = root.interp();
-    const auto number = [&](const char* what) { return std::stoi(interp.call({"winfo", what, root.path()})); };
+    const auto number = [&](const char* what) { return tk::winfo_pixels_of(interp, what, root.path()); };
     const platform::Area area = platform::work_area(root.native_window().display)
                                     .value_or(platform::Area{0, 0, number("screenwidth"), number("screenheight")});
     const Placement p = centred(area, wanted, least, FRAME_ROOM);
-    interp.call({"wm", "minsize", root.path(), p.least.width, p.least.height});
-    interp.call({"wm", "geometry", root.path(),
-                 std::to_string(p.size.width) + "x" + std::to_string(p.size.height) + "+" + std::to_string(p.x) +
-                     "+" + std::to_string(p.y)});
+    tk::wm_minsize(interp, root.path(), p.least.width, p.least.height);
+    tk::wm_geometry(interp, root.path(), std::to_string(p.size.width) + "x" + std::to_string(p.size.height) + "+" + std::to_string(p.x) +
+                     "+" + std::to_string(p.y));
 }
 
 }  // namespace common

@@ -8,6 +8,7 @@
 #include "platform/utf8_path.hpp"
 #include "theme/style.hpp"
 #include "tk/photo.hpp"
+#include "tk/window_commands.hpp"
 
 namespace common {
 
@@ -24,14 +25,14 @@ void set_window_icon(tk::Root& root)
     if (!std::filesystem::exists(platform::fs_path(ico), ec))
         return;
     try {
-        root.interp().call({"wm", "iconbitmap", root.path(), "-default", ico});
+        tk::wm_iconbitmap_default(root.interp(), root.path(), ico);
         return;
     } catch (const tk::Error&) {
         // X11 takes no .ico; the same mark as a photo serves there.
     }
     try {
         auto mark = std::make_shared<tk::Photo>(root.interp(), resource({"brand", "mark_68.png"}));
-        root.interp().call({"wm", "iconphoto", root.path(), "-default", mark->image()});
+        tk::wm_iconphoto_default(root.interp(), root.path(), mark->image());
         root.keep(std::move(mark));
     } catch (const tk::Error&) {
     }

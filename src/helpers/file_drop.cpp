@@ -10,6 +10,7 @@
 #include "helpers/system.hpp"
 #include "platform/file_drop.hpp"
 #include "platform/utf8_path.hpp"
+#include "tk/window_commands.hpp"
 
 namespace helpers {
 namespace {
@@ -85,8 +86,8 @@ bool accept_dropped_files(tk::Widget& area, FilesRow& row, const std::string& ex
         row.choose(paths);
         return true;
     };
-    const std::string toplevel = area.interp().call({"winfo", "toplevel", area.path()});
-    const std::uintptr_t window_id = std::stoull(area.interp().call({"winfo", "id", toplevel}), nullptr, 0);
+    const std::string toplevel = tk::winfo_toplevel(area.interp(), area.path());
+    const std::uintptr_t window_id = tk::winfo_id(area.interp(), toplevel);
     // Where the system hands dropped files over itself, its paths are exact and need no
     // toolkit package.
     if (platform::take_dropped_files(window_id, [&area, take](const std::vector<std::string>& paths) {

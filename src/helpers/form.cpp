@@ -6,6 +6,7 @@
 #include "helpers/counts.hpp"
 #include "tk/dialogs.hpp"
 #include "tk/display_text.hpp"
+#include "tk/window_commands.hpp"
 
 namespace helpers {
 namespace {
@@ -182,7 +183,7 @@ tk::ttk::Button& button(tk::Widget& parent, const std::string& text, std::functi
 
 void set_enabled(tk::Widget& button, bool on)
 {
-    button.call({"state", on ? "!disabled" : "disabled"});
+    tk::ttk::state(button, on ? "!disabled" : "disabled");
 }
 
 KeyedTreeview& table(tk::Widget& parent, const std::vector<std::pair<std::string, std::string>>& cols, int height,
@@ -232,8 +233,7 @@ std::string tv_insert(KeyedTreeview& tv, const std::map<std::string, std::string
 
 void copy_text(tk::Widget& widget, const std::string& s)
 {
-    widget.interp().call({"clipboard", "clear", "-displayof", widget.path()});
-    widget.interp().call({"clipboard", "append", "-displayof", widget.path(), "--", s});
+    tk::clipboard_set(widget.interp(), widget.path(), s);
 }
 
 }  // namespace helpers

@@ -1,5 +1,7 @@
 #include "helpers/scroll_frame.hpp"
 
+#include "tk/window_commands.hpp"
+
 #include <algorithm>
 
 namespace helpers {
@@ -44,7 +46,7 @@ void ScrollFrame::built()
             show(words.front());
         return std::string();
     });
-    interp().call({"bind", interp().call({"winfo", "toplevel", path()}), "<FocusIn>",
+    interp().call({"bind", tk::winfo_toplevel(interp(), path()), "<FocusIn>",
                    "+if {[info commands " + see + "] ne {}} {" + see + " %W}"});
 }
 
@@ -54,7 +56,7 @@ void ScrollFrame::show(const std::string& widget_path)
         return;
     tk::Interp& interp = this->interp();
     const auto number = [&](const char* what, const std::string& window) {
-        return std::stoi(interp.call({"winfo", what, window}));
+        return tk::winfo_pixels_of(interp, what, window);
     };
     const int total = number("height", inner->path());
     const int view = number("height", canvas->path());
@@ -78,7 +80,7 @@ void ScrollFrame::fit()
         return;
     tk::Interp& interp = this->interp();
     const auto number = [&](const char* what, const std::string& window) {
-        return std::stoi(interp.call({"winfo", what, window}));
+        return tk::winfo_pixels_of(interp, what, window);
     };
     const int height = std::max(number("height", canvas->path()), number("reqheight", inner->path()));
     canvas->itemconfigure(win, {{"-width", number("width", canvas->path())}, {"-height", height}});

@@ -6,6 +6,7 @@
 #include "platform/desktop.hpp"
 #include "tk/message_box.hpp"
 #include "tk/widget.hpp"
+#include "tk/window_commands.hpp"
 
 namespace standalone {
 
@@ -14,7 +15,7 @@ void tell_start_failure(const std::string& message)
     std::cerr << message << "\n";
     try {
         tk::Root root;
-        root.interp().call({"wm", "withdraw", root.path()});
+        tk::wm_withdraw(root.interp(), root.path());
         common::apply_style(root);
         tk::message_box(root, {{"-icon", "error"}, {"-title", "غلط"}, {"-message", message}});
     } catch (const tk::Error&) {

@@ -13,6 +13,7 @@
 #include "platform/desktop.hpp"
 #include "platform/file_handover.hpp"
 #include "standalone/handed_files.hpp"
+#include "tk/window_commands.hpp"
 
 namespace standalone {
 
@@ -23,7 +24,7 @@ detail::DpiAwareFirst::DpiAwareFirst()
 
 ToolWindow::ToolWindow(ToolInfo tool) : T_(std::move(tool))
 {
-    interp().call({"wm", "title", path(), T_.name + " — " + std::string(common::BRAND)});
+    tk::wm_title(interp(), path(), T_.name + " — " + std::string(common::BRAND));
     common::open_centred(*this, {1000, 760}, {780, 540});
     common::apply_style(*this);
     common::set_window_icon(*this);
@@ -44,7 +45,7 @@ void ToolWindow::render()
     content_ = &scroller_->inner->add<tk::ttk::Frame>({{"-padding", 24}});
     content_->pack({{"-fill", "both"}, {"-expand", 1}});
     content_->keep(T_.build_page(*content_));
-    interp().call({"update", "idletasks"});
+    tk::update_idletasks(interp());
     scroller_->fit();
 }
 

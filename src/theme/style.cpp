@@ -6,6 +6,7 @@
 #include "platform/title_bar.hpp"
 #include "theme/fonts.hpp"
 #include "theme/palette.hpp"
+#include "tk/window_commands.hpp"
 
 namespace theme {
 namespace {
@@ -203,7 +204,7 @@ void dark_titlebar(tk::Widget& window, bool redraw)
     try {
         if (!window.exists())
             return;
-        window.interp().call({"update", "idletasks"});
+        tk::update_idletasks(window.interp());
         const tk::NativeWindow native = window.native_window();
         platform::dark_caption(native.display, native.id, colorref(SIDE), redraw);
     } catch (...) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/utf32_text.hpp"
+#include "tk/window_commands.hpp"
 
 namespace tk {
 namespace {
@@ -273,8 +274,7 @@ void ShownField::copy_selection(bool cut)
     const size_t from = std::min({caret_, anchor_, written.size()});
     const size_t to = std::min(std::max(caret_, anchor_), written.size());
     Interp& interp = entry_.interp();
-    interp.call({"clipboard", "clear", "-displayof", entry_.path()});
-    interp.call({"clipboard", "append", "-displayof", entry_.path(), "--", platform::to_utf8(written.substr(from, to - from))});
+    clipboard_set(interp, entry_.path(), platform::to_utf8(written.substr(from, to - from)));
     if (cut)
         erase(from, to);
 }

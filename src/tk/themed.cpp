@@ -43,6 +43,36 @@ std::vector<std::string> Treeview::values(std::string_view item) const
     return cells;
 }
 
+std::vector<std::string> Treeview::selection() const
+{
+    return interp().split_list(call({"selection"}));
+}
+
+void Treeview::selection_set(std::string_view item)
+{
+    call({"selection", "set", List::of({std::string(item)})});
+}
+
+std::vector<std::string> Treeview::get_children(std::string_view item) const
+{
+    return interp().split_list(call({"children", item}));
+}
+
+void Treeview::focus(std::string_view item)
+{
+    call({"focus", item});
+}
+
+void Treeview::clear()
+{
+    call({"delete", List::of(get_children())});
+}
+
+void state(Widget& widget, std::string_view spec)
+{
+    widget.call({"state", spec});
+}
+
 void Treeview::heading(std::string_view column, Options options)
 {
     call_with_options({path(), "heading", column}, std::move(options));

@@ -56,6 +56,19 @@ public:
     std::vector<std::string> values(std::string_view item) const;
     /// Configures the heading of `column` (-text, -anchor, ...).
     void heading(std::string_view column, Options options);
+    /// The selected rows.
+    std::vector<std::string> selection() const;
+    /// Selects row `item` alone.
+    void selection_set(std::string_view item);
+    /// The rows under `item` ("" for the top), in order.
+    std::vector<std::string> get_children(std::string_view item = "") const;
+    /// Makes row `item` the one the keys move from.
+    void focus(std::string_view item);
+    /// Removes every row.
+    void clear();
 };
+
+/// Sets or clears the widget's state flags: "disabled", "!disabled", ...
+void state(Widget& widget, std::string_view spec);
 
 }  // namespace tk::ttk

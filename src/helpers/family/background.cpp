@@ -7,6 +7,7 @@
 #include "platform/desktop.hpp"
 #include "platform/desktop_entry.hpp"
 #include "platform/session.hpp"
+#include "tk/window_commands.hpp"
 
 namespace helpers {
 
@@ -14,7 +15,7 @@ std::unique_ptr<tk::Root> background_root()
 {
     platform::dpi_aware();
     auto root = std::make_unique<tk::Root>();
-    root->interp().call({"wm", "withdraw", root->path()});
+    tk::wm_withdraw(root->interp(), root->path());
     common::apply_style(*root);
     common::set_window_icon(*root);
     return root;
@@ -35,8 +36,8 @@ tk::Toplevel& toast(tk::Root& root, const std::string& title, const std::string&
                     const std::string& color)
 {
     tk::Toplevel& window = root.add<tk::Toplevel>({{"-bg", color}});
-    root.interp().call({"wm", "overrideredirect", window.path(), 1});
-    root.interp().call({"wm", "attributes", window.path(), "-topmost", 1});
+    tk::wm_overrideredirect(root.interp(), window.path(), true);
+    tk::wm_attributes(root.interp(), window.path(), {{"-topmost", 1}});
     window
         .add<tk::Label>({{"-text", title}, {"-bg", color}, {"-fg", "white"}, {"-font", "{Segoe UI Semibold} 12"}, {"-justify", "right"}})
         .pack({{"-anchor", "e"}, {"-padx", 14}, {"-pady", "10 2"}});
@@ -44,13 +45,13 @@ tk::Toplevel& toast(tk::Root& root, const std::string& title, const std::string&
         .add<tk::Label>({{"-text", msg}, {"-bg", color}, {"-fg", "#e5e7eb"}, {"-font", "{Segoe UI} 10"},
                          {"-justify", "right"}, {"-wraplength", 320}})
         .pack({{"-anchor", "e"}, {"-padx", 14}, {"-pady", "0 12"}});
-    root.interp().call({"update", "idletasks"});
+    tk::update_idletasks(root.interp());
     const auto number = [&](const char* what, const std::string& path) {
-        return std::stoi(root.interp().call({"winfo", what, path}));
+        return tk::winfo_pixels_of(root.interp(), what, path);
     };
     const int x = number("screenwidth", window.path()) - number("reqwidth", window.path()) - 20;
     const int y = number("screenheight", window.path()) - number("reqheight", window.path()) - 60;
-    root.interp().call({"wm", "geometry", window.path(), "+" + std::to_string(x) + "+" + std::to_string(y)});
+    tk::wm_geometry(root.interp(), window.path(), "+" + std::to_string(x) + "+" + std::to_string(y));
     window.bind("<Button-1>", [&window](const tk::Event&) { window.destroy(); });
     window.after(seconds * 1000, [&window] { window.destroy(); });
     if (!platform::message_beep())

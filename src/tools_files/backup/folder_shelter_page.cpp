@@ -226,7 +226,7 @@ void FolderShelter::open_restore()
     // The selected daily backup's folders, else the two typed above.
     std::string from = absolute_folder(src->get());
     std::string to = absolute_folder(dst->get());
-    const std::vector<std::string> selected = tv->interp().split_list(tv->call({"selection"}));
+    const std::vector<std::string> selected = tv->selection();
     if (const std::optional<Jobs> list = selected.empty() ? std::nullopt : read_jobs())
         for (const Jobs& job : *list)
             if (is_job(job) && job_text(job, "task") == selected.front()) {
@@ -244,7 +244,7 @@ void FolderShelter::open_restore()
 
 void FolderShelter::show_selected_run()
 {
-    const std::vector<std::string> selected = tv->interp().split_list(tv->call({"selection"}));
+    const std::vector<std::string> selected = tv->selection();
     if (selected.empty())
         return;
     const std::optional<Jobs> list = read_jobs();
@@ -284,7 +284,7 @@ void FolderShelter::schedule()
 
 void FolderShelter::unschedule()
 {
-    const std::vector<std::string> selected = tv->interp().split_list(tv->call({"selection"}));
+    const std::vector<std::string> selected = tv->selection();
     if (selected.empty())
         return;
     const JobsOutcome removed =
@@ -300,8 +300,8 @@ void FolderShelter::unschedule()
 
 void FolderShelter::refresh()
 {
-    const std::vector<std::string> selected = tv->interp().split_list(tv->call({"selection"}));
-    tv->call({"delete", tk::List::of(tv->interp().split_list(tv->call({"children", ""})))});
+    const std::vector<std::string> selected = tv->selection();
+    tv->clear();
     const std::optional<Jobs> list = jobs();
     if (!list)
         return;
@@ -339,7 +339,7 @@ void FolderShelter::refresh()
         }
     }
     if (!selected.empty() && tv->call({"exists", selected.front()}) == "1")
-        tv->call({"selection", "set", tk::List::of({selected.front()})});
+        tv->selection_set(selected.front());
 }
 
 void FolderShelter::watch_log()

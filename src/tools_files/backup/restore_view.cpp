@@ -13,6 +13,7 @@
 #include "platform/local_time.hpp"
 #include "tk/classic.hpp"
 #include "tk/themed.hpp"
+#include "tk/window_commands.hpp"
 #include "tools_files/backup/backup_paths.hpp"
 
 namespace tools_files {
@@ -28,7 +29,7 @@ constexpr int WIDTH = 660;
 
 std::string selected_row(helpers::KeyedTreeview& table)
 {
-    const std::vector<std::string> rows = table.interp().split_list(table.call({"selection"}));
+    const std::vector<std::string> rows = table.selection();
     return rows.empty() ? "" : rows.front();
 }
 
@@ -66,8 +67,8 @@ RestoreView& RestoreView::open(tk::Widget& owner, const std::string& src, const 
 {
     tk::Interp& interp = owner.interp();
     tk::Toplevel& top = owner.root().add<tk::Toplevel>();
-    interp.call({"wm", "title", top.path(), "رجّع ملفات من النسخة"});
-    interp.call({"wm", "transient", top.path(), owner.root().path()});
+    tk::wm_title(interp, top.path(), "رجّع ملفات من النسخة");
+    tk::wm_transient(interp, top.path(), owner.root().path());
     auto view = std::make_shared<RestoreView>(src, dst);
     top.keep(view);
     view->window = &top;
@@ -76,7 +77,7 @@ RestoreView& RestoreView::open(tk::Widget& owner, const std::string& src, const 
     view->build(frame);
     view->show({});
     view->measure_versions();
-    interp.call({"focus", "-force", view->entries->path()});
+    tk::focus_force(interp, view->entries->path());
     return *view;
 }
 
@@ -167,17 +168,17 @@ void RestoreView::show(const BackupPath& folder)
     for (const std::string& name : folder_)
         shown = join_path(shown, name, platform::native_path_style);
     where_->configure({{"-text", "إنت في: " + shown}});
-    entries->call({"delete", tk::List::of(entries->interp().split_list(entries->call({"children", ""})))});
-    versions->call({"delete", tk::List::of(versions->interp().split_list(versions->call({"children", ""})))});
+    entries->clear();
+    versions->clear();
     const BackupListing listing = backup_.list(folder_);
     for (const std::string& name : listing.folders)
         helpers::tv_insert(*entries, {{"name", name}, {"kind", "فولدر"}}, FOLDER_ROW + name);
     for (const std::string& name : listing.files)
         helpers::tv_insert(*entries, {{"name", name}, {"kind", "ملف"}}, FILE_ROW + name);
-    if (const std::vector<std::string> rows = entries->interp().split_list(entries->call({"children", ""}));
+    if (const std::vector<std::string> rows = entries->get_children();
         !rows.empty()) {
-        entries->call({"selection", "set", tk::List::of({rows.front()})});
-        entries->call({"focus", rows.front()});
+        entries->selection_set(rows.front());
+        entries->focus(rows.front());
     }
 }
 
@@ -190,7 +191,7 @@ void RestoreView::open_selected()
         show(inside);
     } else if (row.rfind(FILE_ROW, 0) == 0) {
         show_versions(row.substr(2));
-        entries->interp().call({"focus", versions->path()});
+        tk::focus_set(entries->interp(), versions->path());
     }
 }
 
@@ -205,16 +206,16 @@ void RestoreView::up()
 
 void RestoreView::show_versions(const std::string& file)
 {
-    versions->call({"delete", tk::List::of(versions->interp().split_list(versions->call({"children", ""})))});
+    versions->clear();
     for (const FileVersion& version : backup_.versions(folder_, file))
         helpers::tv_insert(*versions,
                            {{"when", version.run.empty() ? "اللي في النسخة دلوقتي" : run_time_text(version.run)},
                             {"size", helpers::human(static_cast<double>(version.size))}},
                            version.run.empty() ? COPY_ROW : version.run);
-    if (const std::vector<std::string> rows = versions->interp().split_list(versions->call({"children", ""}));
+    if (const std::vector<std::string> rows = versions->get_children();
         !rows.empty()) {
-        versions->call({"selection", "set", tk::List::of({rows.front()})});
-        versions->call({"focus", rows.front()});
+        versions->selection_set(rows.front());
+        versions->focus(rows.front());
     }
 }
 
