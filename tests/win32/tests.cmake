@@ -22,8 +22,9 @@ add_executable(quillnest_tests
   catch_up_test.cpp
   copy_rules_test.cpp
   data_files_test.cpp
-  dispatch_test.cpp
-  display_order_test.cpp
+  mode_test.cpp
+  run_test.cpp
+  bidi_test.cpp
   folder_shelter_headless_test.cpp
   html_references_test.cpp
   counts_test.cpp
@@ -31,7 +32,8 @@ add_executable(quillnest_tests
   system_errors_test.cpp
   temp_name_test.cpp
   versions_test.cpp
-  restore_test.cpp)
+  restore_test.cpp
+  last_run_test.cpp)
 target_link_libraries(quillnest_tests PRIVATE test_support)
 
 # The Windows side of the platform layer, and a stand-in for the programs it starts.
