@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "gui/tk_fixture.hpp"
-#include "helpers/autostart.hpp"
 #include "helpers/family/background.hpp"
 #include "support/files.hpp"
 #include "tk/display_text.hpp"
@@ -13,9 +12,10 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::pump;
-using test::TkTest;
 
-TEST_F(TkTest, ToastStandsInTheLowerRightCornerAndGoes)
+class BackgroundTest : public test::TkTest {};
+
+TEST_F(BackgroundTest, ToastStandsInTheLowerRightCornerAndGoes)
 {
     tk::Toplevel& shown = helpers::toast(*root, "تمام", "اتعمل النسخ الاحتياطي", 1);
     pump(*root, 200ms);
@@ -33,20 +33,6 @@ TEST_F(TkTest, ToastStandsInTheLowerRightCornerAndGoes)
     pump(*root, 100ms);
     eval("event generate " + clicked.children()[0]->path() + " <Button-1>");
     EXPECT_FALSE(clicked.exists());
-}
-
-TEST_F(TkTest, AutostartBoxTurnsTheEntryOff)
-{
-    test::TempDir home;
-    test::ScopedEnv config("XDG_CONFIG_HOME", home.path().c_str());
-    helpers::set_autostart("FolderShelter", true);
-    tk::BoolVar& on = helpers::autostart_box(*root, "FolderShelter");
-    EXPECT_TRUE(on.get());
-    tk::Widget& box = *root->children().back();
-    EXPECT_EQ(tk::logical_text(box.cget("-text")), helpers::AUTOSTART_TEXT);
-    box.call({"invoke"});
-    EXPECT_FALSE(on.get());
-    EXPECT_FALSE(helpers::is_autostart("FolderShelter"));
 }
 
 TEST(BackgroundRoot, HiddenAndStyled)

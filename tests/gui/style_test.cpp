@@ -9,9 +9,10 @@
 namespace {
 
 using test::title_bar_calls;
-using test::TkTest;
 
-TEST_F(TkTest, StateMapsKeepTheirOrder)
+class StyleTest : public test::TkTest {};
+
+TEST_F(StyleTest, StateMapsKeepTheirOrder)
 {
     struct Case {
         const char* style;
@@ -37,7 +38,7 @@ TEST_F(TkTest, StateMapsKeepTheirOrder)
         EXPECT_EQ(eval(std::string("ttk::style map ") + c.style + " " + c.option), c.map) << c.style;
 }
 
-TEST_F(TkTest, StylesHoldTheirSettings)
+TEST_F(StyleTest, StylesHoldTheirSettings)
 {
     struct Case {
         const char* style;
@@ -69,7 +70,7 @@ TEST_F(TkTest, StylesHoldTheirSettings)
     EXPECT_EQ(option(*root, "-bg"), theme::BG);
 }
 
-TEST_F(TkTest, StylingTwiceGivesTheSameLook)
+TEST_F(StyleTest, StylingTwiceGivesTheSameLook)
 {
     const std::string script =
         "set out {}; foreach s {. TButton Accent.TButton TEntry Treeview Treeview.Heading TNotebook.Tab} "
@@ -79,7 +80,7 @@ TEST_F(TkTest, StylingTwiceGivesTheSameLook)
     EXPECT_EQ(eval(script), once);
 }
 
-TEST_F(TkTest, RootTitleBarIsDarkenedWithoutRedraw)
+TEST_F(StyleTest, RootTitleBarIsDarkenedWithoutRedraw)
 {
     ASSERT_EQ(title_bar_calls().size(), 1u);
     EXPECT_EQ(title_bar_calls()[0].caption, 0x1E1715u);
@@ -87,7 +88,7 @@ TEST_F(TkTest, RootTitleBarIsDarkenedWithoutRedraw)
     EXPECT_FALSE(title_bar_calls()[0].redraw);
 }
 
-TEST_F(TkTest, ToplevelTitleBarIsDarkenedOnceWhenFirstShown)
+TEST_F(StyleTest, ToplevelTitleBarIsDarkenedOnceWhenFirstShown)
 {
     title_bar_calls().clear();
     tk::Toplevel& window = root->add<tk::Toplevel>();
@@ -106,7 +107,7 @@ TEST_F(TkTest, ToplevelTitleBarIsDarkenedOnceWhenFirstShown)
     EXPECT_EQ(title_bar_calls().size(), 1u);
 }
 
-TEST_F(TkTest, DestroyedWindowGetsNoTitleBarCall)
+TEST_F(StyleTest, DestroyedWindowGetsNoTitleBarCall)
 {
     tk::Toplevel& window = root->add<tk::Toplevel>();
     root->update();
@@ -117,7 +118,7 @@ TEST_F(TkTest, DestroyedWindowGetsNoTitleBarCall)
 }
 
 // The real X11 implementation: the dark variant lands on the frame the window manager gets.
-TEST_F(TkTest, X11FrameCarriesTheDarkVariant)
+TEST_F(StyleTest, X11FrameCarriesTheDarkVariant)
 {
     platform::replace_dark_caption(platform::native_dark_caption);
     theme::dark_titlebar(*root, true);

@@ -19,9 +19,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class RightToLeft : public test::TkTest {
+class DisplayTextTest : public test::TkTest {
 protected:
-    RightToLeft()
+    DisplayTextTest()
     {
         eval("wm geometry . 1000x760+0+0");
         content = &root->add<tk::ttk::Frame>({{"-padding", 24}});
@@ -48,7 +48,7 @@ protected:
     tools_files::FolderShelter page;
 };
 
-TEST_F(RightToLeft, TitleAndWrappedDescription)
+TEST_F(DisplayTextTest, TitleAndWrappedDescription)
 {
     tk::Widget& title = nth(0);
     EXPECT_EQ(title.cget("-text"), platform::display_order("النسخ الاحتياطي التلقائي"));
@@ -75,7 +75,7 @@ TEST_F(RightToLeft, TitleAndWrappedDescription)
     EXPECT_EQ(description.cget("-wraplength"), "640");
 }
 
-TEST_F(RightToLeft, ResultBoxTableAndEntriesReadBackLogical)
+TEST_F(DisplayTextTest, ResultBoxTableAndEntriesReadBackLogical)
 {
     const std::string src = work / "صور العيلة";
     const std::string dst = work / "usb";
@@ -123,7 +123,7 @@ TEST_F(RightToLeft, ResultBoxTableAndEntriesReadBackLogical)
     }
 }
 
-TEST_F(RightToLeft, ResultBoxWrapsInLogicalOrderAtItsWidth)
+TEST_F(DisplayTextTest, ResultBoxWrapsInLogicalOrderAtItsWidth)
 {
     const std::string line =
         "خلصنا ✔ النسخة كلها اتحطت في الفولدر اللي اخترته على الهارد الخارجي، في المكان ده: "
@@ -159,31 +159,6 @@ TEST_F(RightToLeft, ResultBoxWrapsInLogicalOrderAtItsWidth)
     page.out->call({"tag", "add", "sel", "2.3", "3.2"});
     eval("event generate " + page.out->path() + " <<Copy>>");
     EXPECT_EQ(eval("clipboard get"), line.substr(0, line.find(tk::logical_text(narrow[2])) + tk::logical_text(narrow[2]).size()));
-}
-
-TEST_F(RightToLeft, FieldShowsTheDisplayFormWhileItIsEdited)
-{
-    const std::string path = "/home/sara/الصور العائلية/رحلة الساحل";
-    page.src->set(path);
-    pump(100ms);
-    tk::Widget& entry = field(2);
-    EXPECT_EQ(entry.call({"get"}), platform::display_order(path));
-    EXPECT_TRUE(test::screenshot(root->interp(), nth(2).path(), "entry_arabic_path.png"));
-
-    eval("focus -force " + entry.path());
-    pump(100ms);
-    EXPECT_EQ(entry.call({"get"}), platform::display_order(path)) << "edited as shown";
-    page.src->set(path + "/٢");
-    EXPECT_EQ(entry.call({"get"}), platform::display_order(path + "/٢"));
-
-    eval("focus -force " + field(3).path());
-    pump(100ms);
-    EXPECT_EQ(entry.call({"get"}), platform::display_order(path + "/٢"));
-    EXPECT_EQ(page.src->get(), path + "/٢");
-
-    // The program's own writes show at once in their display form.
-    page.src->set("/media/usb/نسخة");
-    EXPECT_EQ(entry.call({"get"}), platform::display_order("/media/usb/نسخة"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,9 +24,9 @@ using namespace std::chrono_literals;
 
 const std::string WORDS = "سلام عليكم";  // "لا" is drawn as one lam-alef ligature
 
-class FieldEditing : public ::testing::Test {
+class ShownFieldTest : public ::testing::Test {
 protected:
-    FieldEditing()
+    ShownFieldTest()
     {
         // Otherwise xdotool lends a key to each letter only while it presses it, and Tk,
         // which reads the keyboard's map once, sees a key without a letter.
@@ -41,13 +42,17 @@ protected:
         eval("focus -force " + entry->path());
         pump(200ms);
     }
-    ~FieldEditing() override
+    ~ShownFieldTest() override
     {
         var.reset();
         root.reset();
     }
 
     void pump(std::chrono::milliseconds time) { test::pump(*root, time); }
+    bool pump_until(const std::function<bool()>& condition, std::chrono::milliseconds limit)
+    {
+        return test::pump_until(*root, condition, limit);
+    }
     std::string eval(const std::string& script) { return root->interp().eval(script); }
     std::string shown() { return entry->call({"get"}); }
 
@@ -72,8 +77,36 @@ protected:
     tk::Widget* entry = nullptr;
 };
 
+// Whether the field has the focus or not, what the program writes shows at once in its
+// display form.
+TEST_F(ShownFieldTest, FieldShowsTheDisplayFormWhileItIsEdited)
+{
+    const auto focus_on = [&](const std::string& path) {
+        eval("focus -force " + path);
+        return pump_until([&] { return eval("focus") == path; }, 2s);
+    };
+    const std::string path = "/home/sara/الصور العائلية/رحلة الساحل";
+    ASSERT_TRUE(focus_on("."));
+    var->set(path);
+    EXPECT_EQ(shown(), platform::display_order(path));
+    EXPECT_TRUE(test::screenshot(root->interp(), entry->path(), "entry_arabic_path.png"));
+
+    ASSERT_TRUE(focus_on(entry->path()));
+    EXPECT_EQ(shown(), platform::display_order(path)) << "edited as shown";
+    var->set(path + "/٢");
+    EXPECT_EQ(shown(), platform::display_order(path + "/٢"));
+
+    ASSERT_TRUE(focus_on("."));
+    EXPECT_EQ(shown(), platform::display_order(path + "/٢"));
+    EXPECT_EQ(var->get(), path + "/٢");
+
+    // The program's own writes show at once in their display form.
+    var->set("/media/usb/نسخة");
+    EXPECT_EQ(shown(), platform::display_order("/media/usb/نسخة"));
+}
+
 // Typed Arabic is shown joined and right to left as it is typed, the cursor at its left end.
-TEST_F(FieldEditing, TypedArabicShowsJoinedWhileTyped)
+TEST_F(ShownFieldTest, TypedArabicShowsJoinedWhileTyped)
 {
     type("سلام");
     EXPECT_EQ(var->get(), "سلام");
@@ -85,7 +118,7 @@ TEST_F(FieldEditing, TypedArabicShowsJoinedWhileTyped)
 // Arrows move as drawn, Home and End go to where the text begins and ends, Backspace and
 // Delete take the letter before and after the cursor as written; a letter typed after the
 // keys lands where the cursor was.
-TEST_F(FieldEditing, KeysMoveAndDeleteWhereTheTextIsShown)
+TEST_F(ShownFieldTest, KeysMoveAndDeleteWhereTheTextIsShown)
 {
     struct Case {
         std::string text;
@@ -122,7 +155,7 @@ TEST_F(FieldEditing, KeysMoveAndDeleteWhereTheTextIsShown)
 
 // The selection is drawn over the letters chosen; copy and cut give them as written, and
 // paste puts the clipboard's text in at the cursor.
-TEST_F(FieldEditing, SelectionCopyCutAndPasteTakeTheWrittenText)
+TEST_F(ShownFieldTest, SelectionCopyCutAndPasteTakeTheWrittenText)
 {
     var->set(WORDS);
     pump(50ms);
@@ -141,7 +174,7 @@ TEST_F(FieldEditing, SelectionCopyCutAndPasteTakeTheWrittenText)
 }
 
 // A click puts the cursor between the letters clicked between; a double click chooses the word.
-TEST_F(FieldEditing, ClickPutsTheCursorWhereClicked)
+TEST_F(ShownFieldTest, ClickPutsTheCursorWhereClicked)
 {
     var->set(WORDS);
     pump(50ms);

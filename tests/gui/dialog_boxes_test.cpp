@@ -29,9 +29,9 @@ void widgets_of(tk::Widget& w, std::string_view kind, std::vector<tk::Widget*>& 
     }
 }
 
-class MessageBox : public test::TkTest {
+class DialogBoxesTest : public test::TkTest {
 protected:
-    MessageBox()
+    DialogBoxesTest()
     {
         eval("wm geometry . 700x500+0+0");
         test::pump(*root, 100ms);
@@ -69,7 +69,7 @@ protected:
     }
 };
 
-TEST_F(MessageBox, WrapsInLogicalOrderAndAnswersInArabic)
+TEST_F(DialogBoxesTest, WrapsInLogicalOrderAndAnswersInArabic)
 {
     std::vector<std::string> rows, captions, images;
     std::string grabbed, title, focused;
@@ -111,7 +111,7 @@ TEST_F(MessageBox, WrapsInLogicalOrderAndAnswersInArabic)
     EXPECT_TRUE(LONG_MESSAGE.starts_with(tk::logical_text(rows.front())));
 }
 
-TEST_F(MessageBox, KeysAndButtonsGiveTheAnswersOfTk)
+TEST_F(DialogBoxesTest, KeysAndButtonsGiveTheAnswersOfTk)
 {
     struct Case {
         const char* type;
