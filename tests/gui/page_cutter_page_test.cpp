@@ -103,23 +103,16 @@ TEST_F(PageCutterPageTest, SplitPageCountsPagesAndWritesTheList)
     EXPECT_EQ(tk::logical_text(page.pages_lbl->cget("-text")), "") << "a partial path shows nothing";
     page.src->set(src);
     EXPECT_EQ(tk::logical_text(page.pages_lbl->cget("-text")), "") << "counted off the UI thread";
-    for (int i = 0; i < 50 && page.pages_lbl->cget("-text").empty(); ++i)
-        test::pump(*root, 100ms);
+    EXPECT_TRUE(pump_until([&] { return !page.pages_lbl->cget("-text").empty(); }, 5s)) << "the count comes";
     EXPECT_EQ(tk::logical_text(page.pages_lbl->cget("-text")), "الملف فيه 7 صفحات");
 
     // The work runs in the background: the button waits, the window answers.
-    const auto split = [&] {
-        page.run();
-        for (int i = 0; i < 100 && page.btn->cget("-state") == "disabled"; ++i)
-            test::pump(*root, 100ms);
-        EXPECT_EQ(page.btn->cget("-state"), "normal");
-    };
+    const auto split = [&] { run_to_end(*page.btn, [&] { page.run(); }); };
     page.ranges->set("5-, 1");
     page.run();
     EXPECT_EQ(page.btn->cget("-state"), "disabled") << "one split at a time";
     EXPECT_EQ(page.out->get("1.0", "end-1c"), "جاري التقسيم...");
-    for (int i = 0; i < 100 && page.btn->cget("-state") == "disabled"; ++i)
-        test::pump(*root, 100ms);
+    EXPECT_TRUE(pump_until([&] { return page.btn->cget("-state") == "normal"; }, 10s)) << "the split ends";
     const std::string output = dir / "تقرير - صفحات 5-،1.pdf";
     const std::string done = "خلصنا ✔ ملف فيه 4 صفحات:\n" + output;
     EXPECT_EQ(page.out->get("1.0", "end-1c"), done);
@@ -168,7 +161,7 @@ TEST_F(PageCutterPageTest, SeveralFilesAreSplitInTurnOneLineEach)
     EXPECT_TRUE(multiple) << "the chooser takes several files";
     EXPECT_EQ(page.src->get(), month + "  + ملفين");
     EXPECT_EQ(page.files->paths(), (std::vector<std::string>{month, broken, two}));
-    test::pump(*root, 500ms);
+    test::pump(*root, 500ms);  // a fixed wait, past the time a count takes: none may come
     EXPECT_EQ(page.pages_lbl->cget("-text"), "") << "no one count for several files";
 
     page.ranges->set("1-3");
@@ -188,8 +181,7 @@ TEST_F(PageCutterPageTest, SeveralFilesAreSplitInTurnOneLineEach)
     page.src->set("");
     page.src->set(month);
     EXPECT_EQ(page.files->paths(), std::vector<std::string>{month});
-    for (int i = 0; i < 50 && page.pages_lbl->cget("-text").empty(); ++i)
-        test::pump(*root, 100ms);
+    EXPECT_TRUE(pump_until([&] { return !page.pages_lbl->cget("-text").empty(); }, 5s)) << "the count comes";
     EXPECT_EQ(tk::logical_text(page.pages_lbl->cget("-text")), "الملف فيه 7 صفحات");
     run_to_end(*page.btn, [&] { page.run(); });
     EXPECT_EQ(page.out->get("1.0", "end-1c"), "خلصنا ✔ ملف فيه 3 صفحات:\n" + (dir / "تقرير الشهر - صفحات 1-3.pdf"));

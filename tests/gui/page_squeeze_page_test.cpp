@@ -36,9 +36,7 @@ TEST_F(PageSqueezePageTest, CompressionFlowInTheWindow)
     page.run();
     EXPECT_EQ(page.btn->cget("-state"), "disabled") << "one run at a time";
     EXPECT_EQ(page.out->get("1.0", "end-1c"), "جاري الضغط...");
-    for (int i = 0; i < 100 && page.btn->cget("-state") == "disabled"; ++i)
-        test::pump(*root, 100ms);
-    EXPECT_EQ(page.btn->cget("-state"), "normal");
+    EXPECT_TRUE(pump_until([&] { return page.btn->cget("-state") == "normal"; }, 10s)) << "the run ends";
     const std::string result = page.out->get("1.0", "end-1c");
     EXPECT_EQ(result.rfind("خلصنا ✔\nقبل: ", 0), 0u) << result;
     EXPECT_NE(result.find(dir / "صور الرحلة - مضغوط.pdf"), std::string::npos);
@@ -53,8 +51,7 @@ TEST_F(PageSqueezePageTest, CompressionFlowInTheWindow)
                            "trailer<</Root 1 0 R>>\n%%EOF\n");
     page.src->set(tiny);
     page.run();
-    for (int i = 0; i < 50 && page.btn->cget("-state") == "disabled"; ++i)
-        test::pump(*root, 100ms);
+    EXPECT_TRUE(pump_until([&] { return page.btn->cget("-state") == "normal"; }, 5s)) << "the run ends";
     EXPECT_EQ(page.out->get("1.0", "end-1c"), "الملف ده مضغوط أصلًا، مقدرناش نصغّره أكتر.");
     EXPECT_FALSE(test::exists(dir / "tiny - مضغوط.pdf"));
 }
@@ -131,10 +128,13 @@ TEST_F(PageSqueezePageTest, ALongCompressionShowsItsPageAndStops)
     page.run();
     EXPECT_EQ(page.stop_btn->cget("-state"), "normal");
     std::string shown;
-    for (int i = 0; i < 300 && shown.find("(ملف 2 من 3)\nصفحة ") == std::string::npos; ++i) {
-        test::pump(*root, 20ms);
-        shown = page.out->get("1.0", "end-1c");
-    }
+    EXPECT_TRUE(pump_until(
+        [&] {
+            shown = page.out->get("1.0", "end-1c");
+            return shown.find("(ملف 2 من 3)\nصفحة ") != std::string::npos;
+        },
+        6s))
+        << "the second file's pages show";
     EXPECT_NE(shown.find("جاري الضغط... كبير.pdf (ملف 2 من 3)\nصفحة "), std::string::npos) << shown;
     EXPECT_TRUE(shown.ends_with(" من 60")) << shown;
     screenshot("compression_progress.png");

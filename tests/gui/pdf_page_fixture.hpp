@@ -19,7 +19,10 @@ class PdfPageTest : public PageTest {
 protected:
     void screenshot(const std::string& name)
     {
-        pump(*root, std::chrono::milliseconds(200));
+        EXPECT_TRUE(pump_until(
+            [&] { return eval("winfo ismapped " + content->path()) == "1" && eval("winfo width .") == "1000"; },
+            std::chrono::seconds(5)))
+            << "the page shows";
         std::filesystem::create_directories(ARTIFACTS_DIR);
         if (std::system("command -v import >/dev/null") == 0) {
             const std::string shot = "import -display " + std::string(std::getenv("DISPLAY")) +
@@ -32,9 +35,8 @@ protected:
     void run_to_end(tk::ttk::Button& button, const std::function<void()>& run)
     {
         run();
-        for (int i = 0; i < 200 && button.cget("-state") == "disabled"; ++i)
-            pump(*root, std::chrono::milliseconds(100));
-        EXPECT_EQ(button.cget("-state"), "normal");
+        EXPECT_TRUE(pump_until([&] { return button.cget("-state") == "normal"; }, std::chrono::seconds(20)))
+            << "the page works again";
     }
 
     TempDir dir;
