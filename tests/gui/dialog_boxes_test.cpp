@@ -34,16 +34,26 @@ protected:
     DialogBoxesTest()
     {
         eval("wm geometry . 700x500+0+0");
-        test::pump(*root, 100ms);
+        EXPECT_TRUE(pump_until([&] { return eval("winfo ismapped .") == "1" && eval("winfo width .") == "700"; }, 5s))
+            << "the window shows";
     }
 
-    // Shows a box with `options`; `while_shown` runs 300 ms later, with the box on screen.
+    // Shows a box with `options`; `while_shown` runs once the box is on screen with the keys.
     std::string show(tk::Options options, std::function<void(tk::Widget& box)> while_shown)
     {
         const int shown = ++shows_;
-        root->after(300, [this, while_shown] {
+        // Runs inside the box's own wait for an answer.
+        root->after(0, [this, while_shown] {
             std::vector<tk::Widget*> boxes;
-            widgets_of(*root, "toplevel", boxes);
+            ASSERT_TRUE(pump_until(
+                [&] {
+                    boxes.clear();
+                    widgets_of(*root, "toplevel", boxes);
+                    return !boxes.empty() && eval("winfo viewable " + boxes.front()->path()) == "1" &&
+                           eval("focus").starts_with(boxes.front()->path() + ".");
+                },
+                3s))
+                << "the box shows with the keys";
             ASSERT_EQ(boxes.size(), 1u);
             while_shown(*boxes.front());
         });

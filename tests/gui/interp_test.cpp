@@ -1,5 +1,6 @@
 #include "tk/interp.hpp"
 
+#include <chrono>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
@@ -7,6 +8,8 @@
 #include "gui/tk_fixture.hpp"
 
 namespace {
+
+using namespace std::chrono_literals;
 
 class InterpTest : public test::TkTest {};
 
@@ -22,9 +25,13 @@ TEST_F(InterpTest, ExceptionsAndTclErrorsStopAtTheBoundary)
     EXPECT_NO_THROW(button.call({"invoke"}));
     EXPECT_EQ(calls, 2);
 
-    eval("after 0 {error {from an event}}");
-    root->after(0, [] { throw 42; });
-    root->update();
+    bool thrown = false;
+    eval("after 0 {set ::raised 1; error {from an event}}");
+    root->after(0, [&] {
+        thrown = true;
+        throw 42;
+    });
+    ASSERT_TRUE(pump_until([&] { return thrown && eval("info exists ::raised") == "1"; }, 2s)) << "both ran";
     EXPECT_EQ(eval("winfo children ."), button.path()) << "no error dialog appeared";
 }
 

@@ -14,7 +14,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-using test::pump;
 
 class RunBgTest : public test::TkTest {};
 
@@ -32,7 +31,7 @@ TEST_F(RunBgTest, RunBgHandsOverOnThePollAfterTheWorkEnds)
         },
         [&] { events.push_back("tick"); });
     EXPECT_TRUE(events.empty()) << "never from inside run_bg";
-    pump(*root, 400ms);
+    ASSERT_TRUE(pump_until([&] { return !events.empty() && events.back() == "done 42"; }, 5s)) << "done comes";
     EXPECT_EQ(events, (std::vector<std::string>{"tick", "done 42"}));
     EXPECT_GE(done_after, 110ms);
 
@@ -47,7 +46,7 @@ TEST_F(RunBgTest, RunBgHandsOverOnThePollAfterTheWorkEnds)
         },
         [&](helpers::BgResult<int> r) { events.push_back(r.failed() ? "error " + r.error : "value"); },
         [&] { events.push_back("tick"); });
-    pump(*root, 700ms);
+    ASSERT_TRUE(pump_until([&] { return !events.empty() && events.back().starts_with("error"); }, 5s)) << "the error comes";
     ASSERT_GE(events.size(), 3u);
     EXPECT_EQ(events.back(), "error القرص اتشال");
     EXPECT_EQ(events[events.size() - 2], "tick");
@@ -67,9 +66,10 @@ TEST_F(RunBgTest, RunBgForAGonePageCallsNothingButTheWorkRunsOn)
         },
         [&](helpers::BgResult<int>) { ++calls; }, [&] { ++calls; });
     page.destroy();
-    pump(*root, 500ms);
+    EXPECT_TRUE(pump_until([&] { return finished->load(); }, 5s)) << "the work runs on";
+    // A fixed wait past the next looks at the work (every 120 ms): nothing may be called.
+    test::pump(*root, 300ms);
     EXPECT_EQ(calls, 0);
-    EXPECT_TRUE(finished->load());
 }
 
 TEST_F(RunBgTest, SeveralRunsAtOnce)
@@ -84,7 +84,7 @@ TEST_F(RunBgTest, SeveralRunsAtOnce)
                 return i;
             },
             [&](helpers::BgResult<int> r) { results.push_back(*r.value); });
-    pump(*root, 600ms);
+    ASSERT_TRUE(pump_until([&] { return results.size() == 4; }, 5s)) << results.size() << " of 4 ended";
     std::sort(results.begin(), results.end());
     EXPECT_EQ(results, (std::vector<int>{0, 1, 2, 3}));
 }

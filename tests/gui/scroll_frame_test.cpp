@@ -9,7 +9,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-using test::pump;
 
 class ScrollFrameTest : public test::TkTest {};
 
@@ -21,7 +20,9 @@ TEST_F(ScrollFrameTest, WheelScrollsOnlyItsOwnFrame)
     first.pack({{"-fill", "both"}, {"-expand", 1}});
     helpers::ScrollFrame& second = root->add<helpers::ScrollFrame>();
     root->interp().call({"wm", "geometry", ".", "300x300"});
-    pump(*root, 200ms);
+    ASSERT_TRUE(pump_until([&] { return eval("winfo ismapped " + first.canvas->path()) == "1" && eval("winfo height .") == "300"; },
+                           5s))
+        << "the frame shows";
     auto top = [&] { return std::stod(first.canvas->call({"yview"})); };
     const double start = top();
 
@@ -40,7 +41,7 @@ TEST_F(ScrollFrameTest, WheelScrollsOnlyItsOwnFrame)
     root->interp().call({"event", "generate", first.inner->children()[0]->path(), "<Button-5>"});
     EXPECT_GT(top(), before_event);
     second.destroy();
-    pump(*root, 50ms);
+    root->update();  // the gone frame's object goes at the next idle moment
     EXPECT_NO_THROW(root->interp().call({"event", "generate", first.inner->path(), "<Button-5>"}));
 }
 

@@ -1,5 +1,7 @@
 #include "theme/style.hpp"
 
+#include <chrono>
+
 #include <gtest/gtest.h>
 
 #include "gui/tk_fixture.hpp"
@@ -8,6 +10,7 @@
 
 namespace {
 
+using namespace std::chrono_literals;
 using test::title_bar_calls;
 
 class StyleTest : public test::TkTest {};
@@ -92,8 +95,10 @@ TEST_F(StyleTest, ToplevelTitleBarIsDarkenedOnceWhenFirstShown)
 {
     title_bar_calls().clear();
     tk::Toplevel& window = root->add<tk::Toplevel>();
+    // The times the window itself is mapped (its children's maps come to its bindings too).
+    eval("set ::maps 0; bind " + window.path() + " <Map> {+if {{%W} eq {" + window.path() + "}} {incr ::maps}}");
     window.add<tk::Label>({{"-text", "x"}}).pack();
-    root->update();
+    ASSERT_TRUE(pump_until([] { return !title_bar_calls().empty(); }, 2s)) << "darkened when first shown";
     ASSERT_EQ(title_bar_calls().size(), 1u);
     EXPECT_TRUE(title_bar_calls()[0].redraw);
     EXPECT_EQ(title_bar_calls()[0].window, window.native_window().id);
@@ -101,7 +106,7 @@ TEST_F(StyleTest, ToplevelTitleBarIsDarkenedOnceWhenFirstShown)
     eval("wm withdraw " + window.path());
     root->update();
     eval("wm deiconify " + window.path());
-    root->update();
+    ASSERT_TRUE(pump_until([&] { return eval("set ::maps") == "2"; }, 2s)) << "shown again";
     window.add<tk::Label>({{"-text", "y"}}).pack();
     root->update();
     EXPECT_EQ(title_bar_calls().size(), 1u);
@@ -110,7 +115,7 @@ TEST_F(StyleTest, ToplevelTitleBarIsDarkenedOnceWhenFirstShown)
 TEST_F(StyleTest, DestroyedWindowGetsNoTitleBarCall)
 {
     tk::Toplevel& window = root->add<tk::Toplevel>();
-    root->update();
+    ASSERT_TRUE(pump_until([] { return title_bar_calls().size() == 2; }, 2s)) << "the window is shown, darkened";
     title_bar_calls().clear();
     window.destroy();
     theme::dark_titlebar(window, true);  // the object lives until the next idle moment

@@ -1,11 +1,15 @@
 #include "tk/variable.hpp"
 
+#include <chrono>
+
 #include <gtest/gtest.h>
 
 #include "gui/tk_fixture.hpp"
 #include "tk/display_text.hpp"
 
 namespace {
+
+using namespace std::chrono_literals;
 
 class VariableTest : public test::TkTest {};
 
@@ -19,9 +23,9 @@ TEST_F(VariableTest, VariablesReadWriteAndTrace)
     // Being edited, the field shows the text as it is drawn; what is typed at its end goes
     // into the variable's text as written.
     entry.pack();
-    root->update();
+    ASSERT_TRUE(pump_until([&] { return eval("winfo ismapped " + entry.path()) == "1"; }, 2s)) << "the field shows";
     eval("focus -force " + entry.path());
-    root->update();
+    ASSERT_TRUE(pump_until([&] { return eval("focus") == entry.path(); }, 2s)) << "the field has the keys";
     EXPECT_EQ(entry.call({"get"}), tk::shown_text("D:\\الصور\\"));
     eval("event generate " + entry.path() + " <KeyPress> -keysym End");
     for (const char* key : {"2", "0", "2", "4"})

@@ -1,10 +1,14 @@
 #include "tk/widget.hpp"
 
+#include <chrono>
+
 #include <gtest/gtest.h>
 
 #include "gui/tk_fixture.hpp"
 
 namespace {
+
+using namespace std::chrono_literals;
 
 class WidgetTest : public test::TkTest {};
 
@@ -24,9 +28,9 @@ TEST_F(WidgetTest, DestroyedWidgetsReleaseTheirCallbacks)
     frame.destroy();
     EXPECT_FALSE(frame.exists());
     EXPECT_FALSE(label.exists());
-    root->update();  // the objects go at the next idle moment
+    // The objects go at the next idle moment, and their commands with them.
+    EXPECT_TRUE(pump_until([&] { return !command_exists(*root, bound); }, 2s)) << "the label's command stays";
     EXPECT_TRUE(root->children().empty());
-    EXPECT_FALSE(command_exists(*root, bound));
 }
 
 TEST_F(WidgetTest, TimersRunOnceAndNotForGoneWidgets)
@@ -41,8 +45,8 @@ TEST_F(WidgetTest, TimersRunOnceAndNotForGoneWidgets)
         throw std::runtime_error("a timer that fails");
     });
     doomed.destroy();
-    eval("after 30 {set ::waited 1}; vwait ::waited");
-    root->update();
+    // The gone widget's timer was due between the other two: it has had its turn once they ran.
+    ASSERT_TRUE(pump_until([&] { return ran >= 11; }, 2s)) << "the timers run";
     EXPECT_EQ(ran, 11);
     EXPECT_EQ(eval("llength [info commands ::qn_cb*]"), "0") << "a timer's command goes once it ran, thrown or not";
 }
@@ -53,7 +57,7 @@ TEST_F(WidgetTest, BindingsReceiveTheEvent)
     frame.pack();
     tk::Event seen;
     frame.bind("<Button-4>", [&](const tk::Event& e) { seen = e; });
-    root->update();
+    ASSERT_TRUE(pump_until([&] { return eval("winfo ismapped " + frame.path()) == "1"; }, 2s)) << "the frame shows";
     eval("event generate " + frame.path() + " <Button-4> -x 7 -y 9");
     EXPECT_EQ(seen.widget, frame.path());
     EXPECT_EQ(seen.x, 7);
