@@ -19,6 +19,7 @@
 #include "helpers/form.hpp"
 #include "platform/bidi.hpp"
 #include "platform/local_time.hpp"
+#include "theme/palette.hpp"
 #include "tools_files/backup/backup_log.hpp"
 #include "tools_files/backup/folder_shelter.hpp"
 #include "tools_files/backup/job_lock.hpp"
@@ -451,7 +452,7 @@ TEST_F(BackupPage, TheTableFollowsTheLogAndTellsWhatWentWrong)
     EXPECT_EQ(tk::logical_text(cells(second).at(0)), "2026-12-15 07:30  الهارد مش موجود");
     EXPECT_EQ(page.tv->call({"item", second, "-tags"}), "went_wrong");
     EXPECT_EQ(page.tv->call({"item", first, "-tags"}), "");
-    EXPECT_EQ(page.tv->call({"tag", "configure", "went_wrong", "-foreground"}), "#F87171");
+    EXPECT_EQ(page.tv->call({"tag", "configure", "went_wrong", "-foreground"}), theme::BAD);
 
     // Opened again: told at once, once.
     boxes.clear();

@@ -4,6 +4,7 @@
 
 #include "gui/tk_fixture.hpp"
 #include "helpers/numbers.hpp"
+#include "theme/palette.hpp"
 #include "tk/dialogs.hpp"
 #include "tk/display_text.hpp"
 
@@ -79,7 +80,7 @@ TEST_F(FormTest, ResultBoxAndClipboard)
     helpers::set_text(box, "خلصنا ✔");
     EXPECT_EQ(box.get("1.0", "end-1c"), "خلصنا ✔");
     EXPECT_EQ(box.call({"tag", "names", "1.0"}), "r");
-    EXPECT_EQ(box.cget("-bg"), "#1C1F27");
+    EXPECT_EQ(box.cget("-bg"), theme::PANEL);
     helpers::copy_text(box, "D:\\الصور");
     EXPECT_EQ(root->interp().call({"clipboard", "get"}), "D:\\الصور");
 }

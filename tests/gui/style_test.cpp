@@ -1,6 +1,10 @@
 #include "theme/style.hpp"
 
 #include <chrono>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -15,27 +19,38 @@ using test::title_bar_calls;
 
 class StyleTest : public test::TkTest {};
 
+// A state map as ttk gives it back: each state with its colour, in order.
+std::string states(std::initializer_list<std::pair<const char*, std::string_view>> pairs)
+{
+    std::string map;
+    for (const auto& [state, colour] : pairs)
+        map += std::string(map.empty() ? "" : " ") + state + " " + std::string(colour);
+    return map;
+}
+
 TEST_F(StyleTest, StateMapsKeepTheirOrder)
 {
+    using namespace theme;
     struct Case {
         const char* style;
         const char* option;
-        const char* map;
+        std::string map;
     };
+    // The shades that are no colour of the palette are the style's own.
     const Case cases[] = {
-        {".", "-foreground", "disabled #6B7080"},
-        {"TButton", "-background", "disabled #1C1F27 pressed #323745 active #2F3441"},
-        {"Accent.TButton", "-background", "disabled #5C5326 pressed #E6BC1F active #FFE066"},
-        {"Accent.TButton", "-foreground", "disabled #A39878"},
-        {"Ghost.TButton", "-foreground", "active #FFD12E"},
-        {"Ghost.TButton", "-background", "active #15171E"},
-        {"TCombobox", "-fieldbackground", "readonly #1C1F27 disabled #101218"},
-        {"TEntry", "-bordercolor", "focus #FFD12E"},
-        {"TCheckbutton", "-indicatorbackground", "selected #FFD12E pressed #262A35"},
-        {"TRadiobutton", "-indicatorbackground", "selected #FFD12E pressed #262A35"},
-        {"Treeview", "-foreground", "selected #101218"},
-        {"TNotebook.Tab", "-lightcolor", "selected #262A35"},
-        {"Horizontal.TScrollbar", "-background", "active #323745"},
+        {".", "-foreground", states({{"disabled", "#6B7080"}})},
+        {"TButton", "-background", states({{"disabled", PANEL}, {"pressed", LINE}, {"active", "#2F3441"}})},
+        {"Accent.TButton", "-background", states({{"disabled", "#5C5326"}, {"pressed", "#E6BC1F"}, {"active", ACCENT_HOVER}})},
+        {"Accent.TButton", "-foreground", states({{"disabled", "#A39878"}})},
+        {"Ghost.TButton", "-foreground", states({{"active", ACCENT}})},
+        {"Ghost.TButton", "-background", states({{"active", SIDE}})},
+        {"TCombobox", "-fieldbackground", states({{"readonly", PANEL}, {"disabled", BG}})},
+        {"TEntry", "-bordercolor", states({{"focus", ACCENT}})},
+        {"TCheckbutton", "-indicatorbackground", states({{"selected", ACCENT}, {"pressed", PANEL2}})},
+        {"TRadiobutton", "-indicatorbackground", states({{"selected", ACCENT}, {"pressed", PANEL2}})},
+        {"Treeview", "-foreground", states({{"selected", ON_ACCENT}})},
+        {"TNotebook.Tab", "-lightcolor", states({{"selected", PANEL2}})},
+        {"Horizontal.TScrollbar", "-background", states({{"active", LINE}})},
     };
     for (const auto& c : cases)
         EXPECT_EQ(eval(std::string("ttk::style map ") + c.style + " " + c.option), c.map) << c.style;
@@ -46,17 +61,17 @@ TEST_F(StyleTest, StylesHoldTheirSettings)
     struct Case {
         const char* style;
         const char* option;
-        const char* value;
+        std::string value;
     };
     const Case cases[] = {
-        {"Title.TLabel", "-font", "{Segoe UI Semibold} 17"},
-        {".", "-font", "{Segoe UI} 10"},
+        {"Title.TLabel", "-font", "{" + std::string(theme::FONT_BOLD) + "} 17"},
+        {".", "-font", "{" + std::string(theme::FONT) + "} 10"},
         {"Treeview", "-rowheight", "30"},
         {"Nav.Treeview", "-rowheight", "34"},
         {"TButton", "-padding", "14 7"},
         {"TNotebook", "-tabmargins", "2 4 2 0"},
-        {"Vertical.TProgressbar", "-background", "#FFD12E"},
-        {"Horizontal.TScale", "-troughcolor", "#262A35"},
+        {"Vertical.TProgressbar", "-background", std::string(theme::ACCENT)},
+        {"Horizontal.TScale", "-troughcolor", std::string(theme::PANEL2)},
     };
     for (const auto& c : cases)
         EXPECT_EQ(eval(std::string("ttk::style lookup ") + c.style + " " + c.option), c.value) << c.style;
@@ -86,8 +101,8 @@ TEST_F(StyleTest, StylingTwiceGivesTheSameLook)
 TEST_F(StyleTest, RootTitleBarIsDarkenedWithoutRedraw)
 {
     ASSERT_EQ(title_bar_calls().size(), 1u);
-    EXPECT_EQ(title_bar_calls()[0].caption, 0x1E1715u);
     EXPECT_EQ(title_bar_calls()[0].caption, theme::colorref(theme::SIDE));
+    EXPECT_EQ(theme::colorref("#12A4eF"), 0xEFA412u) << "Windows' order: blue, green, red";
     EXPECT_FALSE(title_bar_calls()[0].redraw);
 }
 
