@@ -1,4 +1,5 @@
-// The daily task against Debian's own cron daemon: hostile folder names registered the way
+// The daily tasks in the user's crontab: with a stand-in crontab that keeps its table in a
+// file, and against Debian's own cron daemon, where hostile folder names registered the way
 // the page registers them reach the program unchanged, and the run finds the window's data
 // folder without the window's environment. The daemon runs in a mount namespace of its
 // own, with a private spool, system table and /run, so nothing of the machine's cron changes.
@@ -21,6 +22,53 @@
 namespace {
 
 using namespace std::chrono_literals;
+
+class FakeCrontab : public ::testing::Test {
+protected:
+    test::TempDir dir;
+    test::ScopedEnv program{"QUILLNEST_CRONTAB", FAKE_CRONTAB};
+    test::ScopedEnv file{"FAKE_CRONTAB_FILE", (dir / "table").c_str()};
+    test::ScopedEnv no_user_manager{"QUILLNEST_SYSTEMCTL", "/nonexistent/systemctl"};
+    platform::DailyScheduler& cron = platform::scheduler();
+};
+
+TEST_F(FakeCrontab, CreateReplaceAndDelete)
+{
+    ASSERT_EQ(cron.create("Quillnest Backup 1-210000", "21:00", "/bin/prog", {"--backup", "/a", "/b"}).exit_code, 0);
+    EXPECT_EQ(test::read_file(dir / "table"),
+              "0 21 * * * '/bin/prog' '--backup' '/a' '/b' # Quillnest Backup 1-210000\n");
+    ASSERT_EQ(cron.create("Quillnest Backup 2-210001", "07:05", "/bin/prog", {"--backup", "/c", "/d"}).exit_code, 0);
+    ASSERT_EQ(cron.create("Quillnest Backup 1-210000", "06:30", "/bin/prog", {"--backup", "/a", "/b"}).exit_code, 0);
+    EXPECT_EQ(test::read_file(dir / "table"),
+              "5 7 * * * '/bin/prog' '--backup' '/c' '/d' # Quillnest Backup 2-210001\n"
+              "30 6 * * * '/bin/prog' '--backup' '/a' '/b' # Quillnest Backup 1-210000\n");
+    ASSERT_EQ(cron.remove("Quillnest Backup 2-210001").exit_code, 0);
+    EXPECT_EQ(test::read_file(dir / "table"),
+              "30 6 * * * '/bin/prog' '--backup' '/a' '/b' # Quillnest Backup 1-210000\n");
+}
+
+TEST_F(FakeCrontab, FailuresReachTheCaller)
+{
+    test::ScopedEnv fail("FAKE_CRONTAB_FAIL", "crontab: permission denied");
+    const platform::ScheduleResult r = cron.create("t", "21:00", "/bin/prog", {"--backup", "/a", "/b"});
+    EXPECT_EQ(r.exit_code, 3);
+    EXPECT_EQ(r.err, "crontab: permission denied\n");
+    EXPECT_EQ(cron.refusal_heading(), "النظام رفض يعمل الجدول:\n");
+}
+
+TEST_F(FakeCrontab, LineBreaksInAFolderAreRefusedBeforeCronIsAsked)
+{
+    const platform::ScheduleResult r = cron.create("t", "21:00", "/bin/prog", {"--backup", "/a\nb", "/b"});
+    EXPECT_NE(r.exit_code, 0);
+    EXPECT_NE(r.err.find("سطر جديد"), std::string::npos);
+    EXPECT_FALSE(test::exists(dir / "table"));
+}
+
+TEST_F(FakeCrontab, MissingCrontabProgram)
+{
+    test::ScopedEnv missing("QUILLNEST_CRONTAB", "/nonexistent/crontab");
+    EXPECT_NE(cron.create("t", "21:00", "/bin/prog", {}).exit_code, 0);
+}
 
 constexpr const char* CRON_DAEMON = "/usr/sbin/cron";
 constexpr const char* SPOOL = "/var/spool/cron/crontabs";

@@ -1,10 +1,8 @@
 #include <chrono>
-#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "gui/tk_fixture.hpp"
-#include "helpers/autostart.hpp"
 #include "helpers/family/background.hpp"
 #include "support/files.hpp"
 #include "tk/display_text.hpp"
@@ -12,41 +10,26 @@
 namespace {
 
 using namespace std::chrono_literals;
-using test::pump;
-using test::TkTest;
 
-TEST_F(TkTest, ToastStandsInTheLowerRightCornerAndGoes)
+class BackgroundTest : public test::TkTest {};
+
+TEST_F(BackgroundTest, ToastStandsInTheLowerRightCornerAndGoes)
 {
     tk::Toplevel& shown = helpers::toast(*root, "تمام", "اتعمل النسخ الاحتياطي", 1);
-    pump(*root, 200ms);
-    const auto number = [&](const std::string& script) { return std::stoi(eval(script)); };
     const std::string w = shown.path();
+    ASSERT_TRUE(pump_until([&] { return eval("winfo ismapped " + w) == "1"; }, 2s)) << "the toast shows";
+    const auto number = [&](const std::string& script) { return std::stoi(eval(script)); };
     EXPECT_EQ(number("winfo rootx " + w), number("winfo screenwidth .") - number("winfo width " + w) - 20);
     EXPECT_EQ(number("winfo rooty " + w), number("winfo screenheight .") - number("winfo height " + w) - 60);
     EXPECT_EQ(eval("wm overrideredirect " + w), "1");
     EXPECT_EQ(eval("wm attributes " + w + " -topmost"), "1");
     EXPECT_EQ(shown.cget("-bg"), "#1e3a8a") << "no background map has this blue";
-    pump(*root, 1200ms);
-    EXPECT_FALSE(shown.exists()) << "gone when its time ran out";
+    EXPECT_TRUE(pump_until([&] { return eval("winfo exists " + w) == "0"; }, 3s)) << "gone when its time ran out";
 
     tk::Toplevel& clicked = helpers::toast(*root, "x", "y");
-    pump(*root, 100ms);
+    ASSERT_TRUE(pump_until([&] { return eval("winfo ismapped " + clicked.path()) == "1"; }, 2s)) << "the toast shows";
     eval("event generate " + clicked.children()[0]->path() + " <Button-1>");
     EXPECT_FALSE(clicked.exists());
-}
-
-TEST_F(TkTest, AutostartBoxTurnsTheEntryOff)
-{
-    test::TempDir home;
-    test::ScopedEnv config("XDG_CONFIG_HOME", home.path().c_str());
-    helpers::set_autostart("FolderShelter", true);
-    tk::BoolVar& on = helpers::autostart_box(*root, "FolderShelter");
-    EXPECT_TRUE(on.get());
-    tk::Widget& box = *root->children().back();
-    EXPECT_EQ(tk::logical_text(box.cget("-text")), helpers::AUTOSTART_TEXT);
-    box.call({"invoke"});
-    EXPECT_FALSE(on.get());
-    EXPECT_FALSE(helpers::is_autostart("FolderShelter"));
 }
 
 TEST(BackgroundRoot, HiddenAndStyled)

@@ -243,7 +243,7 @@ TEST_F(DesktopChooser, RealPortalGivesTheRowsTheArabicPathsGiven)
 
     tk::ttk::Frame& page = root->add<tk::ttk::Frame>();
     page.pack();
-    test::pump(*root, 200ms);
+    ASSERT_TRUE(pump_until([&] { return eval("winfo ismapped .") == "1"; }, 5s)) << "the window shows";
     const std::uintptr_t frame = std::stoull(root->interp().call({"wm", "frame", "."}), nullptr, 16);
     struct Case {
         tk::StringVar& row;

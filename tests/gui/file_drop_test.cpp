@@ -3,6 +3,7 @@
 #include "helpers/file_drop.hpp"
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,29 +53,28 @@ TEST_F(FileDrop, DroppedFilesFillTheRowAndOthersAreRefused)
     test::make_pdf(statement, {.pages = 1, .links = false, .shared_image = false, .user_password = ""});
     test::make_pdf(upper, {.pages = 1, .links = false, .shared_image = false, .user_password = ""});
     test::write_file(notes, "x");
-    test::pump(*root, 200ms);
+    ASSERT_TRUE(pump_until([&] { return eval("winfo ismapped " + page.out->path()) == "1"; }, 5s)) << "the page shows";
 
-    const auto drop = [&](const std::vector<std::string>& paths, tk::Widget& target) {
+    // Drops `paths` on `target` and runs the event loop until the page has `taken` them.
+    const auto drop = [&](const std::vector<std::string>& paths, tk::Widget& target, const std::function<bool()>& taken) {
         test::XdndSource source(std::stoul(eval("wm frame ."), nullptr, 16),
                                 std::stoi(eval("winfo rootx " + target.path())) + 20,
                                 std::stoi(eval("winfo rooty " + target.path())) + 5, uri_list(paths));
-        for (int i = 0; i < 60 && !source.done(); ++i)
-            test::pump(*root, 100ms);
-        EXPECT_TRUE(source.done());
+        EXPECT_TRUE(pump_until([&] { return source.done(); }, 6s)) << "the drop ends";
         EXPECT_EQ(source.error, "");
         EXPECT_TRUE(source.accepted);
         EXPECT_TRUE(source.data_asked);
-        test::pump(*root, 100ms);
+        EXPECT_TRUE(pump_until(taken, 2s)) << "the page takes the drop";
     };
 
     tk::Widget& entry = *test::widgets_of_kind(*content, "ttk::entry").front();
-    drop({statement, upper}, entry);
+    drop({statement, upper}, entry, [&] { return page.files->paths().size() == 2; });
     EXPECT_EQ(page.files->paths(), (std::vector<std::string>{statement, upper}));
     EXPECT_EQ(page.src->get(), statement + "  + ملف تاني");
-    drop({upper}, *page.out);
+    drop({upper}, *page.out, [&] { return page.files->paths().size() == 1; });
     EXPECT_EQ(page.src->get(), upper) << "anywhere on the page";
 
-    drop({statement, notes}, entry);
+    drop({statement, notes}, entry, [&] { return !boxes.empty(); });
     EXPECT_EQ(boxes, std::vector<std::string>{"ده مش ملف PDF:\nملاحظات.txt\nاسحب ملفات PDF بس."});
     EXPECT_EQ(page.src->get(), upper) << "a refused drop changes nothing";
     EXPECT_TRUE(test::screenshot(root->interp(), ".", "dropped.png"));

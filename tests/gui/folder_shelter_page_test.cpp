@@ -5,8 +5,8 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +19,7 @@
 #include "helpers/form.hpp"
 #include "platform/bidi.hpp"
 #include "platform/local_time.hpp"
+#include "theme/palette.hpp"
 #include "tools_files/backup/backup_log.hpp"
 #include "tools_files/backup/folder_shelter.hpp"
 #include "tools_files/backup/job_lock.hpp"
@@ -63,6 +64,24 @@ protected:
     ~BackupPage() override { tk::replace_message_box(previous_); }
 
     void pump(std::chrono::milliseconds time) { test::pump(*root, time); }
+    /// Runs the event loop until no copy of the page runs; true once none does.
+    bool copy_ended()
+    {
+        return pump_until([&] { return page.copy_button->call({"instate", "disabled"}) == "0"; }, 10s);
+    }
+    /// Runs the event loop until the clock's second moves on from `now`: a task named from
+    /// the time then differs from one named before.
+    bool next_second(std::time_t now)
+    {
+        return pump_until([&] { return std::time(nullptr) != now; }, 2s);
+    }
+    /// Shows the page in a window of 1000x760 and runs the event loop until it is drawn so.
+    bool shown_whole()
+    {
+        eval("wm geometry . 1000x760+0+0; pack [winfo parent " + page.out->path() + "] -fill both -expand 1");
+        return pump_until(
+            [&] { return eval("winfo ismapped " + page.out->path()) == "1" && eval("winfo width .") == "1000"; }, 5s);
+    }
     void fill(const std::string& from, const std::string& to, const std::string& at = "21:00")
     {
         page.src->set(from);
@@ -94,7 +113,7 @@ TEST_F(BackupPage, ImmediateCopyEndToEnd)
     fill(src, dst);
     page.now();
     EXPECT_EQ(result(), "جاري النسخ...");
-    pump(400ms);
+    ASSERT_TRUE(copy_ended());
     EXPECT_EQ(result(), "خلصنا ✔ اتنسخ ملفين (3.0 B)\nملفات متغيرتش: 0\nملفات مقدرناش ننسخها: 0\nالنسخة في: " + dst +
                             "/مهم");
     EXPECT_EQ(test::read_file(dst + "/مهم/ب.txt"), "bb");
@@ -104,7 +123,7 @@ TEST_F(BackupPage, ImmediateCopyEndToEnd)
     std::filesystem::remove_all(dst + "/مهم");
     test::write_file(dst + "/مهم", "a file in the way");
     page.now();
-    pump(400ms);
+    ASSERT_TRUE(copy_ended());
     EXPECT_EQ(result().rfind("حصل خطأ: ", 0), 0u) << result();
 }
 
@@ -132,8 +151,7 @@ TEST_F(BackupPage, FailedFilesListedUnderTheCounts)
     // On screen, for a person to look at: build/artifacts/backup_page_failures.png
     helpers::set_text(*page.out, text);
     EXPECT_EQ(result(), text);
-    eval("wm geometry . 1000x760+0+0; pack [winfo parent " + page.out->path() + "] -fill both -expand 1");
-    pump(300ms);
+    ASSERT_TRUE(shown_whole());
     EXPECT_TRUE(test::screenshot(root->interp(), ".", "backup_page_failures.png"));
 }
 
@@ -146,6 +164,7 @@ TEST_F(BackupPage, CopyNowSharesTheDailyRunsLock)
     {
         const platform::JobLock daily = tools_files::lock_job(src, dst, began);
         page.now();
+        // A fixed wait: a copy, had one started, would have made its folder by now.
         pump(300ms);
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].title, "استنى");
@@ -158,8 +177,7 @@ TEST_F(BackupPage, CopyNowSharesTheDailyRunsLock)
         test::write_file(src + "/big" + std::to_string(i), std::string(64 * 1024, 'x'));
     page.now();
     EXPECT_EQ(tools_files::lock_job(src, dst).state(), platform::JobLock::State::taken) << "while the window copies";
-    for (int i = 0; i < 100 && result().rfind("خلصنا", 0) != 0; ++i)
-        pump(100ms);
+    ASSERT_TRUE(copy_ended());
     EXPECT_EQ(result().rfind("خلصنا ✔ اتنسخ 402 ملف", 0), 0u) << result();
     EXPECT_EQ(tools_files::lock_job(src, dst).state(), platform::JobLock::State::held) << "free once it is done";
 }
@@ -185,7 +203,7 @@ TEST_F(BackupPage, FolderChecksBeforeAnyWork)
         fill(c.from, c.to);
         boxes.clear();
         page.now();
-        pump(300ms);  // one copy at a time
+        ASSERT_TRUE(copy_ended());  // one copy at a time
         EXPECT_EQ(boxes.empty() ? "" : boxes[0].message, std::string(c.now_box)) << c.from << " -> " << c.to;
         if (!boxes.empty()) {
             EXPECT_EQ(boxes[0].title, "غلط");
@@ -198,7 +216,7 @@ TEST_F(BackupPage, FolderChecksBeforeAnyWork)
         EXPECT_EQ(*c.schedule_box ? boxes[0].message : boxes[0].title, *c.schedule_box ? expected : "تمام")
             << c.from << " -> " << c.to;
     }
-    pump(400ms);
+    ASSERT_TRUE(copy_ended());
     EXPECT_NE(result().find("اتنسخ ملفين"), std::string::npos) << result();
 }
 
@@ -234,7 +252,7 @@ TEST_F(BackupPage, RegisterTwiceThenCancel)
 {
     fill(src, dst);
     page.schedule();
-    std::this_thread::sleep_for(1100ms);  // the names' clock part moves on
+    ASSERT_TRUE(next_second(std::time(nullptr)));  // the names' clock part moves on
     page.schedule();
     json list = jobs();
     ASSERT_EQ(list.size(), 2u);
@@ -320,7 +338,7 @@ TEST_F(BackupPage, JobsHoldWholeFoldersInTheirOwnOrderAndTheDataFolder)
     EXPECT_NE(crontab().find("'--data-folder' '" + home.path() + "'"), std::string::npos) << crontab();
     EXPECT_NE(test::read_file(home / "config/autostart/Quillnest FolderShelter.desktop").find("--catch-up"),
               std::string::npos);
-    pump(400ms);
+    ASSERT_TRUE(copy_ended());
     EXPECT_EQ(test::read_file(dst + "/مهم/a.txt"), "a") << result();
 
     page.tv->call({"selection", "set", tk::List::of(rows())});
@@ -332,7 +350,7 @@ TEST_F(BackupPage, UnreadableJobListIsKeptAsideAndRebuiltFromTheCrontab)
 {
     fill(src, dst, "7:05");
     page.schedule();
-    std::this_thread::sleep_for(1100ms);
+    ASSERT_TRUE(next_second(std::time(nullptr)));
     fill(src, work / "usb", "21:30");
     page.schedule();
     const json registered = jobs();
@@ -379,7 +397,7 @@ TEST_F(BackupPage, OneCopyAtATimeThatStopsWhenAsked)
     EXPECT_FALSE(disabled(*page.stop_button));
     page.now();  // a second click while the copy runs starts nothing
     page.stop();
-    pump(600ms);
+    ASSERT_TRUE(copy_ended());
     EXPECT_EQ(result().rfind("وقّفت النسخ قبل ما يخلص ✋ اتنسخ ", 0), 0u) << result();
     EXPECT_FALSE(disabled(*page.copy_button));
     EXPECT_TRUE(disabled(*page.stop_button));
@@ -400,12 +418,11 @@ TEST_F(BackupPage, LastRunOfEachJobFromTheLog)
     EXPECT_EQ(tk::logical_text(root->interp().split_list(page.tv->call({"item", task, "-values"})).at(0)),
               "2026-12-14 21:00  فشل 1");
     page.tv->call({"selection", "set", tk::List::of({task})});
-    pump(50ms);
+    EXPECT_TRUE(pump_until([&] { return result().rfind("آخر مرة:", 0) == 0; }, 2s)) << "the selected job's last run shows";
     EXPECT_EQ(result(), "آخر مرة:\n2026-12-14 21:00  " + src + " -> " + dst + "  نسخ 0، متغيرش 1، فشل 1");
 
     // On screen, for a person to look at: build/artifacts/backup_page_last_run.png
-    eval("wm geometry . 1000x760+0+0; pack [winfo parent " + page.out->path() + "] -fill both -expand 1");
-    pump(300ms);
+    ASSERT_TRUE(shown_whole());
     EXPECT_TRUE(test::screenshot(root->interp(), ".", "backup_page_last_run.png"));
 }
 
@@ -430,13 +447,12 @@ TEST_F(BackupPage, TheTableFollowsTheLogAndTellsWhatWentWrong)
     test::write_file(home / "Quillnest/data/backup_log.txt",
                      "2026-12-14 21:00  " + src + " -> " + dst + "  نسخ 2، متغيرش 0، فشل 0\r\n" +
                          "2026-12-15 07:30  " + photos + " -> " + dst + "  الهارد مش موجود\r\n");
-    for (int i = 0; i < 50 && rows().at(0) != second; ++i)
-        pump(100ms);
+    EXPECT_TRUE(pump_until([&] { return rows().at(0) == second; }, 5s)) << "the table follows the log";
     EXPECT_EQ(rows(), (std::vector<std::string>{second, first})) << "the job that went wrong first";
     EXPECT_EQ(tk::logical_text(cells(second).at(0)), "2026-12-15 07:30  الهارد مش موجود");
     EXPECT_EQ(page.tv->call({"item", second, "-tags"}), "went_wrong");
     EXPECT_EQ(page.tv->call({"item", first, "-tags"}), "");
-    EXPECT_EQ(page.tv->call({"tag", "configure", "went_wrong", "-foreground"}), "#F87171");
+    EXPECT_EQ(page.tv->call({"tag", "configure", "went_wrong", "-foreground"}), theme::BAD);
 
     // Opened again: told at once, once.
     boxes.clear();
@@ -452,8 +468,7 @@ TEST_F(BackupPage, TheTableFollowsTheLogAndTellsWhatWentWrong)
     EXPECT_EQ(boxes.size(), 1u);
 
     page.tv->call({"selection", "set", tk::List::of({second})});
-    pump(50ms);
-    EXPECT_NE(result(), "");
+    EXPECT_TRUE(pump_until([&] { return !result().empty(); }, 2s)) << "the selected job's last run shows";
     page.unschedule();
     EXPECT_EQ(result(), "") << "nothing said of a job that is gone";
     helpers::set_text(*page.out, "خلصنا ✔");
@@ -475,7 +490,8 @@ TEST_F(BackupPage, InformationSaysWhenNoCronServiceRuns)
     std::string seconds = "30";
     char* argv[] = {cron.data(), seconds.data(), nullptr};
     ASSERT_EQ(posix_spawn(&pid, cron.c_str(), nullptr, nullptr, argv, environ), 0);
-    std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(pump_until([&] { return test::read_file("/proc/" + std::to_string(pid) + "/comm") == "cron\n"; }, 5s))
+        << "the stand-in runs under its name";
     boxes.clear();
     page.schedule();
     kill(pid, SIGKILL);

@@ -1,92 +1,16 @@
-#include <chrono>
-#include <thread>
+#include "helpers/form.hpp"
 
 #include <gtest/gtest.h>
 
 #include "gui/tk_fixture.hpp"
-#include "helpers/form.hpp"
 #include "helpers/numbers.hpp"
-#include "helpers/run_bg.hpp"
-#include "helpers/scroll_frame.hpp"
+#include "theme/palette.hpp"
 #include "tk/dialogs.hpp"
 #include "tk/display_text.hpp"
 
 namespace {
 
-using namespace std::chrono_literals;
-using test::pump;
-using test::TkTest;
-
-TEST_F(TkTest, RunBgHandsOverOnThePollAfterTheWorkEnds)
-{
-    tk::Frame& page = root->add<tk::Frame>();
-    std::vector<std::string> events;
-    const auto start = std::chrono::steady_clock::now();
-    std::chrono::steady_clock::duration done_after{};
-    helpers::run_bg<int>(
-        page, [] { return 42; },
-        [&](helpers::BgResult<int> r) {
-            events.push_back("done " + std::to_string(*r.value));
-            done_after = std::chrono::steady_clock::now() - start;
-        },
-        [&] { events.push_back("tick"); });
-    EXPECT_TRUE(events.empty()) << "never from inside run_bg";
-    pump(*root, 400ms);
-    EXPECT_EQ(events, (std::vector<std::string>{"tick", "done 42"}));
-    EXPECT_GE(done_after, 110ms);
-
-    // Errors come as values; a slow worker gets several ticks, the last just before done.
-    events.clear();
-    helpers::run_bg<int>(
-        page,
-        [] {
-            std::this_thread::sleep_for(300ms);
-            throw std::runtime_error("القرص اتشال");
-            return 0;
-        },
-        [&](helpers::BgResult<int> r) { events.push_back(r.failed() ? "error " + r.error : "value"); },
-        [&] { events.push_back("tick"); });
-    pump(*root, 700ms);
-    ASSERT_GE(events.size(), 3u);
-    EXPECT_EQ(events.back(), "error القرص اتشال");
-    EXPECT_EQ(events[events.size() - 2], "tick");
-}
-
-TEST_F(TkTest, RunBgForAGonePageCallsNothingButTheWorkRunsOn)
-{
-    tk::Frame& page = root->add<tk::Frame>();
-    auto finished = std::make_shared<std::atomic<bool>>(false);
-    int calls = 0;
-    helpers::run_bg<int>(
-        page,
-        [finished] {
-            std::this_thread::sleep_for(200ms);
-            finished->store(true);
-            return 1;
-        },
-        [&](helpers::BgResult<int>) { ++calls; }, [&] { ++calls; });
-    page.destroy();
-    pump(*root, 500ms);
-    EXPECT_EQ(calls, 0);
-    EXPECT_TRUE(finished->load());
-}
-
-TEST_F(TkTest, SeveralRunsAtOnce)
-{
-    tk::Frame& page = root->add<tk::Frame>();
-    std::vector<int> results;
-    for (int i = 0; i < 4; ++i)
-        helpers::run_bg<int>(
-            page,
-            [i] {
-                std::this_thread::sleep_for(std::chrono::milliseconds(50 * (4 - i)));
-                return i;
-            },
-            [&](helpers::BgResult<int> r) { results.push_back(*r.value); });
-    pump(*root, 600ms);
-    std::sort(results.begin(), results.end());
-    EXPECT_EQ(results, (std::vector<int>{0, 1, 2, 3}));
-}
+class FormTest : public test::TkTest {};
 
 std::vector<std::string> packed(tk::Widget& parent)
 {
@@ -99,7 +23,7 @@ std::string side(tk::Widget& w, const std::string& path)
     return info.substr(info.find("-side ") + 6, info.find(' ', info.find("-side ") + 6) - info.find("-side ") - 6);
 }
 
-TEST_F(TkTest, FolderRowIsRightToLeftAndACancelledDialogChangesNothing)
+TEST_F(FormTest, FolderRowIsRightToLeftAndACancelledDialogChangesNothing)
 {
     static std::string answer;
     const tk::FileDialogFn previous = tk::replace_file_dialog([](tk::Widget&, const std::string&, const tk::Options&) {
@@ -135,7 +59,7 @@ TEST_F(TkTest, FolderRowIsRightToLeftAndACancelledDialogChangesNothing)
     tk::replace_file_dialog(previous);
 }
 
-TEST_F(TkTest, TableColumnsReversedAndInsertByKey)
+TEST_F(FormTest, TableColumnsReversedAndInsertByKey)
 {
     tk::ttk::Frame& page = root->add<tk::ttk::Frame>();
     helpers::KeyedTreeview& tv = helpers::table(page, {{"a", "أ"}, {"b", "ب"}, {"c", "ج"}}, 5, {{"b", 200}});
@@ -149,19 +73,19 @@ TEST_F(TkTest, TableColumnsReversedAndInsertByKey)
     EXPECT_EQ(tv.values(id), (std::vector<std::string>{"٣", "", "1 {x"}));
 }
 
-TEST_F(TkTest, ResultBoxAndClipboard)
+TEST_F(FormTest, ResultBoxAndClipboard)
 {
     tk::Text& box = helpers::result_box(*root, 5);
     helpers::set_text(box, "سطر 1\nسطر 2");
     helpers::set_text(box, "خلصنا ✔");
     EXPECT_EQ(box.get("1.0", "end-1c"), "خلصنا ✔");
     EXPECT_EQ(box.call({"tag", "names", "1.0"}), "r");
-    EXPECT_EQ(box.cget("-bg"), "#1C1F27");
+    EXPECT_EQ(box.cget("-bg"), theme::PANEL);
     helpers::copy_text(box, "D:\\الصور");
     EXPECT_EQ(root->interp().call({"clipboard", "get"}), "D:\\الصور");
 }
 
-TEST_F(TkTest, NumReadsTypedNumbers)
+TEST_F(FormTest, NumReadsTypedNumbers)
 {
     tk::StringVar var(*root);
     const std::pair<const char*, double> cases[] = {{"1,250.5", 1250.5}, {"", 7}, {"abc", 7}, {" 12 ", 12}, {"1e3", 1000}};
@@ -169,37 +93,6 @@ TEST_F(TkTest, NumReadsTypedNumbers)
         var.set(typed);
         EXPECT_EQ(helpers::num(var, 7), value) << typed;
     }
-}
-
-TEST_F(TkTest, WheelScrollsOnlyItsOwnFrame)
-{
-    helpers::ScrollFrame& first = root->add<helpers::ScrollFrame>();
-    for (int i = 0; i < 60; ++i)
-        first.inner->add<tk::ttk::Label>({{"-text", "سطر " + std::to_string(i)}}).pack();
-    first.pack({{"-fill", "both"}, {"-expand", 1}});
-    helpers::ScrollFrame& second = root->add<helpers::ScrollFrame>();
-    root->interp().call({"wm", "geometry", ".", "300x300"});
-    pump(*root, 200ms);
-    auto top = [&] { return std::stod(first.canvas->call({"yview"})); };
-    const double start = top();
-
-    first._wheel(first.inner->children()[5]->path(), -120);  // one notch toward the user
-    EXPECT_GT(top(), start);
-    const double after_one = top();
-    first._wheel(first.path() + "x", -120);  // a sibling whose path merely starts the same
-    EXPECT_EQ(top(), after_one);
-    first._wheel(first.inner->path(), 60);  // less than a notch
-    EXPECT_EQ(top(), after_one);
-    first._wheel(first.inner->path(), 240);
-    EXPECT_LT(top(), after_one);
-
-    // Through the event itself: X11 reports the wheel as button 5.
-    const double before_event = top();
-    root->interp().call({"event", "generate", first.inner->children()[0]->path(), "<Button-5>"});
-    EXPECT_GT(top(), before_event);
-    second.destroy();
-    pump(*root, 50ms);
-    EXPECT_NO_THROW(root->interp().call({"event", "generate", first.inner->path(), "<Button-5>"}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "common/shell_startup.hpp"
 #include "gui/desktop_screen.hpp"
 #include "gui/tk_fixture.hpp"
+#include "gui/x11_probe.hpp"
 #include "standalone/tool_window.hpp"
 #include "support/files.hpp"
 #include "support/https_peer.hpp"
@@ -69,9 +71,15 @@ protected:
     {
         window.reset();
         window = std::make_unique<standalone::ToolWindow>(std::move(tool));
-        for (int i = 0; i < 40 && eval("winfo ismapped .") != "1"; ++i)
-            pump(50ms);
-        pump(300ms);
+        // Shown, and in the frame the window manager made for it.
+        ASSERT_TRUE(pump_until(
+            [&] {
+                const tk::NativeWindow inner = window->native_window();
+                return eval("winfo ismapped .") == "1" &&
+                       std::stoull(eval("wm frame ."), nullptr, 0) != test::x11_parent(inner.display, inner.id);
+            },
+            5s))
+            << "the window shows in its frame";
     }
 
     void TearDown() override
@@ -81,15 +89,14 @@ protected:
         platform::replace_dark_caption(previous_title_);
     }
 
-    void pump(std::chrono::milliseconds time) { test::pump(*window, time); }
+    bool pump_until(const std::function<bool()>& condition, std::chrono::milliseconds limit)
+    {
+        return test::pump_until(*window, condition, limit);
+    }
     std::string eval(const std::string& script) { return window->interp().eval(script); }
 
-    /// Presses `keys` as a person would, then lets the window answer.
-    void press(const std::string& keys)
-    {
-        ASSERT_EQ(std::system(("xdotool key " + keys).c_str()), 0);
-        pump(150ms);
-    }
+    /// Presses `keys` as a person would; the window answers as its event loop runs.
+    void press(const std::string& keys) { ASSERT_EQ(std::system(("xdotool key " + keys).c_str()), 0); }
 
     /// Where `path` lies, in pixels from the top right corner of `frame`.
     Box box_in(const std::string& path, const std::string& frame)
@@ -111,6 +118,10 @@ protected:
         std::vector<std::string> seen{eval("focus")};
         for (int i = 0; i < 80; ++i) {
             press(keys);
+            if (!pump_until([&] { return eval("focus") != seen.back(); }, 3s)) {
+                ADD_FAILURE() << keys << " left the focus on " << seen.back();
+                return seen;
+            }
             const std::string now = eval("focus");
             if (now == seen.front())
                 return seen;
@@ -140,12 +151,13 @@ protected:
     void focus(const std::string& path)
     {
         eval("focus -force " + path);
-        pump(100ms);
+        EXPECT_TRUE(pump_until([&] { return eval("focus") == path; }, 3s)) << path << " takes the focus";
     }
 
     /// The pixels the screen shows of `path`, raw.
     std::string pixels(const std::string& path)
     {
+        eval("update");  // what the window has drawn is on the screen
         const std::string file = home / "pixels.rgb";
         const std::string crop = eval("winfo width " + path) + "x" + eval("winfo height " + path) + "+" +
                                  eval("winfo rootx " + path) + "+" + eval("winfo rooty " + path);
@@ -174,7 +186,7 @@ TEST_F(Keyboard, TabLeavesTheResultBox)
     const std::string before = eval(box + " get 1.0 end");
     focus(box);
     press("Tab");
-    EXPECT_NE(eval("focus"), box);
+    EXPECT_TRUE(pump_until([&] { return eval("focus") != box; }, 3s)) << "the focus stays in the result box";
     EXPECT_EQ(eval(box + " get 1.0 end"), before);
 }
 
@@ -233,6 +245,7 @@ TEST_F(Keyboard, EnterPressesTheFocusedButton)
         said.clear();
         focus(copy->path());
         press(key);
+        EXPECT_TRUE(pump_until([&] { return !said.empty(); }, 3s)) << key << " presses nothing";
         EXPECT_EQ(said, std::vector<std::string>{"اختار الفولدرين"}) << key << ": with no folders chosen it says so";
     }
 }

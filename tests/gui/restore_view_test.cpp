@@ -41,19 +41,19 @@ protected:
     std::vector<std::string> rows(tk::Widget& table) { return root->interp().split_list(table.call({"children", ""})); }
     std::string said() { return view->out->get("1.0", "end-1c"); }
     std::string space_text() { return tk::logical_text(view->space->cget("-text")); }
-    // Sends `key` to `widget` as the keyboard would, once it has the focus.
+    // Sends `key` to `widget` as the keyboard would, once it has the focus; the view
+    // answers a key at once, and starts what takes longer in the background.
     void press(tk::Widget& widget, const std::string& key)
     {
         eval("focus -force " + widget.path());
-        test::pump(*root, 50ms);
+        ASSERT_TRUE(pump_until([&] { return eval("focus") == widget.path(); }, 2s)) << widget.path() << " takes the focus";
         eval("event generate " + widget.path() + " " + key);
-        test::pump(*root, 100ms);
     }
-    // Runs the event loop until the result box says something other than `working`.
-    void wait_while(const std::string& working)
+    // Runs the event loop until the result box says something other than `working`; true
+    // once it does.
+    bool wait_while(const std::string& working)
     {
-        for (int i = 0; i < 100 && said().rfind(working, 0) == 0; ++i)
-            test::pump(*root, 50ms);
+        return pump_until([&] { return said().rfind(working, 0) != 0; }, 5s);
     }
 
     test::TempDir work;
@@ -68,7 +68,7 @@ TEST_F(RestoreViewTest, BrowsedByKeyboardPutsAVersionBackAndTheDeletedFiles)
     std::filesystem::remove(src + "/ملاحظة.txt");
     test::write_file(src + "/عقود/عقد.txt", "damaged by a bad save");
     view = &tools_files::RestoreView::open(*content, src, dst);
-    test::pump(*root, 300ms);
+    ASSERT_TRUE(pump_until([&] { return eval("winfo ismapped " + view->window->path()) == "1"; }, 5s)) << "the view shows";
     EXPECT_EQ(rows(*view->entries), (std::vector<std::string>{"d:عقود", "f:ملاحظة.txt"})) << "folders first";
 
     press(*view->entries, "<Return>");  // into the selected folder
@@ -80,7 +80,7 @@ TEST_F(RestoreViewTest, BrowsedByKeyboardPutsAVersionBackAndTheDeletedFiles)
     view->versions->call({"selection", "set", tk::List::of({versions[1]})});
     EXPECT_TRUE(test::screenshot(root->interp(), view->window->path(), "restore_view.png"));
     press(*view->versions, "<Return>");
-    wait_while("جاري");
+    ASSERT_TRUE(wait_while("جاري"));
     EXPECT_EQ(said().rfind("رجّعت عقد.txt لمكانه ✔", 0), 0u) << said();
     EXPECT_EQ(test::read_file(src + "/عقود/عقد.txt"), "version 1");
     EXPECT_EQ(rows(*view->versions).size(), 3u) << "the damaged file is kept among the versions";
@@ -88,7 +88,7 @@ TEST_F(RestoreViewTest, BrowsedByKeyboardPutsAVersionBackAndTheDeletedFiles)
     press(*view->entries, "<BackSpace>");
     EXPECT_EQ(rows(*view->entries).size(), 2u);
     view->deleted_button->call({"invoke"});
-    wait_while("جاري");
+    ASSERT_TRUE(wait_while("جاري"));
     EXPECT_EQ(said(), "خلصنا ✔ رجّعت ملف واحد من 1") << said();
     EXPECT_EQ(test::read_file(src + "/ملاحظة.txt"), "a note");
 }
@@ -98,8 +98,7 @@ TEST_F(RestoreViewTest, ShowsWhatTheVersionsTakeAndRemovesTheOldestOnlyWhenThePe
     write("عقود/عقد.txt", "version 3", 3);
     tools_files::copy_tree(src, dst);  // versions 1 and 2 kept now
     view = &tools_files::RestoreView::open(*content, src, dst);
-    for (int i = 0; i < 40 && space_text().find("واخدة") == std::string::npos; ++i)
-        test::pump(*root, 50ms);
+    EXPECT_TRUE(pump_until([&] { return space_text().find("واخدة") != std::string::npos; }, 5s)) << space_text();
     EXPECT_EQ(space_text(), "النسخ القديمة واخدة 18.0 B على ديسك النسخة");
 
     for (const char* answer : {"no", "yes"}) {
@@ -108,13 +107,12 @@ TEST_F(RestoreViewTest, ShowsWhatTheVersionsTakeAndRemovesTheOldestOnlyWhenThePe
             [](tk::Widget&, const tk::Options&) -> std::string { return box_answer; });
         view->remove_button->call({"invoke"});
         tk::replace_message_box(before);
-        wait_while("جاري");
+        EXPECT_TRUE(wait_while("جاري")) << answer;
     }
     EXPECT_EQ(said(), "اتمسح 9.0 B من أقدم النسخ القديمة ✔");
     const std::string versions = dst + "/" + tools_files::versions_name("مهم");
     EXPECT_EQ(test::tree_contents(versions).size(), 1u) << "version 2, the newest earlier one, stays";
-    for (int i = 0; i < 40 && space_text().find("9.0 B") == std::string::npos; ++i)
-        test::pump(*root, 50ms);
+    EXPECT_TRUE(pump_until([&] { return space_text().find("9.0 B") != std::string::npos; }, 5s)) << space_text();
     EXPECT_EQ(space_text(), "النسخ القديمة واخدة 9.0 B على ديسك النسخة");
 }
 

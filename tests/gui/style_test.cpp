@@ -1,5 +1,11 @@
 #include "theme/style.hpp"
 
+#include <chrono>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include "gui/tk_fixture.hpp"
@@ -8,51 +14,64 @@
 
 namespace {
 
+using namespace std::chrono_literals;
 using test::title_bar_calls;
-using test::TkTest;
 
-TEST_F(TkTest, StateMapsKeepTheirOrder)
+class StyleTest : public test::TkTest {};
+
+// A state map as ttk gives it back: each state with its colour, in order.
+std::string states(std::initializer_list<std::pair<const char*, std::string_view>> pairs)
 {
+    std::string map;
+    for (const auto& [state, colour] : pairs)
+        map += std::string(map.empty() ? "" : " ") + state + " " + std::string(colour);
+    return map;
+}
+
+TEST_F(StyleTest, StateMapsKeepTheirOrder)
+{
+    using namespace theme;
     struct Case {
         const char* style;
         const char* option;
-        const char* map;
+        std::string map;
     };
+    // The shades that are no colour of the palette are the style's own.
     const Case cases[] = {
-        {".", "-foreground", "disabled #6B7080"},
-        {"TButton", "-background", "disabled #1C1F27 pressed #323745 active #2F3441"},
-        {"Accent.TButton", "-background", "disabled #5C5326 pressed #E6BC1F active #FFE066"},
-        {"Accent.TButton", "-foreground", "disabled #A39878"},
-        {"Ghost.TButton", "-foreground", "active #FFD12E"},
-        {"Ghost.TButton", "-background", "active #15171E"},
-        {"TCombobox", "-fieldbackground", "readonly #1C1F27 disabled #101218"},
-        {"TEntry", "-bordercolor", "focus #FFD12E"},
-        {"TCheckbutton", "-indicatorbackground", "selected #FFD12E pressed #262A35"},
-        {"TRadiobutton", "-indicatorbackground", "selected #FFD12E pressed #262A35"},
-        {"Treeview", "-foreground", "selected #101218"},
-        {"TNotebook.Tab", "-lightcolor", "selected #262A35"},
-        {"Horizontal.TScrollbar", "-background", "active #323745"},
+        {".", "-foreground", states({{"disabled", "#6B7080"}})},
+        {"TButton", "-background", states({{"disabled", PANEL}, {"pressed", LINE}, {"active", "#2F3441"}})},
+        {"Accent.TButton", "-background", states({{"disabled", "#5C5326"}, {"pressed", "#E6BC1F"}, {"active", ACCENT_HOVER}})},
+        {"Accent.TButton", "-foreground", states({{"disabled", "#A39878"}})},
+        {"Ghost.TButton", "-foreground", states({{"active", ACCENT}})},
+        {"Ghost.TButton", "-background", states({{"active", SIDE}})},
+        {"TCombobox", "-fieldbackground", states({{"readonly", PANEL}, {"disabled", BG}})},
+        {"TEntry", "-bordercolor", states({{"focus", ACCENT}})},
+        {"TCheckbutton", "-indicatorbackground", states({{"selected", ACCENT}, {"pressed", PANEL2}})},
+        {"TRadiobutton", "-indicatorbackground", states({{"selected", ACCENT}, {"pressed", PANEL2}})},
+        {"Treeview", "-foreground", states({{"selected", ON_ACCENT}})},
+        {"TNotebook.Tab", "-lightcolor", states({{"selected", PANEL2}})},
+        {"Horizontal.TScrollbar", "-background", states({{"active", LINE}})},
     };
     for (const auto& c : cases)
         EXPECT_EQ(eval(std::string("ttk::style map ") + c.style + " " + c.option), c.map) << c.style;
 }
 
-TEST_F(TkTest, StylesHoldTheirSettings)
+TEST_F(StyleTest, StylesHoldTheirSettings)
 {
     struct Case {
         const char* style;
         const char* option;
-        const char* value;
+        std::string value;
     };
     const Case cases[] = {
-        {"Title.TLabel", "-font", "{Segoe UI Semibold} 17"},
-        {".", "-font", "{Segoe UI} 10"},
+        {"Title.TLabel", "-font", "{" + std::string(theme::FONT_BOLD) + "} 17"},
+        {".", "-font", "{" + std::string(theme::FONT) + "} 10"},
         {"Treeview", "-rowheight", "30"},
         {"Nav.Treeview", "-rowheight", "34"},
         {"TButton", "-padding", "14 7"},
         {"TNotebook", "-tabmargins", "2 4 2 0"},
-        {"Vertical.TProgressbar", "-background", "#FFD12E"},
-        {"Horizontal.TScale", "-troughcolor", "#262A35"},
+        {"Vertical.TProgressbar", "-background", std::string(theme::ACCENT)},
+        {"Horizontal.TScale", "-troughcolor", std::string(theme::PANEL2)},
     };
     for (const auto& c : cases)
         EXPECT_EQ(eval(std::string("ttk::style lookup ") + c.style + " " + c.option), c.value) << c.style;
@@ -69,7 +88,7 @@ TEST_F(TkTest, StylesHoldTheirSettings)
     EXPECT_EQ(option(*root, "-bg"), theme::BG);
 }
 
-TEST_F(TkTest, StylingTwiceGivesTheSameLook)
+TEST_F(StyleTest, StylingTwiceGivesTheSameLook)
 {
     const std::string script =
         "set out {}; foreach s {. TButton Accent.TButton TEntry Treeview Treeview.Heading TNotebook.Tab} "
@@ -79,20 +98,22 @@ TEST_F(TkTest, StylingTwiceGivesTheSameLook)
     EXPECT_EQ(eval(script), once);
 }
 
-TEST_F(TkTest, RootTitleBarIsDarkenedWithoutRedraw)
+TEST_F(StyleTest, RootTitleBarIsDarkenedWithoutRedraw)
 {
     ASSERT_EQ(title_bar_calls().size(), 1u);
-    EXPECT_EQ(title_bar_calls()[0].caption, 0x1E1715u);
     EXPECT_EQ(title_bar_calls()[0].caption, theme::colorref(theme::SIDE));
+    EXPECT_EQ(theme::colorref("#12A4eF"), 0xEFA412u) << "Windows' order: blue, green, red";
     EXPECT_FALSE(title_bar_calls()[0].redraw);
 }
 
-TEST_F(TkTest, ToplevelTitleBarIsDarkenedOnceWhenFirstShown)
+TEST_F(StyleTest, ToplevelTitleBarIsDarkenedOnceWhenFirstShown)
 {
     title_bar_calls().clear();
     tk::Toplevel& window = root->add<tk::Toplevel>();
+    // The times the window itself is mapped (its children's maps come to its bindings too).
+    eval("set ::maps 0; bind " + window.path() + " <Map> {+if {{%W} eq {" + window.path() + "}} {incr ::maps}}");
     window.add<tk::Label>({{"-text", "x"}}).pack();
-    root->update();
+    ASSERT_TRUE(pump_until([] { return !title_bar_calls().empty(); }, 2s)) << "darkened when first shown";
     ASSERT_EQ(title_bar_calls().size(), 1u);
     EXPECT_TRUE(title_bar_calls()[0].redraw);
     EXPECT_EQ(title_bar_calls()[0].window, window.native_window().id);
@@ -100,16 +121,16 @@ TEST_F(TkTest, ToplevelTitleBarIsDarkenedOnceWhenFirstShown)
     eval("wm withdraw " + window.path());
     root->update();
     eval("wm deiconify " + window.path());
-    root->update();
+    ASSERT_TRUE(pump_until([&] { return eval("set ::maps") == "2"; }, 2s)) << "shown again";
     window.add<tk::Label>({{"-text", "y"}}).pack();
     root->update();
     EXPECT_EQ(title_bar_calls().size(), 1u);
 }
 
-TEST_F(TkTest, DestroyedWindowGetsNoTitleBarCall)
+TEST_F(StyleTest, DestroyedWindowGetsNoTitleBarCall)
 {
     tk::Toplevel& window = root->add<tk::Toplevel>();
-    root->update();
+    ASSERT_TRUE(pump_until([] { return title_bar_calls().size() == 2; }, 2s)) << "the window is shown, darkened";
     title_bar_calls().clear();
     window.destroy();
     theme::dark_titlebar(window, true);  // the object lives until the next idle moment
@@ -117,7 +138,7 @@ TEST_F(TkTest, DestroyedWindowGetsNoTitleBarCall)
 }
 
 // The real X11 implementation: the dark variant lands on the frame the window manager gets.
-TEST_F(TkTest, X11FrameCarriesTheDarkVariant)
+TEST_F(StyleTest, X11FrameCarriesTheDarkVariant)
 {
     platform::replace_dark_caption(platform::native_dark_caption);
     theme::dark_titlebar(*root, true);

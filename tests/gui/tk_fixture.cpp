@@ -43,6 +43,19 @@ void pump(tk::Root& root, std::chrono::milliseconds time)
     }
 }
 
+bool pump_until(tk::Root& root, const std::function<bool()>& condition, std::chrono::milliseconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (true) {
+        root.update();
+        if (condition())
+            return true;
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
 bool screenshot(tk::Interp& interp, const std::string& window, const std::string& name)
 {
     if (std::system("command -v import >/dev/null") != 0)

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,8 +27,13 @@ struct TitleBarCall {
     bool redraw;
 };
 
-/// Runs the event loop of `root` for `time`.
+/// Runs the event loop of `root` for `time`: for the waits that show that something does
+/// not happen within it.
 void pump(tk::Root& root, std::chrono::milliseconds time);
+
+/// Runs the event loop of `root` until `condition` holds or `limit` has passed; true when
+/// it holds. The event loop runs at least once, so what is due at once has happened first.
+bool pump_until(tk::Root& root, const std::function<bool()>& condition, std::chrono::milliseconds limit);
 
 /// Saves what the screen shows of `window` (a Tk path) as `name` in the artifacts folder;
 /// true when a picture was taken or the picture tool is not installed.
@@ -44,6 +50,11 @@ protected:
     /// The value Tk holds for `option` of `widget`.
     std::string option(tk::Widget& widget, const std::string& option) { return widget.cget(option); }
     std::string eval(const std::string& script) { return root->interp().eval(script); }
+    /// Runs the event loop until `condition` holds or `limit` has passed; true when it holds.
+    bool pump_until(const std::function<bool()>& condition, std::chrono::milliseconds limit)
+    {
+        return test::pump_until(*root, condition, limit);
+    }
 
     platform::DarkCaptionFn previous_;
     std::unique_ptr<tk::Root> root;

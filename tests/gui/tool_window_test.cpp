@@ -5,7 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <thread>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +22,7 @@
 #include "theme/palette.hpp"
 #include "theme/translate.hpp"
 #include "tk/display_text.hpp"
+#include "tk/hooks.hpp"
 #include "tk/message_box.hpp"
 #include "helpers/form.hpp"
 #include "support/pdf_maker.hpp"
@@ -95,11 +96,25 @@ protected:
     void open()
     {
         window = std::make_unique<standalone::ToolWindow>(standalone::tool_info<tools_files::FolderShelter>());
-        pump(100ms);
+        ASSERT_TRUE(pump_until([&] { return eval("winfo ismapped .") == "1"; }, 5s)) << "the window shows";
     }
 
     /// Runs the event loop for `time`.
     void pump(std::chrono::milliseconds time) { test::pump(*window, time); }
+    /// Runs the event loop until `condition` holds or `limit` has passed; true when it holds.
+    bool pump_until(const std::function<bool()>& condition, std::chrono::milliseconds limit)
+    {
+        return test::pump_until(*window, condition, limit);
+    }
+    /// True once the window is `width` by `height`.
+    bool sized(int width, int height)
+    {
+        return pump_until(
+            [&] {
+                return eval("winfo width .") == std::to_string(width) && eval("winfo height .") == std::to_string(height);
+            },
+            5s);
+    }
 
     std::string eval(const std::string& script) { return window->interp().eval(script); }
 
@@ -137,13 +152,13 @@ TEST_F(WindowTest, TitleSizeHeaderFooterAndScreenshot)
     // Shrunk to the minimum, header and footer keep their height.
     const std::string header_height = eval("winfo height " + window->children()[0]->path());
     eval("wm geometry . 780x540");
-    pump(200ms);
+    ASSERT_TRUE(sized(780, 540));
     EXPECT_EQ(eval("winfo height " + window->children()[0]->path()), header_height);
 
     const std::string artifacts = std::string(ARTIFACTS_DIR);
     std::filesystem::create_directories(artifacts);
     eval("wm geometry . 1000x760+0+0");
-    pump(300ms);
+    ASSERT_TRUE(sized(1000, 760));
     const std::string shot = "import -display " + std::string(std::getenv("DISPLAY")) + " -window root -crop 1000x760+0+0 " +
                              artifacts + "/main_window.png 2>/dev/null";
     if (std::system("command -v import >/dev/null") == 0) {
@@ -186,7 +201,9 @@ TEST_F(WindowTest, RenderTwiceLeavesOnePage)
     const std::string once = eval("winfo children " + window->content().path());
     window->render();
     window->render();
-    pump(50ms);
+    const std::string inner = eval("winfo parent " + window->content().path());
+    EXPECT_TRUE(pump_until([&] { return window->interp().split_list(eval("winfo children " + inner)).size() == 1; }, 2s))
+        << "the pages before are gone";
     const std::string thrice = eval("winfo children " + window->content().path());
     EXPECT_EQ(window->interp().split_list(thrice).size(), window->interp().split_list(once).size());
     EXPECT_NE(thrice, once) << "a page built anew";
@@ -200,9 +217,8 @@ TEST_F(WindowTest, NewerVersionShowsTheButtonAndOffersTheDownload)
 {
     peer.answer(version, {200, test::read_file(std::string(FIXTURES_DIR) + "/wordpress/version.response.json")});
     open();
-    pump(1200ms);
+    ASSERT_TRUE(pump_until([&] { return find_text(*window, "⬆ تحديث جديد") != nullptr; }, 5s)) << "the button comes";
     tk::Widget* button = find_text(*window, "⬆ تحديث جديد");
-    ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->cget("-style"), "Accent.TButton");
     button->call({"invoke"});
     ASSERT_EQ(shown_messages.size(), 1u);
@@ -219,11 +235,12 @@ TEST_F(WindowTest, SlowAnswersInsideAndOutsideTheWaitingTime)
     // Inside: the site answers after 7 s, within the 8 s time-out and the polling window.
     peer.answer(version, {200, R"({"ok": true, "version": "2"})", 7000ms});
     open();
-    pump(7800ms);
-    EXPECT_NE(find_text(*window, "⬆ تحديث جديد"), nullptr);
+    EXPECT_TRUE(pump_until([&] { return find_text(*window, "⬆ تحديث جديد") != nullptr; }, 7800ms))
+        << "the button comes within the waiting time";
     window.reset();
 
-    // Outside: after 9 s the request has been given up.
+    // Outside: after 9 s the request has been given up. A fixed wait past the answer: no
+    // button may come.
     peer.answer(version, {200, R"({"ok": true, "version": "2"})", 9000ms});
     open();
     pump(9500ms);
@@ -234,6 +251,7 @@ TEST_F(WindowTest, SameVersionShowsNoButton)
 {
     peer.answer(version, {200, R"({"ok": true, "version": "1.1"})"});
     open();
+    // A fixed wait past the answer and the window's first look at it (800 ms): no button may come.
     pump(1500ms);
     EXPECT_EQ(find_text(*window, "⬆ تحديث جديد"), nullptr);
 }
@@ -243,8 +261,7 @@ TEST_F(WindowTest, FooterRedrawsOnceAfterTheRefresh)
     peer.answer(page, {200, test::read_file(std::string(FIXTURES_DIR) + "/wordpress/links-page.response.json"), 2500ms});
     open();
     EXPECT_EQ(find_text(*window, "فيسبوك"), nullptr);
-    pump(3200ms);
-    EXPECT_NE(find_text(*window, "فيسبوك"), nullptr);
+    ASSERT_TRUE(pump_until([&] { return find_text(*window, "فيسبوك") != nullptr; }, 6s)) << "the refreshed links show";
     EXPECT_EQ(find_text(*window, "فيسبوك")->cget("-fg"), theme::MUTED);
 }
 
@@ -256,9 +273,8 @@ TEST_F(WindowTest, FooterLinksThatDoNotFitGoBehindAButton)
                  std::to_string(i) + ".example\"]";
     test::write_file(common::CACHE(), "{\"links\": [" + links + "], \"donate_url\": \"\"}");
     open();
-    pump(200ms);
+    ASSERT_TRUE(pump_until([&] { return find_text(*window, "…") != nullptr; }, 5s)) << "the links are laid out";
     tk::Widget* more = find_text(*window, "…");
-    ASSERT_NE(more, nullptr);
     tk::Widget& box = *more->parent();
     tk::Widget& bar = *box.parent();
     const auto right_edge = [&](tk::Widget& w) { return std::stoi(eval("winfo x " + w.path())) + std::stoi(eval("winfo width " + w.path())); };
@@ -283,15 +299,15 @@ TEST_F(WindowTest, FooterLinksThatDoNotFitGoBehindAButton)
 
     // Wider, more of them fit.
     eval("wm geometry . 1250x760");
-    pump(300ms);
-    EXPECT_GT(window->interp().split_list(eval("pack slaves " + box.path())).size(), shown.size());
+    EXPECT_TRUE(pump_until([&] { return window->interp().split_list(eval("pack slaves " + box.path())).size() > shown.size(); },
+                           5s));
 }
 
 TEST_F(WindowTest, PageScrollsAtTheSmallestSize)
 {
     open();
     eval("wm geometry . 780x540+0+0");
-    pump(400ms);
+    ASSERT_TRUE(sized(780, 540));
     tk::Widget& content = window->content();
     tk::Widget& canvas = *content.parent()->parent();
     ASSERT_EQ(canvas.tk_command(), "canvas");
@@ -303,7 +319,8 @@ TEST_F(WindowTest, PageScrollsAtTheSmallestSize)
 
     // Scrolled to the end, the result box shows whole inside the view.
     eval(canvas.path() + " yview moveto 1");
-    pump(200ms);
+    ASSERT_TRUE(pump_until([&] { return std::stod(window->interp().split_list(eval(canvas.path() + " yview")).at(0)) > 0; }, 2s))
+        << "scrolled";
     std::vector<tk::Widget*> boxes;
     for (const auto& child : content.children())
         if (child->tk_command() == "text")
@@ -317,7 +334,7 @@ TEST_F(WindowTest, PageScrollsAtTheSmallestSize)
 
     // Taller than the page, the window gives the page all its height.
     eval("wm geometry . 1000x1000");
-    pump(300ms);
+    ASSERT_TRUE(sized(1000, 1000));
     EXPECT_EQ(std::stoi(eval("winfo height " + content.path())), std::stoi(eval("winfo height " + canvas.path())));
     EXPECT_GT(std::stoi(eval("winfo height " + content.path())), page_height);
 }
@@ -326,20 +343,60 @@ TEST_F(WindowTest, FooterIgnoresARefreshThatTimedOut)
 {
     peer.answer(page, {200, test::read_file(std::string(FIXTURES_DIR) + "/wordpress/links-page.response.json"), 3500ms});
     open();
+    // A fixed wait past the late answer (3.5 s): the links it brings may not show.
     pump(4000ms);
     EXPECT_EQ(find_text(*window, "فيسبوك"), nullptr);
 }
 
+// Counts the widgets made while it lives, whatever made them.
+class MadeWidgets {
+public:
+    MadeWidgets() : theirs_(tk::hooks().before_create)
+    {
+        tk::hooks().before_create = [this](const tk::Widget& parent, std::string_view command, tk::Options& options) {
+            ++count;
+            if (theirs_)
+                theirs_(parent, command, options);
+        };
+    }
+    ~MadeWidgets() { tk::hooks().before_create = theirs_; }
+    MadeWidgets(const MadeWidgets&) = delete;
+    MadeWidgets& operator=(const MadeWidgets&) = delete;
+
+    int count = 0;
+
+private:
+    decltype(tk::Hooks::before_create) theirs_;
+};
+
+// Closed while the update check and the links refresh wait on the site: the window goes at
+// once; the two requests end afterwards on their own, and what they bring reaches nothing
+// of the closed window; the process goes on as before.
 TEST_F(WindowTest, ClosingWithRequestsInFlight)
 {
     peer.answer(version, {200, R"({"ok": true, "version": "2"})", 1500ms});
     peer.answer(page, {200, test::read_file(std::string(FIXTURES_DIR) + "/wordpress/links-page.response.json"), 1500ms});
     open();
-    window->destroy();
-    pump(100ms);
+    ASSERT_TRUE(pump_until([&] { return peer.hits(version) == 1 && peer.hits(page) == 1; }, 2s)) << "both requests out";
+    ASSERT_FALSE(test::exists(common::CACHE())) << "the links page is still to come";
+
+    {
+        const MadeWidgets made;
+        window->destroy();
+        EXPECT_FALSE(window->exists());
+        // The closed window's event loop runs on while the answers come.
+        EXPECT_TRUE(pump_until([&] { return test::exists(common::CACHE()); }, 5s))
+            << "the refresh ends, and keeps the links it got";
+        // A fixed wait past the answers and the window's looks at them (every 500 ms): nothing
+        // may come of them on the closed window.
+        pump(1000ms);
+        EXPECT_EQ(made.count, 0) << "widgets made for the closed window";
+    }
     window.reset();
-    std::this_thread::sleep_for(2000ms);  // the workers finish against nothing
-    SUCCEED();
+
+    // The process goes on: a new window shows the links the refresh kept.
+    open();
+    EXPECT_NE(find_text(*window, "فيسبوك"), nullptr);
 }
 
 // "Open with" in a file manager starts a PDF tool with the file as its first argument.
@@ -355,11 +412,11 @@ TEST_F(WindowTest, PdfToolStartsWithTheFileItIsGiven)
     };
     for (const auto& [argument, chosen] : cases) {
         window = std::make_unique<standalone::ToolWindow>(standalone::tool_info<tools_files::PageCutter>({argument}));
-        // The count comes from a worker thread: wait for it where one is expected.
-        pump(100ms);
-        for (int i = 0; i < 50 && chosen && !find_text(*window, "الملف فيه 4 صفحات"); ++i)
-            pump(100ms);
-        EXPECT_EQ(find_text(*window, "الملف فيه 4 صفحات") != nullptr, chosen) << argument;
+        // The count comes from a worker thread: wait for it where one is expected; elsewhere a
+        // fixed wait past the worker's first hand-over (120 ms) shows that none comes.
+        const bool counted =
+            pump_until([&] { return find_text(*window, "الملف فيه 4 صفحات") != nullptr; }, chosen ? 5s : 500ms);
+        EXPECT_EQ(counted, chosen) << argument;
         window.reset();
     }
 }

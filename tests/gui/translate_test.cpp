@@ -9,8 +9,9 @@
 
 namespace {
 
-using test::TkTest;
 using namespace theme;
+
+class TranslateTest : public test::TkTest {};
 
 // A kind derived from the classic button: an ordinary widget for the colour layer.
 class SwatchlessButton : public tk::Button {
@@ -23,7 +24,7 @@ std::string s(std::string_view v)
     return std::string(v);
 }
 
-TEST_F(TkTest, BareLabelGetsDefaultsInFrontOfItsText)
+TEST_F(TranslateTest, BareLabelGetsDefaultsInFrontOfItsText)
 {
     tk::Options options{{"-text", "اهلا"}};
     _add_defaults(*root, "label", options);
@@ -34,7 +35,7 @@ TEST_F(TkTest, BareLabelGetsDefaultsInFrontOfItsText)
     EXPECT_EQ(option(label, "-fg"), TEXT);
 }
 
-TEST_F(TkTest, ColoursAreLookedUpWithoutRegardToCase)
+TEST_F(TranslateTest, ColoursAreLookedUpWithoutRegardToCase)
 {
     const std::pair<const char*, std::string_view> cases[] = {
         {"#FFFFFF", BG}, {"White", BG}, {"white", BG}, {"SystemButtonFace", PANEL},
@@ -47,7 +48,7 @@ TEST_F(TkTest, ColoursAreLookedUpWithoutRegardToCase)
     EXPECT_EQ(*_translate(*root, {{"-bg", " #ffffff"}})[0].value.text(), " #ffffff") << "no trimming";
 }
 
-TEST_F(TkTest, EachMapServesOnlyItsOwnKeys)
+TEST_F(TranslateTest, EachMapServesOnlyItsOwnKeys)
 {
     struct Case {
         const char* name;
@@ -76,7 +77,7 @@ TEST_F(TkTest, EachMapServesOnlyItsOwnKeys)
     EXPECT_EQ(_translate(label, numbers), numbers);
 }
 
-TEST_F(TkTest, PlainClassicButtonKeepsItsBackgroundsDerivedKindsDoNot)
+TEST_F(TranslateTest, PlainClassicButtonKeepsItsBackgroundsDerivedKindsDoNot)
 {
     tk::Button& plain = root->add<tk::Button>({{"-bg", "white"}, {"-fg", "black"}, {"-activebackground", "#fff"}});
     EXPECT_EQ(option(plain, "-bg"), "white");
@@ -97,7 +98,7 @@ TEST_F(TkTest, PlainClassicButtonKeepsItsBackgroundsDerivedKindsDoNot)
     EXPECT_EQ(option(bare, "-activeforeground"), TEXT);
 }
 
-TEST_F(TkTest, CanvasItemsUseTheItemMapOnly)
+TEST_F(TranslateTest, CanvasItemsUseTheItemMapOnly)
 {
     tk::Canvas& canvas = root->add<tk::Canvas>({{"-bg", "#ffffff"}});
     EXPECT_EQ(option(canvas, "-bg"), BG);
@@ -122,7 +123,7 @@ TEST_F(TkTest, CanvasItemsUseTheItemMapOnly)
     EXPECT_EQ(canvas.call({"itemcget", item, "-fill"}), MUTED);
 }
 
-TEST_F(TkTest, TextDefaultsGiveWayToTheCallersOptions)
+TEST_F(TranslateTest, TextDefaultsGiveWayToTheCallersOptions)
 {
     tk::Options options{{"-bg", "#f6f7f9"}, {"-relief", "flat"}};
     _add_defaults(*root, "text", options);
@@ -143,7 +144,7 @@ TEST_F(TkTest, TextDefaultsGiveWayToTheCallersOptions)
     EXPECT_EQ(option(bordered, "-borderwidth"), "2");
 }
 
-TEST_F(TkTest, EveryOptionPathPassesTheFilter)
+TEST_F(TranslateTest, EveryOptionPathPassesTheFilter)
 {
     tk::Text& text = root->add<tk::Text>();
     text.tag_configure("ok", {{"-foreground", "#16a34a"}, {"-background", "#dcfce7"}});
@@ -170,7 +171,7 @@ TEST_F(TkTest, EveryOptionPathPassesTheFilter)
     EXPECT_EQ(option(top, "-bg"), PANEL2);
 }
 
-TEST_F(TkTest, RawWindowsKeepRealColours)
+TEST_F(TranslateTest, RawWindowsKeepRealColours)
 {
     tk::Toplevel& window = root->add<tk::Toplevel>();
     EXPECT_EQ(option(window, "-bg"), BG) << "created before the flag: translated";
@@ -190,7 +191,7 @@ TEST_F(TkTest, RawWindowsKeepRealColours)
     EXPECT_FALSE(_is_raw(nullptr));
 }
 
-TEST_F(TkTest, TreeviewTagsAreTranslated)
+TEST_F(TranslateTest, TreeviewTagsAreTranslated)
 {
     tk::ttk::Treeview& tree = root->add<tk::ttk::Treeview>();
     tree.tag_configure("odd", {{"-background", "#F9FAFB"}, {"-foreground", "#dc2626"}, {"-font", "TkFixedFont"}});
@@ -199,7 +200,7 @@ TEST_F(TkTest, TreeviewTagsAreTranslated)
     EXPECT_EQ(tree.call({"tag", "configure", "odd", "-font"}), "TkFixedFont");
 }
 
-TEST_F(TkTest, TranslatingTwiceChangesNothing)
+TEST_F(TranslateTest, TranslatingTwiceChangesNothing)
 {
     tk::Canvas& canvas = root->add<tk::Canvas>();
     for (const ColourMap* map : {&BG_MAP, &FG_MAP, &ITEM_MAP}) {
@@ -215,7 +216,7 @@ TEST_F(TkTest, TranslatingTwiceChangesNothing)
     EXPECT_EQ(ITEM_MAP.size(), 9u);
 }
 
-TEST_F(TkTest, InstallingTwiceChangesNothing)
+TEST_F(TranslateTest, InstallingTwiceChangesNothing)
 {
     tk::Hooks& hooks = tk::hooks();
     const auto saved = hooks.filter;
@@ -227,7 +228,7 @@ TEST_F(TkTest, InstallingTwiceChangesNothing)
     EXPECT_TRUE(sentinel_ran);
 }
 
-TEST_F(TkTest, PackOptionsStayAsGiven)
+TEST_F(TranslateTest, PackOptionsStayAsGiven)
 {
     tk::Canvas& canvas = root->add<tk::Canvas>();
     canvas.pack({{"-fill", "both"}, {"-expand", 1}});

@@ -10,6 +10,7 @@
 #include "common/shell_startup.hpp"
 #include "gui/desktop_screen.hpp"
 #include "gui/tk_fixture.hpp"
+#include "gui/x11_probe.hpp"
 #include "standalone/tool_window.hpp"
 #include "support/files.hpp"
 #include "support/https_peer.hpp"
@@ -32,6 +33,19 @@ test::ScreenRect frame_of(tk::Root& root)
 {
     const std::string frame = root.interp().call({"wm", "frame", root.path()});
     return test::screen_rect(root.native_window().display, std::stoul(frame, nullptr, 0));
+}
+
+// True once the window manager has framed `root` and the frame stands where the window
+// says it does.
+bool placed(tk::Root& root)
+{
+    if (root.interp().call({"winfo", "ismapped", "."}) != "1")
+        return false;
+    const tk::NativeWindow inner = root.native_window();
+    if (std::stoull(root.interp().call({"wm", "frame", "."}), nullptr, 0) == test::x11_parent(inner.display, inner.id))
+        return false;  // still in Tk's own wrapper
+    const test::ScreenRect f = frame_of(root);
+    return root.interp().call({"wm", "geometry", "."}).ends_with("+" + std::to_string(f.x) + "+" + std::to_string(f.y));
 }
 
 TEST(WindowPlace, CentredAndCutToTheArea)
@@ -78,9 +92,7 @@ TEST(WindowPlace, MainWindowOpensCentredInTheWorkArea)
         const platform::DarkCaptionFn previous_title = platform::replace_dark_caption(quiet_title_bar);
         {
             standalone::ToolWindow window(standalone::tool_info<tools_files::FolderShelter>());
-            for (int i = 0; i < 40 && window.interp().call({"winfo", "ismapped", "."}) != "1"; ++i)
-                test::pump(window, 50ms);
-            test::pump(window, 300ms);
+            ASSERT_TRUE(test::pump_until(window, [&] { return placed(window); }, 5s)) << name << ": the window is placed";
             const test::ScreenRect f = frame_of(window);
             const int area_height = s.height - s.panel;
             EXPECT_GE(f.x, 0) << name;

@@ -7,10 +7,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <thread>
 
 namespace test {
 
@@ -160,6 +162,20 @@ ProcessResult run_process(const std::string& program, const std::vector<std::str
     result.err = read_file(err_name);
     unlink(err_name);
     return result;
+}
+
+void make_program(const std::string& path, const std::string& body)
+{
+    write_file(path, "#!/bin/sh\n" + body);
+    chmod(path.c_str(), 0755);
+}
+
+std::string wait_for_file(const std::string& path)
+{
+    for (int i = 0; i < 300 && !exists(path); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return exists(path) ? read_file(path) : "";
 }
 
 Child::Child(const std::string& program, const std::vector<std::string>& args, const std::string& output)

@@ -57,6 +57,12 @@ struct ProcessResult {
 ProcessResult run_process(const std::string& program, const std::vector<std::string>& args,
                           const std::vector<std::string>& env);
 
+/// Writes a shell script that runs `body` at `path`, and lets it be run.
+void make_program(const std::string& path, const std::string& body);
+/// What `path` holds once a program has written it: waits up to 3 s for it to appear, and
+/// a moment more for its writer to finish; "" when it never appeared.
+std::string wait_for_file(const std::string& path);
+
 /// A program running beside the test, ended (SIGTERM, then waited for) with the object.
 class Child {
 public:

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -40,12 +41,13 @@ HGLOBAL drop_of(const std::vector<std::string>& paths)
 
 class FileDropOnWindows : public test::PageTest {
 protected:
-    // Drops `paths` on the frame around the toplevel, as Explorer does.
-    void drop(const std::vector<std::string>& paths)
+    // Drops `paths` on the frame around the toplevel, as Explorer does, and runs the event
+    // loop until the page has `taken` them.
+    void drop(const std::vector<std::string>& paths, const std::function<bool()>& taken)
     {
         HWND frame = GetParent(reinterpret_cast<HWND>(std::stoull(eval("winfo id ."), nullptr, 0)));
         ASSERT_TRUE(PostMessageW(frame, WM_DROPFILES, reinterpret_cast<WPARAM>(drop_of(paths)), 0));
-        test::pump(*root, 300ms);
+        EXPECT_TRUE(pump_until(taken, 5s)) << "the page takes the drop";
     }
 };
 
@@ -58,7 +60,7 @@ TEST_F(FileDropOnWindows, DroppedPathsReachTheHandlerAsUtf8)
     HWND frame = GetParent(reinterpret_cast<HWND>(id));
     EXPECT_TRUE(GetWindowLongW(frame, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
     ASSERT_TRUE(PostMessageW(frame, WM_DROPFILES, reinterpret_cast<WPARAM>(drop_of(sent)), 0));
-    test::pump(*root, 200ms);
+    ASSERT_TRUE(pump_until([&] { return !drops.empty(); }, 5s)) << "the handler gets the drop";
     ASSERT_EQ(drops.size(), 1u);
     EXPECT_EQ(drops[0], sent);
 
@@ -66,7 +68,7 @@ TEST_F(FileDropOnWindows, DroppedPathsReachTheHandlerAsUtf8)
     std::vector<std::string> second;
     ASSERT_TRUE(platform::take_dropped_files(id, [&](const std::vector<std::string>& paths) { second = paths; }));
     ASSERT_TRUE(PostMessageW(frame, WM_DROPFILES, reinterpret_cast<WPARAM>(drop_of({"E:\\a.pdf"})), 0));
-    test::pump(*root, 200ms);
+    ASSERT_TRUE(pump_until([&] { return !second.empty(); }, 5s)) << "the second handler gets the drop";
     EXPECT_EQ(drops.size(), 1u);
     EXPECT_EQ(second, std::vector<std::string>{"E:\\a.pdf"});
 }
@@ -76,16 +78,15 @@ TEST_F(FileDropOnWindows, DroppedPdfsFillThePagesRowAndOthersAreRefused)
     test::TempDir dir;
     tools_files::PageSqueeze page;
     page.build(*content);
-    test::pump(*root, 200ms);
+    ASSERT_TRUE(pump_until([&] { return eval("winfo ismapped " + page.out->path()) == "1"; }, 5s)) << "the page shows";
     const std::string statement = dir / "كشف حساب.pdf", upper = dir / "B.PDF", notes = dir / "ملاحظات.txt";
     test::make_pdf(statement, {.pages = 1, .links = false, .shared_image = false, .user_password = ""});
     test::make_pdf(upper, {.pages = 1, .links = false, .shared_image = false, .user_password = ""});
     test::write_file(notes, "x");
 
-    drop({statement, upper});
+    drop({statement, upper}, [&] { return page.files->paths().size() == 2; });
     EXPECT_EQ(page.files->paths(), (std::vector<std::string>{statement, upper}));
-    drop({statement, notes});
-    test::pump(*root, 200ms);
+    drop({statement, notes}, [&] { return !boxes.empty(); });
     EXPECT_EQ(boxes, std::vector<std::string>{"ده مش ملف PDF:\nملاحظات.txt\nاسحب ملفات PDF بس."});
     EXPECT_EQ(page.files->paths(), (std::vector<std::string>{statement, upper})) << "a refused drop changes nothing";
 }

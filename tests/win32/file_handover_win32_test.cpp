@@ -71,10 +71,8 @@ TEST_F(FileHandover, FilesChosenTogetherReachTheFirstWindowAndTheLaterStartsEnd)
     Started second(program, chosen[1]);
     Started third(program, chosen[2]);
     ASSERT_TRUE(second.process.hProcess && third.process.hProcess);
-    const auto until = std::chrono::steady_clock::now() + 60s;
-    while (!(second.ended() && third.ended()) && std::chrono::steady_clock::now() < until)
-        test::pump(*root, 50ms);
-    ASSERT_TRUE(second.ended() && third.ended()) << "a later start opened a window of its own";
+    ASSERT_TRUE(pump_until([&] { return second.ended() && third.ended(); }, 60s))
+        << "a later start opened a window of its own";
     EXPECT_EQ(second.status(), 0u);
     EXPECT_EQ(third.status(), 0u);
 

@@ -22,8 +22,9 @@ add_executable(quillnest_tests
   catch_up_test.cpp
   copy_rules_test.cpp
   data_files_test.cpp
-  dispatch_test.cpp
-  display_order_test.cpp
+  mode_test.cpp
+  run_test.cpp
+  bidi_test.cpp
   folder_shelter_headless_test.cpp
   html_references_test.cpp
   counts_test.cpp
@@ -31,7 +32,9 @@ add_executable(quillnest_tests
   system_errors_test.cpp
   temp_name_test.cpp
   versions_test.cpp
-  restore_test.cpp)
+  restore_test.cpp
+  last_run_test.cpp
+  file_run_test.cpp)
 target_link_libraries(quillnest_tests PRIVATE test_support)
 
 # The Windows side of the platform layer, and a stand-in for the programs it starts.
@@ -58,14 +61,20 @@ add_dependencies(quillnest_win32_tests stand_in)
 add_executable(quillnest_gui_tests
   gui/tk_fixture.cpp
   gui/translate_test.cpp
-  gui/widget_layer_test.cpp
-  gui/message_box_test.cpp
+  gui/widget_test.cpp
+  gui/interp_test.cpp
+  gui/variable_test.cpp
+  gui/dialog_boxes_test.cpp
   win32/tool_window_win32_test.cpp
   win32/folder_shelter_page_win32_test.cpp
   win32/file_drop_win32_test.cpp
   win32/file_handover_win32_test.cpp
   gui/form_test.cpp
+  gui/run_bg_test.cpp
+  gui/scroll_frame_test.cpp
   gui/background_test.cpp
-  gui/pdf_pages_test.cpp)
+  gui/autostart_test.cpp
+  gui/page_cutter_page_test.cpp
+  gui/page_squeeze_page_test.cpp)
 target_link_libraries(quillnest_gui_tests PRIVATE test_support)
 add_dependencies(quillnest_gui_tests stand_in)

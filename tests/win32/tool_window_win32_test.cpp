@@ -45,7 +45,7 @@ protected:
     {
         common::start_up();
         window = std::make_unique<standalone::ToolWindow>(standalone::tool_info<tools_files::FolderShelter>());
-        test::pump(*window, 300ms);
+        ASSERT_TRUE(test::pump_until(*window, [&] { return eval("winfo ismapped .") == "1"; }, 5s)) << "the window shows";
     }
     void TearDown() override { window.reset(); }
 
@@ -93,7 +93,7 @@ TEST_F(WindowOnWindows, DarkCaptionRequestReachesTheRealFrame)
     ASSERT_TRUE(IsWindow(inner));
     ASSERT_NE(GetParent(inner), nullptr) << "the frame the caption belongs to";
     platform::native_dark_caption(nullptr, reinterpret_cast<std::uintptr_t>(inner), 0x00202020, true);
-    test::pump(*window, 100ms);
+    test::pump(*window, 100ms);  // a fixed wait: nothing of the window may change
     EXPECT_EQ(eval("winfo width ."), "1000");
     EXPECT_TRUE(IsWindowVisible(GetParent(inner)));
 }

@@ -1,11 +1,12 @@
 // The display step on its own, against GNU FriBidi's own answer.
 
+#include "platform/bidi.hpp"
+
 #include <fribidi.h>
 
 #include <gtest/gtest.h>
 
 #include "common/unicode_text.hpp"
-#include "platform/bidi.hpp"
 
 namespace {
 

@@ -19,17 +19,18 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class RightToLeft : public test::TkTest {
+class DisplayTextTest : public test::TkTest {
 protected:
-    RightToLeft()
+    DisplayTextTest()
     {
         eval("wm geometry . 1000x760+0+0");
         content = &root->add<tk::ttk::Frame>({{"-padding", 24}});
         content->pack({{"-fill", "both"}, {"-expand", 1}});
         page.build(*content);
-        pump(200ms);
+        EXPECT_TRUE(pump_until(
+            [&] { return eval("winfo ismapped " + content->path()) == "1" && eval("winfo width .") == "1000"; }, 5s))
+            << "the page shows";
     }
-    void pump(std::chrono::milliseconds time) { test::pump(*root, time); }
     tk::Widget& nth(size_t i) { return *content->children().at(i); }
     // The field of row `i`.
     tk::Widget& field(size_t i)
@@ -48,7 +49,7 @@ protected:
     tools_files::FolderShelter page;
 };
 
-TEST_F(RightToLeft, TitleAndWrappedDescription)
+TEST_F(DisplayTextTest, TitleAndWrappedDescription)
 {
     tk::Widget& title = nth(0);
     EXPECT_EQ(title.cget("-text"), platform::display_order("النسخ الاحتياطي التلقائي"));
@@ -75,7 +76,7 @@ TEST_F(RightToLeft, TitleAndWrappedDescription)
     EXPECT_EQ(description.cget("-wraplength"), "640");
 }
 
-TEST_F(RightToLeft, ResultBoxTableAndEntriesReadBackLogical)
+TEST_F(DisplayTextTest, ResultBoxTableAndEntriesReadBackLogical)
 {
     const std::string src = work / "صور العيلة";
     const std::string dst = work / "usb";
@@ -85,7 +86,8 @@ TEST_F(RightToLeft, ResultBoxTableAndEntriesReadBackLogical)
     page.src->set(src);
     page.dst->set(dst);
     page.now();
-    pump(400ms);
+    ASSERT_TRUE(pump_until([&] { return page.copy_button->call({"instate", "disabled"}) == "0"; }, 10s))
+        << "the copy ends";
     const std::string logical = page.out->get("1.0", "end-1c");
     EXPECT_EQ(logical.rfind("خلصنا ✔ اتنسخ ملف واحد (3.0 B)\n", 0), 0u) << logical;
     const std::string drawn = page.out->call({"get", "1.0", "end-1c"});
@@ -115,7 +117,7 @@ TEST_F(RightToLeft, ResultBoxTableAndEntriesReadBackLogical)
 
     const std::string artifacts = ARTIFACTS_DIR;
     std::filesystem::create_directories(artifacts);
-    pump(200ms);
+    EXPECT_TRUE(pump_until([&] { return eval("winfo ismapped " + page.tv->path()) == "1"; }, 2s));
     if (std::system("command -v import >/dev/null") == 0) {
         const std::string shot = "import -display " + std::string(std::getenv("DISPLAY")) +
                                  " -window root -crop 1000x760+0+0 " + artifacts + "/backup_page.png";
@@ -123,15 +125,15 @@ TEST_F(RightToLeft, ResultBoxTableAndEntriesReadBackLogical)
     }
 }
 
-TEST_F(RightToLeft, ResultBoxWrapsInLogicalOrderAtItsWidth)
+TEST_F(DisplayTextTest, ResultBoxWrapsInLogicalOrderAtItsWidth)
 {
     const std::string line =
         "خلصنا ✔ النسخة كلها اتحطت في الفولدر اللي اخترته على الهارد الخارجي، في المكان ده: "
         "/media/sara/الهارد الخارجي الكبير/نسخ احتياطية/الصور العائلية القديمة/رحلة الساحل الشمالي 2024";
     const std::string logical = "النسخة في:\n" + line + "\nملفات متغيرتش: 3";
     helpers::set_text(*page.out, logical);
-    pump(200ms);
     const auto rows = [&] { return root->interp().split_list(eval("split [" + page.out->path() + " get 1.0 end-1c] \\n")); };
+    EXPECT_TRUE(pump_until([&] { return rows().size() > 3; }, 2s)) << "the result box is laid out";
     const auto room = [&] {
         return std::stoi(eval("winfo width " + page.out->path())) - 2 * std::stoi(page.out->cget("-padx"));
     };
@@ -148,7 +150,8 @@ TEST_F(RightToLeft, ResultBoxWrapsInLogicalOrderAtItsWidth)
 
     // Narrower, the rows are broken anew to fit, and still read back as written.
     eval("wm geometry . 560x760");
-    pump(300ms);
+    EXPECT_TRUE(pump_until([&] { return eval("winfo width .") == "560" && rows() != shown; }, 5s))
+        << "the rows are broken anew";
     const std::vector<std::string> narrow = rows();
     EXPECT_NE(narrow, shown);
     for (const std::string& row : narrow)
@@ -159,31 +162,6 @@ TEST_F(RightToLeft, ResultBoxWrapsInLogicalOrderAtItsWidth)
     page.out->call({"tag", "add", "sel", "2.3", "3.2"});
     eval("event generate " + page.out->path() + " <<Copy>>");
     EXPECT_EQ(eval("clipboard get"), line.substr(0, line.find(tk::logical_text(narrow[2])) + tk::logical_text(narrow[2]).size()));
-}
-
-TEST_F(RightToLeft, FieldShowsTheDisplayFormWhileItIsEdited)
-{
-    const std::string path = "/home/sara/الصور العائلية/رحلة الساحل";
-    page.src->set(path);
-    pump(100ms);
-    tk::Widget& entry = field(2);
-    EXPECT_EQ(entry.call({"get"}), platform::display_order(path));
-    EXPECT_TRUE(test::screenshot(root->interp(), nth(2).path(), "entry_arabic_path.png"));
-
-    eval("focus -force " + entry.path());
-    pump(100ms);
-    EXPECT_EQ(entry.call({"get"}), platform::display_order(path)) << "edited as shown";
-    page.src->set(path + "/٢");
-    EXPECT_EQ(entry.call({"get"}), platform::display_order(path + "/٢"));
-
-    eval("focus -force " + field(3).path());
-    pump(100ms);
-    EXPECT_EQ(entry.call({"get"}), platform::display_order(path + "/٢"));
-    EXPECT_EQ(page.src->get(), path + "/٢");
-
-    // The program's own writes show at once in their display form.
-    page.src->set("/media/usb/نسخة");
-    EXPECT_EQ(entry.call({"get"}), platform::display_order("/media/usb/نسخة"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
+#include "standalone/mode.hpp"
+
 #include <gtest/gtest.h>
 
-#include "standalone/run.hpp"
 #include "tools_files/backup/folder_shelter.hpp"
 
 namespace {
@@ -63,24 +64,6 @@ TEST(Dispatch, FirstArgumentAloneAndExactlyPicksTheMode)
         EXPECT_EQ(choose_mode<BackgroundTool>(c.args), c.background) << shown;
         EXPECT_EQ(choose_mode<BothTool>(c.args), c.both) << shown;
     }
-}
-
-struct RecordingTool : PlainTool {
-    static constexpr std::string_view id = "RecordingTool";
-    static inline std::vector<std::string> received;
-    static int headless(const std::vector<std::string>& args)
-    {
-        received = args;
-        return 7;
-    }
-};
-
-TEST(Dispatch, HeadlessGetsEverythingAfterTheSwitchInOrder)
-{
-    EXPECT_EQ(standalone::run<RecordingTool>({"--backup", "D:\\a", "E:\\b", "extra"}), 7);
-    EXPECT_EQ(RecordingTool::received, (std::vector<std::string>{"D:\\a", "E:\\b", "extra"}));
-    EXPECT_EQ(standalone::run<RecordingTool>({"--backup"}), 7);
-    EXPECT_TRUE(RecordingTool::received.empty());
 }
 
 }  // namespace

@@ -31,24 +31,34 @@ void widgets_of(tk::Widget& w, std::string_view kind, std::vector<tk::Widget*>& 
     }
 }
 
-class MessageBox : public test::TkTest {
+class DialogBoxesTest : public test::TkTest {
 protected:
-    MessageBox()
+    DialogBoxesTest()
     {
         eval("wm geometry . 700x500+0+0");
-        test::pump(*root, 100ms);
+        EXPECT_TRUE(pump_until([&] { return eval("winfo ismapped .") == "1" && eval("winfo width .") == "700"; }, 5s))
+            << "the window shows";
     }
 
     // Shows the program's box with `options` (through tk::message_box when `as_windows_do`);
-    // `while_shown` runs 300 ms later, with the box on screen.
+    // `while_shown` runs once the box is on screen with the keys.
     std::string show(tk::Options options, std::function<void(tk::Widget& box)> while_shown, bool as_windows_do = false)
     {
         const int shown = ++shows_;
-        root->after(300, [this, while_shown] {
+        // Runs inside the box's own wait for an answer.
+        root->after(0, [this, while_shown] {
             std::vector<tk::Widget*> boxes;
-            widgets_of(*root, "toplevel", boxes);
-            if (boxes.size() != 1u)
+            const bool shown_with_keys = pump_until(
+                [&] {
+                    boxes.clear();
+                    widgets_of(*root, "toplevel", boxes);
+                    return !boxes.empty() && eval("winfo viewable " + boxes.front()->path()) == "1" &&
+                           eval("focus").starts_with(boxes.front()->path() + ".");
+                },
+                3s);
+            if (boxes.empty())
                 eval("set ::tk::Priv(button) ok");  // Tk's own box came instead: it goes
+            ASSERT_TRUE(shown_with_keys) << "the box shows with the keys";
             ASSERT_EQ(boxes.size(), 1u);
             while_shown(*boxes.front());
         });
@@ -74,7 +84,7 @@ protected:
     }
 };
 
-TEST_F(MessageBox, WrapsInLogicalOrderAndAnswersInArabic)
+TEST_F(DialogBoxesTest, WrapsInLogicalOrderAndAnswersInArabic)
 {
     std::vector<std::string> rows, captions, images;
     std::string grabbed, title, focused;
@@ -116,7 +126,7 @@ TEST_F(MessageBox, WrapsInLogicalOrderAndAnswersInArabic)
     EXPECT_TRUE(LONG_MESSAGE.starts_with(tk::logical_text(rows.front())));
 }
 
-TEST_F(MessageBox, KeysAndButtonsGiveTheAnswersOfTk)
+TEST_F(DialogBoxesTest, KeysAndButtonsGiveTheAnswersOfTk)
 {
     struct Case {
         const char* type;
@@ -145,7 +155,7 @@ TEST_F(MessageBox, KeysAndButtonsGiveTheAnswersOfTk)
 
 // Every window of the program is styled before it shows a box: from then on the boxes
 // its code asks of the widget layer are the program's own.
-TEST_F(MessageBox, AStyledWindowShowsTheProgramsOwnBox)
+TEST_F(DialogBoxesTest, AStyledWindowShowsTheProgramsOwnBox)
 {
     common::apply_style(*root);
     std::vector<std::string> captions;

@@ -1,0 +1,32 @@
+#include "standalone/run.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct PlainTool {
+    static constexpr std::string_view id = "PlainTool";
+    static constexpr std::string_view name = "أداة";
+    static constexpr std::string_view category = "فئة";
+    void build(tk::Widget&) {}
+};
+
+struct RecordingTool : PlainTool {
+    static constexpr std::string_view id = "RecordingTool";
+    static inline std::vector<std::string> received;
+    static int headless(const std::vector<std::string>& args)
+    {
+        received = args;
+        return 7;
+    }
+};
+
+TEST(Dispatch, HeadlessGetsEverythingAfterTheSwitchInOrder)
+{
+    EXPECT_EQ(standalone::run<RecordingTool>({"--backup", "D:\\a", "E:\\b", "extra"}), 7);
+    EXPECT_EQ(RecordingTool::received, (std::vector<std::string>{"D:\\a", "E:\\b", "extra"}));
+    EXPECT_EQ(standalone::run<RecordingTool>({"--backup"}), 7);
+    EXPECT_TRUE(RecordingTool::received.empty());
+}
+
+}  // namespace
