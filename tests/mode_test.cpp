@@ -2,20 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "support/plain_tool.hpp"
 #include "tools_files/backup/folder_shelter.hpp"
 
 namespace {
 
 using standalone::choose_mode;
 using standalone::Mode;
+using test::PlainTool;
 using tools_files::FolderShelter;
-
-struct PlainTool {
-    static constexpr std::string_view id = "PlainTool";
-    static constexpr std::string_view name = "أداة";
-    static constexpr std::string_view category = "فئة";
-    void build(tk::Widget&) {}
-};
 
 struct BackgroundTool : PlainTool {
     static constexpr std::string_view id = "BackgroundTool";

@@ -2,14 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "support/plain_tool.hpp"
+
 namespace {
 
-struct PlainTool {
-    static constexpr std::string_view id = "PlainTool";
-    static constexpr std::string_view name = "أداة";
-    static constexpr std::string_view category = "فئة";
-    void build(tk::Widget&) {}
-};
+using test::PlainTool;
 
 struct RecordingTool : PlainTool {
     static constexpr std::string_view id = "RecordingTool";
