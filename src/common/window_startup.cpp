@@ -1,4 +1,3 @@
-#include "common/dialog_boxes.hpp"
 #include "common/shell_startup.hpp"
 #include "theme/translate.hpp"
 
@@ -7,7 +6,6 @@ namespace common {
 void start_up()
 {
     theme::install();  // before any widget exists, so every widget passes the theme's hooks
-    use_own_message_box();  // a start-up that fails is told in it
     start_up_without_window();
 }
 
