@@ -12,8 +12,10 @@ Then the shapes of memory on an unchanged run: all files in one folder (against
 rsync -rt, at two sizes: it should stay flat) and a chain of nested folders (at two
 depths: it should grow at most linearly, a little per level).
 Usage: python3 bench/backup_bench.py [--files N] [--repeat R] [--large-mb M]
-       [--flat N1,N2] [--depth D1,D2] [--times-only]
+       [--flat N1,N2] [--depth D1,D2] [--times-only] [--processors P]
 --times-only leaves out the memory measurements (the small tree and the shapes).
+--processors P confines the bench, and so every tool it times, to P of the processors it
+may use, as on a smaller machine.
 """
 
 import argparse
@@ -211,7 +213,13 @@ def main():
     parser.add_argument("--flat", default="30000,300000")
     parser.add_argument("--depth", default="1000,8000")
     parser.add_argument("--times-only", action="store_true")
+    parser.add_argument("--processors", type=int)
     args = parser.parse_args()
+    if args.processors:
+        allowed = sorted(os.sched_getaffinity(0))
+        if not 1 <= args.processors <= len(allowed):
+            sys.exit(f"--processors: 1 to {len(allowed)} here")
+        os.sched_setaffinity(0, allowed[:args.processors])  # the tools started inherit it
     if not os.access(PROGRAM, os.X_OK):
         sys.exit(f"build first: {PROGRAM} is missing")
 
@@ -226,7 +234,8 @@ def main():
 
     first, noop, changed, peaks = results[args.files]
     print(f"tree: {args.files} small files + {args.large_count} x {args.large_mb} MB, "
-          f"median of {args.repeat}, each timing up to the end of a sync")
+          f"median of {args.repeat}, each timing up to the end of a sync, "
+          f"on {len(os.sched_getaffinity(0))} processors")
     print(f"{'':16}{'first copy s':>14}{'unchanged s':>14}{'1% changed s':>14}")
     for name in first:
         later = "".join(f"{times[name]:>14.3f}" if name in times else f"{'-':>14}" for times in (noop, changed))

@@ -400,8 +400,8 @@ TEST_F(CopyTree, WhatStandsInTheWayFailsThatPartOnly)
     EXPECT_EQ(read_file(root + "/z/after.txt"), "z");
 }
 
-// Big enough that both threads take whole subtrees and each other's look-ups.
-TEST_F(CopyTree, WideTreeSharedByTwoThreadsCountsEveryFileOnce)
+// Big enough that the threads take whole subtrees and each other's look-ups.
+TEST_F(CopyTree, WideTreeSharedByTheThreadsCountsEveryFileOnce)
 {
     auto name = [](int a, int b, int f) {
         return "قسم " + std::to_string(a) + "/جزء " + std::to_string(b) + "/ملف " + std::to_string(f);

@@ -31,6 +31,7 @@ add_executable(quillnest_tests
   numbers_test.cpp
   system_errors_test.cpp
   temp_name_test.cpp
+  work_share_test.cpp
   versions_test.cpp
   restore_test.cpp
   last_run_test.cpp
@@ -40,6 +41,7 @@ target_link_libraries(quillnest_tests PRIVATE test_support)
 # The Windows side of the platform layer, and a stand-in for the programs it starts.
 add_executable(quillnest_win32_tests
   win32/folder_win32_test.cpp
+  win32/processors_win32_test.cpp
   win32/session_win32_test.cpp
   win32/desktop_win32_test.cpp
   win32/scheduler_schtasks_test.cpp

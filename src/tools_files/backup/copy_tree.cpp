@@ -9,6 +9,7 @@
 
 #include "platform/folder.hpp"
 #include "platform/local_time.hpp"
+#include "platform/processors.hpp"
 #include "platform/temp_name.hpp"
 #include "tools_files/backup/backup_paths.hpp"
 #include "tools_files/backup/copy_rules.hpp"
@@ -25,9 +26,15 @@ using platform::FolderReader;
 using platform::Listing;
 using platform::StagedCopy;
 
-// Below this many files a folder's look-ups are quicker than handing half to the other thread.
+// An unchanged run is nearly all look-ups, one per file on each side, which the system
+// answers as fast as processors ask: a walk takes every processor it may, up to a few,
+// as more would only queue at one disk. Two even on one processor, so that one thread's
+// look-ups go on while the other waits for the disk.
+constexpr unsigned FEWEST_WALKS = 2;
+constexpr unsigned MOST_WALKS = 4;
+// Below this many files a folder's look-ups are quicker than handing half to another thread.
 constexpr size_t FILES_WORTH_A_SECOND_THREAD = 16;
-// The watched counts are shared by both threads: they hear of small files in batches, of
+// The watched counts are shared by every thread: they hear of small files in batches, of
 // large ones at once, which is still many times a second for the window.
 constexpr std::uint64_t FILES_PER_REPORT = 32;
 constexpr std::uint64_t BYTES_PER_REPORT = 1 << 20;
@@ -160,7 +167,7 @@ struct Pending {
     }
 };
 
-// A folder still to be walked, with the first part of its listing, handed from one thread to the other.
+// A folder still to be walked, with the first part of its listing, handed from one thread to another.
 struct Subtree {
     Place place;
     FolderReader reader;
@@ -176,14 +183,15 @@ struct Run {
     bool two_second_times = false;    // the copy's disk keeps times in 2-second steps
     bool windows_names = false;       // the copy's disk takes names as Windows does
     CopyProgress* progress = nullptr;  // the window's view of the run, and its brake
+    unsigned walks = std::clamp(platform::usable_processors(), FEWEST_WALKS, MOST_WALKS);
     size_t staging_handles = platform::staging_handles();
     std::shared_ptr<RunVersions> versions = nullptr;  // where replaced copies go; none without a copy
 };
 
 // One thread's part of a run's walk: folders top down, each folder's files before its
 // subfolders, with one open handle per level on each side and no list of the tree beyond
-// a part of the current folder's listing and the names of its subfolders. Two of them
-// share the tree through a WorkShare.
+// a part of the current folder's listing and the names of its subfolders. Several of
+// them share the tree through a WorkShare.
 class Walk {
 public:
     using Share = WorkShare<Walk>;
@@ -242,7 +250,7 @@ public:
         report();
     }
 
-    /// What this thread did, to be added to the other's.
+    /// What this thread did, to be added to the others'.
     const CopyResult& result() const { return result_; }
     /// True once a copy took its name, which a last flush must hold too.
     bool named() const { return named_; }
@@ -383,10 +391,10 @@ private:
             if (stop_asked())
                 return;
             copy_file(place, names[i], sources[i], copies[i]);
-            // The waiting files and their folders stay open: each of the two walks keeps
-            // within half of what the process may hold.
+            // The waiting files and their folders stay open: each walk keeps within its
+            // share of what the process may hold.
             if (pending_.size() >= FILES_PER_FLUSH || pending_bytes_ >= BYTES_PER_FLUSH ||
-                pending_.size() + pending_folders_ >= run_.staging_handles / 2)
+                pending_.size() + pending_folders_ >= run_.staging_handles / run_.walks)
                 flush();
             if (result_.copied + result_.skipped + result_.failed + pending_.size() >= told_files_ + FILES_PER_REPORT ||
                 result_.size + pending_bytes_ >= reported_[3] + BYTES_PER_REPORT)
@@ -395,7 +403,7 @@ private:
     }
 
     // Sources through links, copies as they are: one system call per file on each side,
-    // nearly all of an unchanged run's time, so the other thread takes the copies' side
+    // nearly all of an unchanged run's time, so another thread takes the copies' side
     // when it has nothing else to do.
     void look_up(const Place& place, const std::vector<std::string>& names, std::vector<Lookup>& sources,
                  std::vector<Lookup>& copies)
@@ -614,19 +622,21 @@ CopyResult copy_tree(const std::string& src, const std::string& dst, CopyProgres
     run.target_root = target ? target->identity() : source->identity();
     Place top{std::move(*source), std::move(target), nullptr, run.source_device, std::move(twins), made};
     Walk::Share share;
-    Walk mine(share, run);
-    Walk other(share, run);
-    share.run([&](Walk& walk) { walk.visit(top, reader, first); }, mine, other);
-    for (Walk* walk : {&mine, &other})
+    std::vector<std::unique_ptr<Walk>> walks;
+    std::vector<Walk*> workers;
+    for (unsigned i = 0; i < run.walks; ++i)
+        workers.push_back(walks.emplace_back(std::make_unique<Walk>(share, run)).get());
+    share.run([&](Walk& walk) { walk.visit(top, reader, first); }, workers);
+    for (Walk* walk : workers)
         walk->flush();
     // The names the last flush gave are on the disk too before the run says it is done.
-    if (top.to && (mine.named() || other.named())) {
+    if (top.to && std::any_of(workers.begin(), workers.end(), [](const Walk* walk) { return walk->named(); })) {
         std::vector<StagedCopy*> none;
         platform::make_durable(*top.to, none);
     }
     if (run.versions && !(progress && progress->stop))
         run.versions->thin();
-    for (const Walk* walk : {&mine, &other}) {
+    for (const Walk* walk : workers) {
         result.copied += walk->result().copied;
         result.skipped += walk->result().skipped;
         result.failed += walk->result().failed;

@@ -1,6 +1,6 @@
 #pragma once
-// Two threads sharing one job that splits as it goes (a walk of a tree): whenever one has
-// nothing to do, the other hands it the next piece it reaches, so both cores stay busy
+// Threads sharing one job that splits as it goes (a walk of a tree): whenever one has
+// nothing to do, another hands it the next piece it reaches, so every thread stays busy
 // without any list of pieces kept ahead.
 
 #include <atomic>
@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace tools_files {
 
@@ -19,21 +20,24 @@ class WorkShare {
 public:
     using Piece = std::function<void(Worker&)>;
 
-    /// Runs `first` and every piece handed over meanwhile on the calling thread with
-    /// `mine` and on a second thread with `other`, until no piece is left. The first
-    /// exception a piece throws stops the rest (`stopped()` turns true) and is rethrown here.
-    void run(Piece first, Worker& mine, Worker& other)
+    /// Runs `first`, and every piece handed over meanwhile, on one thread per worker (the
+    /// calling thread with the first), until no piece is left. The first exception a piece
+    /// throws stops the rest (`stopped()` turns true) and is rethrown here.
+    void run(Piece first, const std::vector<Worker*>& workers)
     {
+        threads_ = static_cast<int>(workers.size());
         pending_ = std::move(first);
         {
-            std::jthread second([&] { take_pieces(other); });
-            take_pieces(mine);
+            std::vector<std::jthread> others;
+            for (size_t i = 1; i < workers.size(); ++i)
+                others.emplace_back([this, worker = workers[i]] { take_pieces(*worker); });
+            take_pieces(*workers.front());
         }
         if (error_)
             std::rethrow_exception(error_);
     }
 
-    /// Hands `piece` to the other thread when it has nothing to do; false when it is busy
+    /// Hands `piece` to a thread that has nothing to do; false when every one is busy
     /// (the caller then does the piece itself).
     bool hand_over(Piece piece)
     {
@@ -41,7 +45,7 @@ public:
         if (idle_ == 0 || pending_ || stopped_)
             return false;
         pending_ = std::move(piece);
-        changed_.notify_all();
+        changed_.notify_one();
         return true;
     }
 
@@ -49,17 +53,15 @@ public:
     bool stopped() const { return stopped_; }
 
 private:
-    static constexpr int THREADS = 2;
-
     void take_pieces(Worker& worker)
     {
         std::unique_lock lock(mutex_);
         for (;;) {
-            ++idle_;
-            changed_.notify_all();
-            changed_.wait(lock, [this] { return pending_ || idle_ == THREADS; });
+            if (++idle_ == threads_)
+                changed_.notify_all();  // perhaps the end: the others look
+            changed_.wait(lock, [this] { return pending_ || idle_ == threads_; });
             if (!pending_)
-                return;  // both idle and nothing handed over: the whole job is done
+                return;  // all idle and nothing handed over: the whole job is done
             Piece piece = std::move(*pending_);
             pending_.reset();
             --idle_;
@@ -80,6 +82,7 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::optional<Piece> pending_;
+    int threads_ = 0;
     int idle_ = 0;
     std::atomic<bool> stopped_ = false;
     std::exception_ptr error_;
