@@ -120,8 +120,12 @@ cmake_build_install curl "$curl"
 
 step "FriBidi"
 fribidi=$(fetch fribidi 'fribidi*')
+# libtool would turn its paths into Windows' through Wine's winepath, which makes a Wine
+# prefix in the home folder and leaves its server's folder in /tmp: mingw takes them as
+# they are.
 (cd "$fribidi" &&
-    logged fribidi ./configure --host=$host --prefix="$prefix" --disable-docs --disable-static &&
+    logged fribidi ./configure --host=$host --prefix="$prefix" --disable-docs --disable-static \
+        lt_cv_to_host_file_cmd=func_convert_file_noop lt_cv_to_tool_file_cmd=func_convert_file_noop &&
     logged fribidi make -j"$jobs" &&
     logged fribidi make install)
 
