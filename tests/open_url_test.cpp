@@ -44,6 +44,7 @@ TEST(OpenUrl, TheDesktopsDefaultHandlerReceivesTheAddress)
     test::ScopedEnv data("XDG_DATA_HOME", (home / "data").c_str());
     test::ScopedEnv config("XDG_CONFIG_HOME", (home / "config").c_str());
     test::ScopedEnv dirs("XDG_DATA_DIRS", (home / "none").c_str());
+    test::ScopedEnv cache("XDG_CACHE_HOME", (home / "cache").c_str());  // GIO makes it
 
     const std::string address = "https://brelvane.example/?a=1&b=$(touch " + (home / "ran") + ")";
     common::open_url(address);

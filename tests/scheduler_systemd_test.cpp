@@ -1,5 +1,5 @@
-// The daily task against a real systemd user manager, started for the test with a runtime
-// and config folder of its own (in a mount namespace where systemd counts as running, so
+// The daily task against a real systemd user manager, started for the test with a runtime,
+// config and data folder of its own (in a mount namespace where systemd counts as running, so
 // nothing of the machine's own managers is touched): hostile folder names reach the run
 // unchanged, the timer is enabled, a crontab's task stays found and removable beside it,
 // and removing leaves no unit behind.
@@ -76,9 +76,12 @@ TEST(RealUserManager, TimersRunHostileFoldersKeepCrontabTasksAndLeaveNothingWhen
     if (system("unshare --mount true 2>/dev/null") != 0)
         GTEST_SKIP() << "no mount namespaces here";
 
-    test::TempDir work, home, runtime, config;
+    test::TempDir work, home, runtime, config, data;
     test::ScopedEnv runtime_dir("XDG_RUNTIME_DIR", runtime.path().c_str());
     test::ScopedEnv config_home("XDG_CONFIG_HOME", config.path().c_str());
+    // Where the manager keeps its timers' last runs: the test's, not the home's.
+    test::ScopedEnv data_home("XDG_DATA_HOME", data.path().c_str());
+    test::ScopedEnv state_home("XDG_STATE_HOME", data.path().c_str());
     test::ScopedEnv no_bus("DBUS_SESSION_BUS_ADDRESS", nullptr);
     test::ScopedEnv appdata("APPDATA", home.path().c_str());
     test::ScopedEnv crontab_program("QUILLNEST_CRONTAB", FAKE_CRONTAB);

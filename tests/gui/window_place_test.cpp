@@ -85,9 +85,10 @@ TEST(WindowPlace, MainWindowOpensCentredInTheWorkArea)
         test::DesktopScreen screen(s.width, s.height, s.panel);
         const test::ScopedEnv display("DISPLAY", screen.name().c_str());
         test::HttpsPeer peer;
-        common::start_up();
+        // The start-up makes the program's data folder: the test's own, not the home's.
         test::TempDir home;
         const test::ScopedEnv appdata("APPDATA", home.path().c_str());
+        common::start_up();
         const tk::MessageBoxFn previous_box = tk::replace_message_box(no_box);
         const platform::DarkCaptionFn previous_title = platform::replace_dark_caption(quiet_title_bar);
         {
