@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -46,13 +45,7 @@ public:
                 visit(worker, depth - 1);
     }
 
-    void run(std::vector<Worker>& workers)
-    {
-        std::vector<Worker*> each;
-        for (Worker& worker : workers)
-            each.push_back(&worker);
-        share_.run([this](Worker& worker) { visit(worker, depth_); }, each);
-    }
+    void run(std::vector<Worker>& workers) { share_.run([this](Worker& worker) { visit(worker, depth_); }, workers); }
 
     static int tree_nodes(int depth) { return depth < 0 ? 0 : 1 + FAN_OUT * tree_nodes(depth - 1); }
 

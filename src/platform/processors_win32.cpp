@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include <bit>
 #include <algorithm>
+#include <bit>
 #include <thread>
 
 namespace platform {

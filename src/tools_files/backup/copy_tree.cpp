@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "platform/folder.hpp"
@@ -220,35 +221,37 @@ public:
             descend(place, name);
     }
 
-    /// Puts every staged copy in its place once the disk holds their content.
-    void flush()
+    /// Puts the staged copies of every walk of `walks` in their places once the disk holds
+    /// their content: one flush of each disk for all of them.
+    static void flush(std::span<Walk> walks)
     {
-        if (pending_.empty())
-            return;
         std::vector<StagedCopy*> copies;
-        for (Pending& file : pending_)
-            copies.push_back(&file.staged);
+        for (Walk& walk : walks)
+            for (Pending& file : walk.pending_)
+                copies.push_back(&file.staged);
+        if (copies.empty())
+            return;
         std::error_code held;
         std::vector<std::uint64_t> flushed;  // the disks flushed, nearly always one
         const Folder* asked = nullptr;       // a folder's files wait together: one look each
-        for (Pending& file : pending_) {
-            if (file.to.get() == asked)
-                continue;
-            asked = file.to.get();
-            const std::uint64_t device = file.to->identity().device;
-            if (std::find(flushed.begin(), flushed.end(), device) != flushed.end())
-                continue;
-            flushed.push_back(device);
-            if (std::error_code ec = platform::make_durable(*file.to, copies); ec && !held)
-                held = ec;
-        }
-        for (Pending& file : pending_)
-            put_in_place(file, held);
-        pending_.clear();
-        pending_bytes_ = 0;
-        pending_folders_ = 0;
-        report();
+        for (Walk& walk : walks)
+            for (Pending& file : walk.pending_) {
+                if (file.to.get() == asked)
+                    continue;
+                asked = file.to.get();
+                const std::uint64_t device = file.to->identity().device;
+                if (std::find(flushed.begin(), flushed.end(), device) != flushed.end())
+                    continue;
+                flushed.push_back(device);
+                if (std::error_code ec = platform::make_durable(*file.to, copies); ec && !held)
+                    held = ec;
+            }
+        for (Walk& walk : walks)
+            walk.put_pending_in_place(held);
     }
+
+    /// Puts this walk's staged copies in their places once the disk holds their content.
+    void flush() { flush(std::span<Walk>(this, 1)); }
 
     /// What this thread did, to be added to the others'.
     const CopyResult& result() const { return result_; }
@@ -491,6 +494,18 @@ private:
         pending_.push_back(std::move(file));
     }
 
+    void put_pending_in_place(const std::error_code& held)
+    {
+        if (pending_.empty())
+            return;
+        for (Pending& file : pending_)
+            put_in_place(file, held);
+        pending_.clear();
+        pending_bytes_ = 0;
+        pending_folders_ = 0;
+        report();
+    }
+
     // The last step of a copy, once a flush has held its content (or failed: `held`).
     void put_in_place(Pending& file, const std::error_code& held)
     {
@@ -622,26 +637,25 @@ CopyResult copy_tree(const std::string& src, const std::string& dst, CopyProgres
     run.target_root = target ? target->identity() : source->identity();
     Place top{std::move(*source), std::move(target), nullptr, run.source_device, std::move(twins), made};
     Walk::Share share;
-    std::vector<std::unique_ptr<Walk>> walks;
-    std::vector<Walk*> workers;
+    std::vector<Walk> walks;
+    walks.reserve(run.walks);
     for (unsigned i = 0; i < run.walks; ++i)
-        workers.push_back(walks.emplace_back(std::make_unique<Walk>(share, run)).get());
-    share.run([&](Walk& walk) { walk.visit(top, reader, first); }, workers);
-    for (Walk* walk : workers)
-        walk->flush();
+        walks.emplace_back(share, run);
+    share.run([&](Walk& walk) { walk.visit(top, reader, first); }, walks);
+    Walk::flush(walks);
     // The names the last flush gave are on the disk too before the run says it is done.
-    if (top.to && std::any_of(workers.begin(), workers.end(), [](const Walk* walk) { return walk->named(); })) {
+    if (top.to && std::any_of(walks.begin(), walks.end(), [](const Walk& walk) { return walk.named(); })) {
         std::vector<StagedCopy*> none;
         platform::make_durable(*top.to, none);
     }
     if (run.versions && !(progress && progress->stop))
         run.versions->thin();
-    for (const Walk* walk : workers) {
-        result.copied += walk->result().copied;
-        result.skipped += walk->result().skipped;
-        result.failed += walk->result().failed;
-        result.size += walk->result().size;
-        for (const CopyFailure& failure : walk->result().failures)
+    for (const Walk& walk : walks) {
+        result.copied += walk.result().copied;
+        result.skipped += walk.result().skipped;
+        result.failed += walk.result().failed;
+        result.size += walk.result().size;
+        for (const CopyFailure& failure : walk.result().failures)
             keep_failure(result.failures, failure);
     }
     return result;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -23,15 +24,15 @@ public:
     /// Runs `first`, and every piece handed over meanwhile, on one thread per worker (the
     /// calling thread with the first), until no piece is left. The first exception a piece
     /// throws stops the rest (`stopped()` turns true) and is rethrown here.
-    void run(Piece first, const std::vector<Worker*>& workers)
+    void run(Piece first, std::span<Worker> workers)
     {
         threads_ = static_cast<int>(workers.size());
         pending_ = std::move(first);
         {
             std::vector<std::jthread> others;
-            for (size_t i = 1; i < workers.size(); ++i)
-                others.emplace_back([this, worker = workers[i]] { take_pieces(*worker); });
-            take_pieces(*workers.front());
+            for (Worker& worker : workers.subspan(1))
+                others.emplace_back([this, &worker] { take_pieces(worker); });
+            take_pieces(workers.front());
         }
         if (error_)
             std::rethrow_exception(error_);
