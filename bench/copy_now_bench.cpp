@@ -7,7 +7,7 @@
 #include <future>
 #include <string>
 
-#include "tools_files/backup/copy_tree.hpp"
+#include "tools_files/backup/copy/copy_tree.hpp"
 
 int main(int argc, char** argv)
 {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tools_files/backup/restore.hpp"
+#include "tools_files/backup/versions/restore.hpp"
 
 namespace {
 

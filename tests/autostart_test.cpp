@@ -1,11 +1,11 @@
 // Starting with the session: the desktop's autostart entry, written, read back and removed.
 
-#include "helpers/autostart.hpp"
+#include "helpers/window/autostart.hpp"
 
 #include <gtest/gtest.h>
 
 #include "platform/app_paths.hpp"
-#include "platform/desktop_entry.hpp"
+#include "platform/text/desktop_entry.hpp"
 #include "support/files.hpp"
 
 namespace {

@@ -1,10 +1,10 @@
-#include "tools_files/backup/backup_log.hpp"
+#include "tools_files/backup/daily/backup_log.hpp"
 
 #include <gtest/gtest.h>
 
 #include "common/unicode_text.hpp"
 #include "support/files.hpp"
-#include "tools_files/backup/copy_failure.hpp"
+#include "tools_files/backup/copy/copy_failure.hpp"
 
 namespace {
 

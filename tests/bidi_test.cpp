@@ -1,6 +1,6 @@
 // The display step on its own, against GNU FriBidi's own answer.
 
-#include "platform/bidi.hpp"
+#include "platform/window/bidi.hpp"
 
 #include <fribidi.h>
 

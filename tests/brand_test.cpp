@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/links.hpp"
+#include "common/window/links_refresh.hpp"
 #include "support/files.hpp"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tools_files/backup/catch_up.hpp"
-#include "tools_files/backup/last_run.hpp"
+#include "tools_files/backup/daily/catch_up.hpp"
+#include "tools_files/backup/daily/last_run.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools_files/backup/copy_rules.hpp"
+#include "tools_files/backup/copy/copy_rules.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // disks made for Windows (exFAT, FAT, NTFS) with the names they cannot hold apart or
 // at all. Each disk is an image on a loop device, mounted in a namespace of the test's own.
 
-#include "tools_files/backup/copy_tree.hpp"
+#include "tools_files/backup/copy/copy_tree.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,7 +23,7 @@
 #include "support/disk_image.hpp"
 #include "support/backup_versions.hpp"
 #include "support/files.hpp"
-#include "tools_files/backup/copy_rules.hpp"
+#include "tools_files/backup/copy/copy_rules.hpp"
 
 // Readable names in the failure messages and the tests' names.
 namespace test {

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "support/files.hpp"
-#include "tools_files/backup/copy_tree.hpp"
+#include "tools_files/backup/copy/copy_tree.hpp"
 
 namespace {
 

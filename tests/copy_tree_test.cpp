@@ -1,4 +1,4 @@
-#include "tools_files/backup/copy_tree.hpp"
+#include "tools_files/backup/copy/copy_tree.hpp"
 
 #include <fcntl.h>
 #include <sched.h>
@@ -20,7 +20,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/temp_name.hpp"
+#include "platform/text/temp_name.hpp"
 #include "support/backup_versions.hpp"
 #include "support/files.hpp"
 

@@ -1,6 +1,6 @@
 // The crontab lines of the daily backups: written, read back, and what cron makes of them.
 
-#include "platform/cron_table.hpp"
+#include "platform/text/cron_table.hpp"
 
 #include <sys/stat.h>
 

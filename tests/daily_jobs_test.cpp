@@ -1,11 +1,11 @@
-#include "tools_files/backup/daily_jobs.hpp"
+#include "tools_files/backup/daily/daily_jobs.hpp"
 
 #include <algorithm>
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
-#include "helpers/autostart.hpp"
+#include "helpers/window/autostart.hpp"
 #include "platform/session.hpp"
 #include "support/files.hpp"
 #include "tools_files/backup/folder_shelter.hpp"

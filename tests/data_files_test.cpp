@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/utf8_path.hpp"
+#include "platform/text/utf8_path.hpp"
 #include "support/files.hpp"
 
 namespace {

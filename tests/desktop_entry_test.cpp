@@ -1,4 +1,4 @@
-#include "platform/desktop_entry.hpp"
+#include "platform/text/desktop_entry.hpp"
 
 #include <gtest/gtest.h>
 

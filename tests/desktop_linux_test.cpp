@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "helpers/system.hpp"
+#include "helpers/window/system.hpp"
 #include "support/files.hpp"
 
 namespace {

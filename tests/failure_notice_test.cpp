@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "support/files.hpp"
-#include "tools_files/backup/failure_notice.hpp"
+#include "tools_files/backup/daily/failure_notice.hpp"
 
 namespace {
 

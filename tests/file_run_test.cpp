@@ -1,4 +1,4 @@
-#include "tools_files/pdf/file_run.hpp"
+#include "tools_files/pdf/window/file_run.hpp"
 
 #include <vector>
 

@@ -15,10 +15,10 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/local_time.hpp"
-#include "platform/utf8_path.hpp"
+#include "platform/text/utf8_path.hpp"
 #include "support/files.hpp"
-#include "tools_files/backup/backup_log.hpp"
-#include "tools_files/backup/job_lock.hpp"
+#include "tools_files/backup/daily/backup_log.hpp"
+#include "tools_files/backup/daily/job_lock.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/fonts.hpp"
+#include "platform/window/fonts.hpp"
 #include "support/files.hpp"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "standalone/handed_files.hpp"
+#include "standalone/window/handed_files.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The last run of a job, as the log tells it.
 
-#include "tools_files/backup/last_run.hpp"
+#include "tools_files/backup/daily/last_run.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "common/links.hpp"
+#include "common/window/links_refresh.hpp"
 
 #include <chrono>
 #include <condition_variable>

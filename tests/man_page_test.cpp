@@ -8,7 +8,7 @@
 #include "standalone/entry.hpp"
 #include "standalone/mode.hpp"
 #include "support/files.hpp"
-#include "tools_files/backup/job_list.hpp"
+#include "tools_files/backup/daily/job_list.hpp"
 
 namespace {
 

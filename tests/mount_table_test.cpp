@@ -1,4 +1,4 @@
-#include "platform/mount_table.hpp"
+#include "platform/text/mount_table.hpp"
 
 #include <gtest/gtest.h>
 

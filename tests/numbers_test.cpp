@@ -1,4 +1,4 @@
-#include "helpers/numbers.hpp"
+#include "helpers/window/numbers.hpp"
 
 #include <cmath>
 

@@ -1,10 +1,10 @@
-#include "common/open_url.hpp"
+#include "common/window/open_url.hpp"
 
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
-#include "platform/desktop.hpp"
+#include "platform/window/desktop.hpp"
 #include "support/files.hpp"
 
 namespace {

@@ -1,15 +1,15 @@
-#include "tools_files/backup/restore.hpp"
+#include "tools_files/backup/versions/restore.hpp"
 
 #include <filesystem>
 #include <set>
 
 #include <gtest/gtest.h>
 
-#include "platform/utf8_path.hpp"
+#include "platform/text/utf8_path.hpp"
 
 #include "support/backup_versions.hpp"
 #include "support/files.hpp"
-#include "tools_files/backup/copy_tree.hpp"
+#include "tools_files/backup/copy/copy_tree.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "standalone/run.hpp"
+#include "standalone/window/run.hpp"
 
 #include <gtest/gtest.h>
 

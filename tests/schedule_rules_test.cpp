@@ -1,6 +1,6 @@
 // Daily backups: the rules for their times, names and folders.
 
-#include "tools_files/backup/schedule_rules.hpp"
+#include "tools_files/backup/daily/schedule_rules.hpp"
 
 #include <gtest/gtest.h>
 

@@ -17,7 +17,7 @@
 #include "platform/app_paths.hpp"
 #include "platform/scheduler.hpp"
 #include "support/files.hpp"
-#include "tools_files/backup/job_list.hpp"
+#include "tools_files/backup/daily/job_list.hpp"
 
 namespace {
 

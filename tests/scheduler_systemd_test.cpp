@@ -15,9 +15,9 @@
 
 #include "platform/process.hpp"
 #include "platform/scheduler.hpp"
-#include "platform/systemd_units.hpp"
+#include "platform/text/systemd_units.hpp"
 #include "support/files.hpp"
-#include "tools_files/backup/job_list.hpp"
+#include "tools_files/backup/daily/job_list.hpp"
 
 namespace {
 

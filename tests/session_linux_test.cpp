@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "helpers/family/background.hpp"
-#include "platform/desktop_entry.hpp"
+#include "platform/text/desktop_entry.hpp"
 #include "platform/session.hpp"
 #include "support/files.hpp"
 

@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/process.hpp"
-#include "platform/utf8_path.hpp"
+#include "platform/text/utf8_path.hpp"
 #include "support/files.hpp"
 #include "support/pdf_maker.hpp"
 #include "tools_files/pdf/errors.hpp"

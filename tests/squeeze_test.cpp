@@ -21,12 +21,12 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/bidi.hpp"
+#include "platform/window/bidi.hpp"
 #include "platform/process.hpp"
-#include "platform/temp_name.hpp"
+#include "platform/text/temp_name.hpp"
 #include "support/files.hpp"
 #include "support/pdf_maker.hpp"
-#include "tools_files/pdf/page_squeeze.hpp"
+#include "tools_files/pdf/window/page_squeeze.hpp"
 #include "tools_files/pdf/errors.hpp"
 #include "tools_files/pdf/image.hpp"
 #include "tools_files/pdf/split.hpp"

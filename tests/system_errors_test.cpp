@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "common/system_errors.hpp"
-#include "platform/utf8_path.hpp"
+#include "platform/text/utf8_path.hpp"
 #include "support/files.hpp"
 
 namespace {

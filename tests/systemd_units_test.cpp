@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/process.hpp"
-#include "platform/systemd_units.hpp"
+#include "platform/text/systemd_units.hpp"
 #include "support/files.hpp"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/temp_name.hpp"
+#include "platform/text/temp_name.hpp"
 
 #include <set>
 

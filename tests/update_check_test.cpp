@@ -1,4 +1,4 @@
-#include "common/update_check.hpp"
+#include "common/window/update_check.hpp"
 
 #include <gtest/gtest.h>
 

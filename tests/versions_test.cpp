@@ -1,10 +1,10 @@
-#include "tools_files/backup/versions.hpp"
+#include "tools_files/backup/versions/versions.hpp"
 
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
-#include "platform/utf8_path.hpp"
+#include "platform/text/utf8_path.hpp"
 
 #include "support/files.hpp"
 

@@ -1,9 +1,10 @@
 # Fails when a file of a window-less part (the daily run, the PDF engine) reaches, directly
-# or through other headers of ours, a header of the widget layer, the theme or the form kit.
+# or through other headers of ours, a header of the window's libraries (tk, theme, any
+# window/ folder) or of the notification part.
 # Called with -DSOURCE_DIR=<src folder> -DPART=<its name>
 # -DFILES=<its files, relative to the folder, comma-separated>.
 cmake_minimum_required(VERSION 3.25)
-set(forbidden "^(tk/|theme/|common/(dialog_boxes|window_setup|window_place|brand_frame|update_check|https)\\.hpp|helpers/(form|scroll_frame|run_bg|system|autostart|numbers|file_drop)\\.hpp|standalone/(run|tool_window|window_entry|start_failure|handed_files)\\.hpp|tools_files/pdf/(file_run|given_files|page_cutter|page_squeeze)\\.hpp)")
+include(${CMAKE_CURRENT_LIST_DIR}/library_of.cmake)
 set(seen "")
 string(REPLACE "," ";" pending "${FILES}")
 set(bad "")
@@ -16,9 +17,14 @@ while(pending)
   file(STRINGS "${SOURCE_DIR}/${file}" lines REGEX "^#include \"")
   foreach(line IN LISTS lines)
     string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" header "${line}")
-    if(header MATCHES "${forbidden}")
-      list(APPEND bad "${file} includes ${header}")
-    elseif(EXISTS "${SOURCE_DIR}/${header}")
+    if(NOT EXISTS "${SOURCE_DIR}/${header}")
+      continue()
+    endif()
+    library_of("${header}" library)
+    is_window_library("${library}" window)
+    if(window OR library STREQUAL "platform_notify")
+      list(APPEND bad "${file} includes ${header} (${library})")
+    else()
       list(APPEND pending ${header})
     endif()
   endforeach()

@@ -1,4 +1,4 @@
-#include "tools_files/backup/work_share.hpp"
+#include "tools_files/backup/copy/work_share.hpp"
 
 #include <algorithm>
 #include <atomic>

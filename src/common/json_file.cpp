@@ -3,7 +3,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/utf8_path.hpp"
+#include "platform/text/utf8_path.hpp"
 
 namespace common {
 

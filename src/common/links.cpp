@@ -9,7 +9,7 @@
 #include "common/resources.hpp"
 #include "common/unicode_text.hpp"
 #include "platform/app_paths.hpp"
-#include "platform/utf8_path.hpp"
+#include "platform/text/utf8_path.hpp"
 
 namespace common {
 namespace {

@@ -2,7 +2,6 @@
 // The maker's links: built-in settings, a per-user cache refreshed from one page of the
 // maker's website, and the filter every list of links passes.
 
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -53,13 +52,5 @@ PageLinks _parse_page(const std::string& html);
 
 /// The cache file's exact text for `page`.
 std::string cache_text(const PageLinks& page);
-
-/// The page's API address on the maker's website.
-std::string LINKS_PAGE_API();
-
-/// Starts the background refresh of the links cache and returns at once; `done`, when
-/// given, runs on the refresh's thread after the cache was written. A site whose
-/// /wp-json/ address gives no JSON (plain permalinks) is read at its ?rest_route= address.
-void refresh_links_online(std::function<void()> done = nullptr);
 
 }  // namespace common

@@ -7,8 +7,4 @@ namespace common {
 /// cannot be made.
 void start_up_without_window();
 
-/// Prepares the brand shell once per process, before any mode runs: the theme's hooks
-/// first, then everything of start_up_without_window.
-void start_up();
-
 }  // namespace common

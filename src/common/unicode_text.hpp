@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/utf32_text.hpp"
+#include "platform/text/utf32_text.hpp"
 
 namespace common {
 

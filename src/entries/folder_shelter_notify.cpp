@@ -2,7 +2,7 @@
 // something went wrong, so a clean run maps none of the desktop's libraries.
 
 #include "platform/loadable.hpp"
-#include "platform/notify.hpp"
+#include "platform/notify/notify.hpp"
 
 PLATFORM_PART_EXPORT int quillnest_notify(const char* title, const char* body)
 {

@@ -1,6 +1,6 @@
 // The backup tool's window part, loaded by its program for every run but the daily one.
 
-#include "standalone/window_entry.hpp"
+#include "standalone/window/window_entry.hpp"
 #include "tools_files/backup/folder_shelter.hpp"
 
 WINDOW_PART_MAIN

@@ -1,7 +1,7 @@
 // The PDF page split tool's own program.
 
-#include "standalone/window_entry.hpp"
-#include "tools_files/pdf/page_cutter.hpp"
+#include "standalone/window/window_entry.hpp"
+#include "tools_files/pdf/window/page_cutter.hpp"
 
 int main(int argc, char** argv)
 {

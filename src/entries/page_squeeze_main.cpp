@@ -1,7 +1,7 @@
 // The PDF compression tool's own program.
 
-#include "standalone/window_entry.hpp"
-#include "tools_files/pdf/page_squeeze.hpp"
+#include "standalone/window/window_entry.hpp"
+#include "tools_files/pdf/window/page_squeeze.hpp"
 
 int main(int argc, char** argv)
 {

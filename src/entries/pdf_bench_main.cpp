@@ -7,7 +7,7 @@
 #include <iostream>
 #include <string>
 
-#include "platform/utf8_path.hpp"
+#include "platform/text/utf8_path.hpp"
 #include "tools_files/pdf/page_ranges.hpp"
 #include "tools_files/pdf/split.hpp"
 #include "tools_files/pdf/squeeze.hpp"

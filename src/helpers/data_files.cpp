@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "platform/app_paths.hpp"
-#include "platform/utf8_path.hpp"
+#include "platform/text/utf8_path.hpp"
 
 namespace helpers {
 

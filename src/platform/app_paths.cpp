@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "platform/utf8_path.hpp"
+#include "platform/text/utf8_path.hpp"
 
 namespace platform {
 namespace {

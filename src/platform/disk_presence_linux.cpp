@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "platform/disk_presence.hpp"
-#include "platform/utf8_path.hpp"
+#include "platform/text/utf8_path.hpp"
 
 namespace platform {
 namespace {

@@ -21,9 +21,9 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/mount_table.hpp"
-#include "platform/temp_name.hpp"
-#include "platform/utf8_path.hpp"
+#include "platform/text/mount_table.hpp"
+#include "platform/text/temp_name.hpp"
+#include "platform/text/utf8_path.hpp"
 
 namespace platform {
 namespace {

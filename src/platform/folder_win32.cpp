@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/temp_name.hpp"
+#include "platform/text/temp_name.hpp"
 #include "platform/wide_text_win32.hpp"
 
 namespace platform {

@@ -5,7 +5,7 @@
 #include <system_error>
 #include <thread>
 
-#include "platform/command_line.hpp"
+#include "platform/text/command_line.hpp"
 #include "platform/process.hpp"
 #include "platform/system_programs_win32.hpp"
 #include "platform/wide_text_win32.hpp"

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/cron_table.hpp"
+#include "platform/text/cron_table.hpp"
 #include "platform/process.hpp"
 #include "platform/scheduler_linux.hpp"
 

@@ -7,12 +7,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/command_line.hpp"
+#include "platform/text/command_line.hpp"
 #include "platform/local_time.hpp"
 #include "platform/process.hpp"
 #include "platform/scheduler.hpp"
 #include "platform/system_programs_win32.hpp"
-#include "platform/task_xml.hpp"
+#include "platform/text/task_xml.hpp"
 #include "platform/wide_text_win32.hpp"
 
 namespace platform {

@@ -9,7 +9,7 @@
 
 #include "platform/process.hpp"
 #include "platform/scheduler_linux.hpp"
-#include "platform/systemd_units.hpp"
+#include "platform/text/systemd_units.hpp"
 #include "platform/whole_file.hpp"
 
 namespace platform {

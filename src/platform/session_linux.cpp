@@ -13,10 +13,10 @@
 #include <tuple>
 
 #include "platform/app_paths.hpp"
-#include "platform/desktop_entry.hpp"
+#include "platform/text/desktop_entry.hpp"
 #include "platform/session.hpp"
 #include "platform/unique_fd_posix.hpp"
-#include "platform/utf8_path.hpp"
+#include "platform/text/utf8_path.hpp"
 
 namespace platform {
 namespace {

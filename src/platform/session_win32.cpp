@@ -4,7 +4,7 @@
 #include <ctime>
 #include <system_error>
 
-#include "platform/command_line.hpp"
+#include "platform/text/command_line.hpp"
 #include "platform/session.hpp"
 #include "platform/wide_text_win32.hpp"
 

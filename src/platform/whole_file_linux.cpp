@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <system_error>
 
-#include "platform/temp_name.hpp"
+#include "platform/text/temp_name.hpp"
 
 namespace platform {
 namespace {

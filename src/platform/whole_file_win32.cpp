@@ -4,7 +4,7 @@
 
 #include <system_error>
 
-#include "platform/temp_name.hpp"
+#include "platform/text/temp_name.hpp"
 #include "platform/wide_text_win32.hpp"
 
 namespace platform {

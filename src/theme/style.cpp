@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/title_bar.hpp"
+#include "platform/window/title_bar.hpp"
 #include "theme/fonts.hpp"
 #include "theme/palette.hpp"
 #include "tk/window_commands.hpp"

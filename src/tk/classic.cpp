@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "platform/bidi.hpp"
+#include "platform/window/bidi.hpp"
 
 #include "tk/display_text.hpp"
 

@@ -9,8 +9,8 @@
 #include <optional>
 #include <thread>
 
-#include "platform/desktop.hpp"
-#include "platform/file_chooser.hpp"
+#include "platform/window/desktop.hpp"
+#include "platform/window/file_chooser.hpp"
 #include "platform/seam.hpp"
 
 namespace tk {

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <unordered_map>
 
-#include "platform/bidi.hpp"
+#include "platform/window/bidi.hpp"
 #include "tk/widget.hpp"
 
 namespace tk {

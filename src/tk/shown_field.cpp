@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/utf32_text.hpp"
+#include "platform/text/utf32_text.hpp"
 #include "tk/window_commands.hpp"
 
 namespace tk {

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/bidi.hpp"
+#include "platform/window/bidi.hpp"
 #include "tk/widget.hpp"
 
 namespace tk {

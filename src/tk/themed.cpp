@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/bidi.hpp"
+#include "platform/window/bidi.hpp"
 #include "tk/display_text.hpp"
 #include "tk/hooks.hpp"
 #include "tk/shown_field.hpp"

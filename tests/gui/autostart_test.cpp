@@ -1,6 +1,6 @@
 // The box that turns starting with the session on and off.
 
-#include "helpers/autostart.hpp"
+#include "helpers/window/autostart.hpp"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "platform/work_area.hpp"
+#include "platform/window/work_area.hpp"
 
 namespace test {
 namespace {

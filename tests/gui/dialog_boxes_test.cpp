@@ -1,15 +1,15 @@
 // The program's own message box: read back as it is shown, answered by keys and buttons.
 
-#include "common/dialog_boxes.hpp"
+#include "common/window/dialog_boxes.hpp"
 
 #include <chrono>
 #include <functional>
 
 #include <gtest/gtest.h>
 
-#include "common/window_setup.hpp"
+#include "common/window/window_setup.hpp"
 #include "gui/tk_fixture.hpp"
-#include "platform/bidi.hpp"
+#include "platform/window/bidi.hpp"
 #include "tk/display_text.hpp"
 #include "tk/message_box.hpp"
 

@@ -8,11 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "gui/tk_fixture.hpp"
-#include "platform/bidi.hpp"
+#include "platform/window/bidi.hpp"
 #include "support/files.hpp"
 #include "tk/display_text.hpp"
 #include "tk/message_box.hpp"
-#include "helpers/form.hpp"
+#include "helpers/window/form.hpp"
 #include "tools_files/backup/folder_shelter.hpp"
 
 namespace {

@@ -18,9 +18,9 @@
 
 #include "gui/tk_fixture.hpp"
 #include "gui/x11_probe.hpp"
-#include "helpers/form.hpp"
-#include "platform/file_chooser.hpp"
-#include "platform/session_bus_linux.hpp"
+#include "helpers/window/form.hpp"
+#include "platform/window/file_chooser.hpp"
+#include "platform/notify/session_bus_linux.hpp"
 #include "support/files.hpp"
 #include "tk/dialogs.hpp"
 

@@ -1,6 +1,6 @@
 // Files dropped on a page by another X client that speaks XDND, as a file manager does.
 
-#include "helpers/file_drop.hpp"
+#include "helpers/window/file_drop.hpp"
 
 #include <cstdio>
 #include <functional>
@@ -13,7 +13,7 @@
 #include "gui/xdnd_source.hpp"
 #include "support/files.hpp"
 #include "support/pdf_maker.hpp"
-#include "tools_files/pdf/page_squeeze.hpp"
+#include "tools_files/pdf/window/page_squeeze.hpp"
 
 namespace {
 

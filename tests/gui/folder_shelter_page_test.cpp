@@ -16,13 +16,13 @@
 #include "support/files.hpp"
 #include "tk/display_text.hpp"
 #include "tk/message_box.hpp"
-#include "helpers/form.hpp"
-#include "platform/bidi.hpp"
+#include "helpers/window/form.hpp"
+#include "platform/window/bidi.hpp"
 #include "platform/local_time.hpp"
 #include "theme/palette.hpp"
-#include "tools_files/backup/backup_log.hpp"
+#include "tools_files/backup/daily/backup_log.hpp"
 #include "tools_files/backup/folder_shelter.hpp"
-#include "tools_files/backup/job_lock.hpp"
+#include "tools_files/backup/daily/job_lock.hpp"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "helpers/form.hpp"
+#include "helpers/window/form.hpp"
 
 #include <gtest/gtest.h>
 
 #include "gui/tk_fixture.hpp"
-#include "helpers/numbers.hpp"
+#include "helpers/window/numbers.hpp"
 #include "theme/palette.hpp"
 #include "tk/dialogs.hpp"
 #include "tk/display_text.hpp"

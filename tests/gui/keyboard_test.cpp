@@ -10,18 +10,18 @@
 
 #include <gtest/gtest.h>
 
-#include "common/shell_startup.hpp"
+#include "common/window/window_startup.hpp"
 #include "gui/desktop_screen.hpp"
 #include "gui/tk_fixture.hpp"
 #include "gui/x11_probe.hpp"
-#include "standalone/tool_window.hpp"
+#include "standalone/window/tool_window.hpp"
 #include "support/files.hpp"
 #include "support/https_peer.hpp"
 #include "tk/display_text.hpp"
 #include "tk/message_box.hpp"
 #include "tools_files/backup/folder_shelter.hpp"
-#include "tools_files/pdf/page_cutter.hpp"
-#include "tools_files/pdf/page_squeeze.hpp"
+#include "tools_files/pdf/window/page_cutter.hpp"
+#include "tools_files/pdf/window/page_squeeze.hpp"
 
 namespace {
 

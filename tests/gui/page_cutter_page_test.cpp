@@ -1,6 +1,6 @@
 // The page of the PDF splitter on a real display.
 
-#include "tools_files/pdf/page_cutter.hpp"
+#include "tools_files/pdf/window/page_cutter.hpp"
 
 #include <filesystem>
 
@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "gui/pdf_page_fixture.hpp"
-#include "platform/desktop.hpp"
-#include "platform/utf8_path.hpp"
+#include "platform/window/desktop.hpp"
+#include "platform/text/utf8_path.hpp"
 #include "support/files.hpp"
 #include "support/pdf_maker.hpp"
 #include "tk/dialogs.hpp"

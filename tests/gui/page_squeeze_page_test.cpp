@@ -1,6 +1,6 @@
 // The page of the PDF compressor on a real display.
 
-#include "tools_files/pdf/page_squeeze.hpp"
+#include "tools_files/pdf/window/page_squeeze.hpp"
 
 #include <algorithm>
 #include <filesystem>
@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "gui/pdf_page_fixture.hpp"
-#include "platform/bidi.hpp"
-#include "platform/utf8_path.hpp"
+#include "platform/window/bidi.hpp"
+#include "platform/text/utf8_path.hpp"
 #include "support/files.hpp"
 #include "support/pdf_maker.hpp"
 

@@ -1,4 +1,4 @@
-#include "tools_files/backup/restore_view.hpp"
+#include "tools_files/backup/window/restore_view.hpp"
 
 #include <chrono>
 #include <filesystem>
@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "gui/tk_fixture.hpp"
-#include "helpers/form.hpp"
+#include "helpers/window/form.hpp"
 #include "support/files.hpp"
 #include "tk/classic.hpp"
 #include "tk/display_text.hpp"
-#include "tools_files/backup/copy_tree.hpp"
-#include "tools_files/backup/versions.hpp"
+#include "tools_files/backup/copy/copy_tree.hpp"
+#include "tools_files/backup/versions/versions.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "helpers/run_bg.hpp"
+#include "helpers/window/run_bg.hpp"
 
 #include <algorithm>
 #include <atomic>

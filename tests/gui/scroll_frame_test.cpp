@@ -1,4 +1,4 @@
-#include "helpers/scroll_frame.hpp"
+#include "helpers/window/scroll_frame.hpp"
 
 #include <chrono>
 

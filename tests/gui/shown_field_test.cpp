@@ -14,7 +14,7 @@
 #include "gui/desktop_screen.hpp"
 #include "gui/tk_fixture.hpp"
 #include "gui/x11_probe.hpp"
-#include "platform/bidi.hpp"
+#include "platform/window/bidi.hpp"
 #include "support/files.hpp"
 #include "tk/variable.hpp"
 

@@ -1,7 +1,7 @@
 // A failed start-up told to a person: in an error box, or by the desktop's notification
 // service (a real one on a private D-Bus session) when no window can be opened.
 
-#include "standalone/start_failure.hpp"
+#include "standalone/window/start_failure.hpp"
 
 #include <gio/gio.h>
 

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/title_bar.hpp"
+#include "platform/window/title_bar.hpp"
 #include "theme/translate.hpp"
 #include "tk/classic.hpp"
 #include "tk/message_box.hpp"

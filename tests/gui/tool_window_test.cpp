@@ -1,6 +1,6 @@
 // The main window on a real display, with the maker's website played by a local peer.
 
-#include "standalone/tool_window.hpp"
+#include "standalone/window/tool_window.hpp"
 
 #include <chrono>
 #include <cstdlib>
@@ -9,12 +9,12 @@
 
 #include <gtest/gtest.h>
 
-#include "common/brand_frame.hpp"
+#include "common/window/brand_frame.hpp"
 #include "common/links.hpp"
 #include "common/rights.hpp"
-#include "common/shell_startup.hpp"
-#include "platform/desktop.hpp"
-#include "platform/title_bar.hpp"
+#include "common/window/window_startup.hpp"
+#include "platform/window/desktop.hpp"
+#include "platform/window/title_bar.hpp"
 #include "gui/tk_fixture.hpp"
 #include "tk/classic.hpp"
 #include "support/files.hpp"
@@ -24,10 +24,10 @@
 #include "tk/display_text.hpp"
 #include "tk/hooks.hpp"
 #include "tk/message_box.hpp"
-#include "helpers/form.hpp"
+#include "helpers/window/form.hpp"
 #include "support/pdf_maker.hpp"
 #include "tools_files/backup/folder_shelter.hpp"
-#include "tools_files/pdf/page_cutter.hpp"
+#include "tools_files/pdf/window/page_cutter.hpp"
 
 namespace {
 

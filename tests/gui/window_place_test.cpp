@@ -1,17 +1,17 @@
 // Where the main window opens: on screens of their own, with a window manager and a panel.
 
-#include "common/window_place.hpp"
+#include "common/window/window_place.hpp"
 
 #include <chrono>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "common/shell_startup.hpp"
+#include "common/window/window_startup.hpp"
 #include "gui/desktop_screen.hpp"
 #include "gui/tk_fixture.hpp"
 #include "gui/x11_probe.hpp"
-#include "standalone/tool_window.hpp"
+#include "standalone/window/tool_window.hpp"
 #include "support/files.hpp"
 #include "support/https_peer.hpp"
 #include "tk/message_box.hpp"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/utf8_path.hpp"
+#include "platform/text/utf8_path.hpp"
 #include "support/files.hpp"
-#include "tools_files/backup/versions.hpp"
+#include "tools_files/backup/versions/versions.hpp"
 
 namespace test {
 

@@ -7,7 +7,7 @@
 #include <random>
 #include <stdexcept>
 
-#include "platform/utf8_path.hpp"
+#include "platform/text/utf8_path.hpp"
 #include "platform/wide_text_win32.hpp"
 #include "support/files.hpp"
 

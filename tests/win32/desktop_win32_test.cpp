@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/desktop.hpp"
-#include "platform/utf8_path.hpp"
+#include "platform/window/desktop.hpp"
+#include "platform/text/utf8_path.hpp"
 #include "platform/wide_text_win32.hpp"
 #include "win32/stand_ins.hpp"
 

@@ -1,7 +1,7 @@
 // Files dropped on a window under Windows: the system's own WM_DROPFILES message, with its
 // list of wide paths, reaches the window's handler as UTF-8 paths.
 
-#include "platform/file_drop.hpp"
+#include "platform/window/file_drop.hpp"
 
 #include <windows.h>
 #include <shlobj.h>
@@ -16,7 +16,7 @@
 #include "platform/wide_text_win32.hpp"
 #include "support/files.hpp"
 #include "support/pdf_maker.hpp"
-#include "tools_files/pdf/page_squeeze.hpp"
+#include "tools_files/pdf/window/page_squeeze.hpp"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Files chosen together in Explorer: it starts the program once for each, and the later
 // starts hand their files to the first one's window, then end.
 
-#include "platform/file_handover.hpp"
+#include "platform/window/file_handover.hpp"
 
 #include <windows.h>
 
@@ -12,9 +12,9 @@
 
 #include "gui/tk_fixture.hpp"
 #include "platform/wide_text_win32.hpp"
-#include "standalone/tool_window.hpp"
+#include "standalone/window/tool_window.hpp"
 #include "support/files.hpp"
-#include "tools_files/pdf/page_squeeze.hpp"
+#include "tools_files/pdf/window/page_squeeze.hpp"
 #include "win32/stand_ins.hpp"
 
 namespace {

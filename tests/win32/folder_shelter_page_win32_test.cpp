@@ -8,9 +8,9 @@
 #include <nlohmann/json.hpp>
 
 #include "gui/tk_fixture.hpp"
-#include "platform/utf8_path.hpp"
+#include "platform/text/utf8_path.hpp"
 #include "support/files.hpp"
-#include "helpers/form.hpp"
+#include "helpers/window/form.hpp"
 #include "tk/message_box.hpp"
 #include "tk/variable.hpp"
 #include "tools_files/backup/folder_shelter.hpp"

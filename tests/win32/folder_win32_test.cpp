@@ -8,12 +8,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/folder.hpp"
-#include "platform/temp_name.hpp"
-#include "platform/utf8_path.hpp"
+#include "platform/text/temp_name.hpp"
+#include "platform/text/utf8_path.hpp"
 #include "platform/wide_text_win32.hpp"
 #include "support/files.hpp"
-#include "tools_files/backup/copy_rules.hpp"
-#include "tools_files/backup/copy_tree.hpp"
+#include "tools_files/backup/copy/copy_rules.hpp"
+#include "tools_files/backup/copy/copy_tree.hpp"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/loadable.hpp"
-#include "platform/utf8_path.hpp"
+#include "platform/text/utf8_path.hpp"
 #include "standalone/window_part.hpp"
 #include "tools_files/pdf/ccitt.hpp"
 

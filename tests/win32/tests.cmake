@@ -6,9 +6,9 @@
 # Wine shows the build machine's root folder as drive Z:.
 set(QUILLNEST_TEST_DRIVE "Z:" CACHE STRING "The drive under which the test programs see the build machine's root")
 set(drive ${QUILLNEST_TEST_DRIVE})
-add_library(test_support STATIC support/files_win32.cpp support/pdf_maker.cpp)
+add_library(test_support STATIC support/files_win32.cpp)
 target_include_directories(test_support PUBLIC .)
-target_link_libraries(test_support PUBLIC backup_page pdf_pages quillnest_family GTest::gtest_main)
+target_link_libraries(test_support PUBLIC backup_window pdf_window helpers_family pdf_maker GTest::gtest_main)
 target_compile_definitions(test_support PUBLIC
   FOLDER_SHELTER_EXE="${drive}$<TARGET_FILE:FolderShelter>"
   FIXTURES_DIR="${drive}${CMAKE_CURRENT_SOURCE_DIR}/fixtures"

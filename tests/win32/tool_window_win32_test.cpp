@@ -1,7 +1,7 @@
 // The main window under Wine: title, sizes, colours, right-to-left placement, Arabic
 // handed to Windows in logical order, and the real dark-caption request.
 
-#include "standalone/tool_window.hpp"
+#include "standalone/window/tool_window.hpp"
 
 #include <windows.h>
 
@@ -11,10 +11,10 @@
 
 #include "common/links.hpp"
 #include "common/rights.hpp"
-#include "common/shell_startup.hpp"
+#include "common/window/window_startup.hpp"
 #include "gui/tk_fixture.hpp"
-#include "platform/bidi.hpp"
-#include "platform/title_bar.hpp"
+#include "platform/window/bidi.hpp"
+#include "platform/window/title_bar.hpp"
 #include "support/files.hpp"
 #include "theme/palette.hpp"
 #include "theme/translate.hpp"

@@ -1,6 +1,6 @@
 #include "helpers/family/arabic.hpp"
 
-#include "platform/bidi.hpp"
+#include "platform/window/bidi.hpp"
 
 namespace helpers {
 

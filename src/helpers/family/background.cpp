@@ -2,10 +2,10 @@
 
 #include <ctime>
 
-#include "common/window_setup.hpp"
+#include "common/window/window_setup.hpp"
 #include "helpers/data_files.hpp"
-#include "platform/desktop.hpp"
-#include "platform/desktop_entry.hpp"
+#include "platform/window/desktop.hpp"
+#include "platform/text/desktop_entry.hpp"
 #include "platform/session.hpp"
 #include "tk/window_commands.hpp"
 

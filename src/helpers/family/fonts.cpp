@@ -5,7 +5,7 @@
 
 #include <stdexcept>
 
-#include "platform/fonts.hpp"
+#include "platform/window/fonts.hpp"
 
 namespace helpers {
 

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tools_files/backup/copy_tree.hpp"
-#include "tools_files/backup/job_list.hpp"
+#include "tools_files/backup/copy/copy_tree.hpp"
+#include "tools_files/backup/daily/job_list.hpp"
 #include "tools_files/category.hpp"
 
 // The page's widgets; only the page's own file needs their definitions.

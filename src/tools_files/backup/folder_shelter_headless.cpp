@@ -8,13 +8,13 @@
 #include "helpers/data_files.hpp"
 #include "platform/disk_presence.hpp"
 #include "platform/local_time.hpp"
-#include "tools_files/backup/backup_log.hpp"
-#include "tools_files/backup/catch_up.hpp"
-#include "tools_files/backup/daily_jobs.hpp"
-#include "tools_files/backup/failure_notice.hpp"
-#include "tools_files/backup/job_list.hpp"
-#include "tools_files/backup/job_lock.hpp"
-#include "tools_files/backup/last_run.hpp"
+#include "tools_files/backup/daily/backup_log.hpp"
+#include "tools_files/backup/daily/catch_up.hpp"
+#include "tools_files/backup/daily/daily_jobs.hpp"
+#include "tools_files/backup/daily/failure_notice.hpp"
+#include "tools_files/backup/daily/job_list.hpp"
+#include "tools_files/backup/daily/job_lock.hpp"
+#include "tools_files/backup/daily/last_run.hpp"
 
 namespace tools_files {
 namespace {

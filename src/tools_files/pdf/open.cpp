@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/utf8_path.hpp"
+#include "platform/text/utf8_path.hpp"
 #include "tools_files/pdf/errors.hpp"
 #include "tools_files/pdf/page_tree.hpp"
 

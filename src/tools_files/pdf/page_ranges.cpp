@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "common/unicode_text.hpp"
-#include "platform/utf8_path.hpp"
+#include "platform/text/utf8_path.hpp"
 
 namespace tools_files {
 namespace {

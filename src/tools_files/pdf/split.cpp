@@ -14,7 +14,7 @@
 #include <set>
 
 #include "platform/memory.hpp"
-#include "platform/utf8_path.hpp"
+#include "platform/text/utf8_path.hpp"
 #include "tools_files/pdf/bookmarks.hpp"
 #include "tools_files/pdf/destinations.hpp"
 #include "tools_files/pdf/file_queue.hpp"

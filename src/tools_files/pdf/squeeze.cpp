@@ -10,7 +10,7 @@
 #include <map>
 #include <set>
 
-#include "platform/utf8_path.hpp"
+#include "platform/text/utf8_path.hpp"
 #include "tools_files/pdf/flate.hpp"
 #include "tools_files/pdf/image.hpp"
 #include "tools_files/pdf/page_ranges.hpp"

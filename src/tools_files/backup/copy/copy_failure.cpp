@@ -1,0 +1,36 @@
+#include "tools_files/backup/copy/copy_failure.hpp"
+
+#include <utility>
+
+#include "common/system_errors.hpp"
+
+namespace tools_files {
+namespace {
+
+constexpr std::pair<FailureKind, const char*> CAUSES[] = {
+    {FailureKind::vanished, "الملف اتشال من الفولدر وإحنا بننسخ"},
+    {FailureKind::not_a_file, "ده مش ملف عادي (اختصار لحاجة مش موجودة أو جهاز)"},
+    {FailureKind::in_the_way, "فيه فولدر أو اختصار بنفس الاسم واقف في مكان النسخة"},
+    {FailureKind::name_not_allowed, "الاسم ده مينفعش يتكتب على هارد النسخة"},
+    {FailureKind::changed_while_copied, "الملف اتغير وإحنا بننسخه، هيتنسخ تاني المرة الجاية"},
+};
+
+}  // namespace
+
+void keep_failure(std::vector<CopyFailure>& list, CopyFailure failure)
+{
+    if (list.size() < LISTED_FAILURES)
+        list.push_back(std::move(failure));
+}
+
+std::string failure_cause(const CopyFailure& failure)
+{
+    for (const auto& [kind, text] : CAUSES)
+        if (kind == failure.kind)
+            return text;
+    if (std::string cause = common::cause_text(failure.error); !cause.empty())
+        return cause;
+    return "مقدرناش نقرا الملف أو نكتبه (" + failure.error.message() + ")";
+}
+
+}  // namespace tools_files

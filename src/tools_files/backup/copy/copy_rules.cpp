@@ -1,0 +1,128 @@
+#include "tools_files/backup/copy/copy_rules.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+
+#include "common/unicode_text.hpp"
+
+namespace tools_files {
+namespace {
+
+constexpr std::string_view DEVICE_NAMES[] = {"CON", "PRN", "AUX", "NUL"};
+constexpr std::string_view NUMBERED_DEVICES[] = {"COM", "LPT"};
+constexpr std::string_view NOT_IN_WINDOWS_NAMES = "<>:\"/\\|?*";
+constexpr std::string_view TWIN_MARK = " (حروف مختلفة ";
+constexpr size_t NAME_MAX_BYTES = 255;
+
+char upper_ascii(char c)
+{
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool is_device_name(std::string_view base)
+{
+    std::string upper(base);
+    std::transform(upper.begin(), upper.end(), upper.begin(), upper_ascii);
+    if (std::find(std::begin(DEVICE_NAMES), std::end(DEVICE_NAMES), upper) != std::end(DEVICE_NAMES))
+        return true;
+    return upper.size() == 4 && upper[3] >= '1' && upper[3] <= '9' &&
+           std::find(std::begin(NUMBERED_DEVICES), std::end(NUMBERED_DEVICES), upper.substr(0, 3)) !=
+               std::end(NUMBERED_DEVICES);
+}
+
+// The upper case of one code point, as a Windows disk compares names.
+char32_t upper_code_point(char32_t c)
+{
+    if (c >= U'a' && c <= U'z')
+        return c - 0x20;
+    if (c >= 0xE0 && c <= 0xFE && c != 0xF7)  // Latin-1
+        return c - 0x20;
+    if (c == 0xFF)
+        return 0x178;
+    if ((c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177))  // Latin Extended-A pairs
+        return c & ~char32_t{1};
+    if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E))
+        return (c & 1) ? c : c - 1;
+    if (c == 0x3C2)  // final sigma
+        return 0x3A3;
+    if (c >= 0x3B1 && c <= 0x3C9)  // Greek
+        return c - 0x20;
+    if (c == 0x3AC)  // Greek with tonos
+        return 0x386;
+    if (c >= 0x3AD && c <= 0x3AF)
+        return c - 0x25;
+    if (c == 0x3CC)
+        return 0x38C;
+    if (c == 0x3CD || c == 0x3CE)
+        return c - 0x3F;
+    if (c >= 0x430 && c <= 0x44F)  // Cyrillic
+        return c - 0x20;
+    if (c >= 0x450 && c <= 0x45F)
+        return c - 0x50;
+    return c;
+}
+
+std::uint32_t name_hash(std::string_view name)
+{
+    std::uint32_t hash = 2166136261u;  // FNV-1a
+    for (unsigned char c : name) {
+        hash ^= c;
+        hash *= 16777619u;
+    }
+    return hash;
+}
+
+}  // namespace
+
+bool is_unchanged(const platform::FileInfo& source, const platform::FileInfo& copy,
+                  bool two_second_times)
+{
+    if (source.size != copy.size)
+        return false;
+    const std::int64_t slack = two_second_times ? 1 : 0;
+    return copy.modified.sec + slack >= source.modified.sec;
+}
+
+bool name_allowed_on_windows_disk(std::string_view name)
+{
+    if (name.empty() || name.back() == '.' || name.back() == ' ')
+        return false;
+    for (unsigned char c : name)
+        if (c < 0x20 || NOT_IN_WINDOWS_NAMES.find(static_cast<char>(c)) != std::string_view::npos)
+            return false;
+    std::string_view base = name.substr(0, name.find('.'));
+    while (!base.empty() && base.back() == ' ')
+        base.remove_suffix(1);
+    return !is_device_name(base);
+}
+
+std::string folded_case(std::string_view name)
+{
+    std::u32string letters = common::to_u32(name);
+    for (char32_t& c : letters)
+        c = upper_code_point(c);
+    return common::to_utf8(letters);
+}
+
+std::string case_twin_name(const std::string& name)
+{
+    // The extension stays last, so the marked copy still opens with its program.
+    const size_t dot = name.rfind('.');
+    const size_t split = (dot == std::string::npos || dot == 0) ? name.size() : dot;
+    char hash[9];
+    std::snprintf(hash, sizeof hash, "%08x", static_cast<unsigned>(name_hash(name)));
+    const std::string mark = std::string(TWIN_MARK) + hash + ")";
+    const std::string extension = name.substr(split);
+    std::string stem = name.substr(0, split);
+    const size_t room = NAME_MAX_BYTES - std::min(NAME_MAX_BYTES, mark.size() + extension.size());
+    if (stem.size() > room) {
+        size_t keep = room;
+        while (keep > 0 && (static_cast<unsigned char>(stem[keep]) & 0xC0) == 0x80)
+            --keep;
+        stem.resize(keep);
+    }
+    return stem + mark + extension;
+}
+
+}  // namespace tools_files

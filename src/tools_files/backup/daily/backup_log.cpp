@@ -1,0 +1,193 @@
+#include "tools_files/backup/daily/backup_log.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string_view>
+#include <system_error>
+
+#include "helpers/counts.hpp"
+#include "helpers/data_files.hpp"
+#include "platform/text/utf8_path.hpp"
+
+namespace tools_files {
+namespace {
+
+// The length of the well-formed UTF-8 sequence at the start of `text`, or 0.
+size_t utf8_sequence_length(std::string_view text)
+{
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else
+        return 0;
+    if (text.size() < length || byte(1) < low || byte(1) > high)
+        return 0;
+    for (size_t i = 2; i < length; ++i)
+        if ((byte(i) & 0xC0) != 0x80)
+            return 0;
+    return length;
+}
+
+// Characters that would break the line or the reader's view of it: the C0 and C1
+// controls (line feed, carriage return, next line...), delete and the Unicode line and
+// paragraph separators.
+bool breaks_the_line(std::string_view character)
+{
+    const auto lead = static_cast<unsigned char>(character[0]);
+    if (character.size() == 1)
+        return lead < 0x20 || lead == 0x7F;
+    if (character.size() == 2)
+        return lead == 0xC2 && static_cast<unsigned char>(character[1]) < 0xA0;
+    return character == "\xE2\x80\xA8" || character == "\xE2\x80\xA9";
+}
+
+}  // namespace
+
+std::string loggable(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    while (!text.empty()) {
+        size_t length = utf8_sequence_length(text);
+        const std::string_view character = text.substr(0, length ? length : 1);
+        if (length && !breaks_the_line(character)) {
+            out += character;
+        } else {
+            for (unsigned char c : character) {
+                char escaped[5];
+                std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+                out += escaped;
+            }
+        }
+        text.remove_prefix(character.size());
+    }
+    return out;
+}
+
+std::string minute_text(const std::tm& t)
+{
+    char time[64];
+    std::snprintf(time, sizeof time, "%04d-%02d-%02d %02d:%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
+                  t.tm_hour, t.tm_min);
+    return time;
+}
+
+namespace {
+
+std::string line_start(const std::tm& ended, const std::string& src, const std::string& dst)
+{
+    return minute_text(ended) + "  " + loggable(src) + " -> " + loggable(dst) + "  ";
+}
+
+}  // namespace
+
+std::string log_line(const std::tm& ended, const std::string& src, const std::string& dst,
+                     const CopyResult& result)
+{
+    return line_start(ended, src, dst) + "نسخ " + std::to_string(result.copied) +
+           "، متغيرش " + std::to_string(result.skipped) + "، فشل " + std::to_string(result.failed) +
+           "\r\n";
+}
+
+std::string not_copied_line(const std::tm& ended, const std::string& src, const std::string& dst, const char* why)
+{
+    return line_start(ended, src, dst) + why + "\r\n";
+}
+
+namespace {
+
+void write_file(const std::filesystem::path& file, const std::string& text, std::ios::openmode mode)
+{
+    // One write of the whole text, so runs that end together do not interleave.
+    std::ofstream out(file, std::ios::binary | mode);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.close();
+    if (!out)
+        throw std::system_error(errno ? errno : EIO, std::generic_category(), platform::utf8_string(file));
+}
+
+std::string read_file(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        throw std::system_error(errno ? errno : EIO, std::generic_category(), platform::utf8_string(file));
+    return text;
+}
+
+// Where the first block at or after `from` begins: at a line's start, with its time (a
+// failure's line begins with a blank).
+size_t next_block(const std::string& text, size_t from)
+{
+    while (from > 0 && from < text.size() && !(text[from - 1] == '\n' && text[from] != ' '))
+        ++from;
+    return std::min(from, text.size());
+}
+
+// Room for the line that closes a block, "  و N كمان" or "  N ملف أساميهم مش متسجلة".
+constexpr std::size_t ROOM_FOR_THE_REST = 64;
+
+}  // namespace
+
+void append_to_log(const std::string& line)
+{
+    write_file(platform::fs_path(helpers::data_path(BACKUP_LOG)), line, std::ios::app);
+}
+
+std::string failures_block(const std::string& line, const CopyResult& result, std::size_t limit)
+{
+    std::string block = line;
+    std::uint64_t named = 0;
+    for (const CopyFailure& failure : result.failures) {
+        const std::string entry = "  " + loggable(failure.path) + "  " + loggable(failure_cause(failure)) + "\r\n";
+        if (block.size() + entry.size() + ROOM_FOR_THE_REST > limit)
+            break;
+        block += entry;
+        ++named;
+    }
+    const std::uint64_t failed = std::max<std::uint64_t>(result.failed, result.failures.size());
+    if (failed > named && named > 0)
+        block += "  و " + std::to_string(failed - named) + " كمان\r\n";
+    else if (failed > named)
+        block += "  " + helpers::counted(failed, helpers::FILES) + " أساميهم مش متسجلة\r\n";
+    return block;
+}
+
+void append_failures(const std::string& block, std::size_t limit)
+{
+    const std::filesystem::path file = platform::fs_path(helpers::data_path(BACKUP_FAILURES));
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (ec || size + block.size() <= limit) {
+        write_file(file, block, std::ios::app);
+        return;
+    }
+    // Past the limit: the newest whole blocks that fit, written aside and put in place in
+    // one step. A run that appends meanwhile loses its block, once in a megabyte.
+    const std::string old = read_file(file);
+    const size_t room = block.size() < limit ? limit - block.size() : 0;
+    const size_t kept = next_block(old, old.size() > room ? old.size() - room : 0);
+    std::filesystem::path aside = file;
+    aside += ".tmp";
+    write_file(aside, old.substr(kept) + block, std::ios::trunc);
+    std::filesystem::rename(aside, file);
+}
+
+}  // namespace tools_files

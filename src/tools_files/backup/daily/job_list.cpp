@@ -1,0 +1,97 @@
+#include "tools_files/backup/daily/job_list.hpp"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "helpers/data_files.hpp"
+#include "platform/app_paths.hpp"
+#include "platform/text/utf8_path.hpp"
+#include "standalone/entry.hpp"
+
+namespace tools_files {
+
+Jobs make_job(const std::string& task, const std::string& src, const std::string& dst, const std::string& time)
+{
+    Jobs job = Jobs::object();
+    job["task"] = task;
+    job["src"] = src;
+    job["dst"] = dst;
+    job["time"] = time;
+    return job;
+}
+
+std::string job_text(const Jobs& job, const char* key)
+{
+    const auto it = job.find(key);
+    return it != job.end() && it->is_string() ? it->get<std::string>() : "";
+}
+
+bool is_job(const Jobs& entry)
+{
+    return entry.is_object() && entry.contains("task") && entry["task"].is_string();
+}
+
+std::optional<Jobs> read_jobs()
+{
+    try {
+        const std::filesystem::path path = platform::fs_path(helpers::data_path(JOBS_FILE));
+        std::error_code ec;
+        if (!std::filesystem::exists(path, ec) && !ec)
+            return Jobs::array();
+        std::ifstream in(path, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // The parser would skip a byte-order mark; the file never has one, so it is damage.
+        if (!in.good() && !in.eof())
+            return std::nullopt;
+        if (text.rfind("\xEF\xBB\xBF", 0) == 0)
+            return std::nullopt;
+        Jobs jobs = Jobs::parse(text, nullptr, false);
+        if (!jobs.is_array())
+            return std::nullopt;
+        return jobs;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+std::string keep_jobs_aside(const std::tm& now)
+{
+    const std::string path = helpers::data_path(JOBS_FILE);
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", now.tm_year + 1900, now.tm_mon + 1, now.tm_mday,
+                  now.tm_hour, now.tm_min, now.tm_sec);
+    std::string aside = path + ".unreadable-" + stamp;
+    for (int n = 2; std::filesystem::exists(platform::fs_path(aside)); ++n)
+        aside = path + ".unreadable-" + stamp + "-" + std::to_string(n);
+    std::filesystem::rename(platform::fs_path(path), platform::fs_path(aside));
+    return aside;
+}
+
+void save_jobs(const Jobs& jobs)
+{
+    helpers::save_json(JOBS_FILE, jobs);
+}
+
+Jobs jobs_from_tasks(const std::vector<platform::ScheduledTask>& tasks)
+{
+    Jobs jobs = Jobs::array();
+    for (const platform::ScheduledTask& task : tasks) {
+        if (task.args.size() >= 3 && task.args[0] == "--backup")
+            jobs.push_back(make_job(task.name, task.args[1], task.args[2], task.hhmm));
+    }
+    return jobs;
+}
+
+std::vector<std::string> daily_run_arguments(const std::string& src, const std::string& dst)
+{
+    return {"--backup", src, dst, standalone::DATA_FOLDER_OPTION, platform::app_data_base()};
+}
+
+std::vector<std::string> catch_up_arguments()
+{
+    return {"--backup", CATCH_UP_OPTION, standalone::DATA_FOLDER_OPTION, platform::app_data_base()};
+}
+
+}  // namespace tools_files

@@ -1,0 +1,201 @@
+#include "tools_files/backup/versions/restore.hpp"
+
+#include <algorithm>
+#include <memory>
+#include <set>
+
+#include "tools_files/backup/backup_paths.hpp"
+#include "tools_files/backup/copy/copy_rules.hpp"
+
+namespace tools_files {
+namespace {
+
+using platform::FileInfo;
+using platform::Folder;
+using platform::Listing;
+
+std::optional<Folder> open_below(std::optional<Folder> folder, const BackupPath& path)
+{
+    for (const std::string& name : path) {
+        if (!folder)
+            break;
+        folder = folder->open_sub(name);
+    }
+    return folder;
+}
+
+// The source's folder at `path`, made where the source no longer has it.
+Folder make_below(Folder folder, const BackupPath& path)
+{
+    for (const std::string& name : path)
+        folder = folder.create_sub(name, folder);
+    return folder;
+}
+
+void add_entries(const std::optional<Folder>& folder, std::set<std::string>& folders, std::set<std::string>& files)
+{
+    if (!folder)
+        return;
+    Listing batch;
+    for (platform::FolderReader reader(*folder); reader.next(batch);) {
+        folders.insert(batch.folders.begin(), batch.folders.end());
+        files.insert(batch.files.begin(), batch.files.end());
+    }
+}
+
+// Copies file `name` of `from` to `to`, where no file has that name, once the disk holds it.
+std::error_code copy_whole(const Folder& from, const Folder& to, const std::string& name)
+{
+    platform::StagedCopy staged;
+    std::vector<platform::StagedCopy*> copies{&staged};
+    std::error_code ec = platform::stage_copy(from, name, to, name, false, staged);
+    if (!ec)
+        ec = platform::make_durable(to, copies);
+    if (!ec)
+        ec = platform::put_in_place(to, staged, name);
+    if (ec)
+        platform::discard(to, staged);
+    return ec;
+}
+
+}  // namespace
+
+BackupView::BackupView(std::string src, std::string dst)
+    : src_(std::move(src)), dst_(std::move(dst)), copy_name_(backup_name(src_, platform::native_path_style))
+{
+}
+
+std::optional<Folder> BackupView::in_destination(BackupPath top, const BackupPath& folder) const
+{
+    top.insert(top.end(), folder.begin(), folder.end());
+    return open_below(Folder::open(dst_), top);
+}
+
+std::optional<Folder> BackupView::versions_root() const
+{
+    return in_destination({versions_name(copy_name_)}, {});
+}
+
+std::vector<std::string> BackupView::runs() const
+{
+    std::vector<std::string> names;
+    Listing batch;
+    if (std::optional<Folder> root = versions_root())
+        for (platform::FolderReader reader(*root); reader.next(batch);)
+            for (const std::string& name : batch.folders)
+                if (run_folder_day(name))
+                    names.push_back(name);
+    std::sort(names.rbegin(), names.rend());
+    return names;
+}
+
+BackupListing BackupView::list(const BackupPath& folder) const
+{
+    std::set<std::string> folders, files;
+    add_entries(in_destination({copy_name_}, folder), folders, files);
+    const std::optional<Folder> root = versions_root();
+    for (const std::string& run : runs())
+        if (root)
+            add_entries(open_below(root->open_sub(run), folder), folders, files);
+    return {{folders.begin(), folders.end()}, {files.begin(), files.end()}};
+}
+
+std::vector<FileVersion> BackupView::versions(const BackupPath& folder, const std::string& name) const
+{
+    std::vector<FileVersion> found;
+    const auto add = [&](const std::optional<Folder>& in, const std::string& run) {
+        FileInfo info;
+        if (in && !in->info(name, false, info) && info.regular)
+            found.push_back({run, info.size, info.modified});
+    };
+    add(in_destination({copy_name_}, folder), "");
+    if (const std::optional<Folder> root = versions_root())
+        for (const std::string& run : runs())
+            add(open_below(root->open_sub(run), folder), run);
+    return found;
+}
+
+std::vector<std::string> BackupView::deleted_files(const BackupPath& folder) const
+{
+    std::set<std::string> folders, files;
+    add_entries(in_destination({copy_name_}, folder), folders, files);
+    const std::optional<Folder> source = open_below(Folder::open(src_), folder);
+    std::vector<std::string> gone;
+    for (const std::string& name : files) {
+        FileInfo info;
+        if (!source || source->info(name, false, info) == std::errc::no_such_file_or_directory)
+            gone.push_back(name);
+    }
+    return gone;
+}
+
+std::uint64_t BackupView::versions_size() const
+{
+    const std::optional<Folder> destination = Folder::open(dst_);
+    return destination ? tools_files::versions_size(*destination, copy_name_) : 0;
+}
+
+std::uint64_t BackupView::remove_oldest_versions() const
+{
+    const std::optional<Folder> destination = Folder::open(dst_);
+    return destination ? tools_files::remove_oldest_versions(*destination, copy_name_) : 0;
+}
+
+RunVersions BackupView::restore_versions(const std::tm& now) const
+{
+    std::optional<Folder> destination = Folder::open(dst_);
+    if (!destination)
+        throw std::system_error(std::make_error_code(std::errc::no_such_file_or_directory), dst_);
+    return RunVersions(std::make_shared<const Folder>(std::move(*destination)), copy_name_, now);
+}
+
+RestoreOutcome BackupView::restore(const BackupPath& folder, const std::string& name, const std::string& run,
+                                   RunVersions& kept) const
+{
+    const std::optional<Folder> from =
+        in_destination(run.empty() ? BackupPath{copy_name_} : BackupPath{versions_name(copy_name_), run}, folder);
+    FileInfo version;
+    if (!from)
+        return {Restored::failed, std::make_error_code(std::errc::no_such_file_or_directory)};
+    if (std::error_code ec = from->info(name, false, version))
+        return {Restored::failed, ec};
+    try {
+        std::optional<Folder> root = Folder::open(src_);
+        if (!root)
+            return {Restored::failed, std::make_error_code(std::errc::no_such_file_or_directory)};
+        const Folder to = make_below(std::move(*root), folder);
+        FileInfo there;
+        const std::error_code missing = to.info(name, false, there);
+        if (!missing && !there.regular)
+            return {Restored::failed, std::make_error_code(std::errc::is_a_directory)};
+        if (!missing && is_unchanged(version, there, false) && is_unchanged(there, version, false))
+            return {Restored::already_there, {}};
+        if (!missing) {  // kept first, so this restore can be undone
+            std::error_code ec;
+            const std::shared_ptr<const Folder> aside = kept.folder_for(folder, ec);
+            if (ec || (ec = copy_whole(to, *aside, name)))
+                return {Restored::failed, ec};
+        }
+        // The version is whole on the source's disk before the file it replaces goes.
+        platform::StagedCopy staged;
+        std::vector<platform::StagedCopy*> copies{&staged};
+        std::error_code ec = platform::stage_copy(*from, name, to, name, false, staged);
+        if (!ec)
+            ec = platform::make_current(to, staged);
+        if (!ec)
+            ec = platform::make_durable(to, copies);
+        if (!ec && !missing)
+            ec = to.remove_file(name);
+        if (!ec)
+            ec = platform::put_in_place(to, staged, name);
+        if (ec) {
+            platform::discard(to, staged);
+            return {Restored::failed, ec};
+        }
+        return {Restored::done, {}};
+    } catch (const std::system_error& e) {
+        return {Restored::failed, e.code()};
+    }
+}
+
+}  // namespace tools_files

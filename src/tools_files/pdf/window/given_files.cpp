@@ -1,0 +1,22 @@
+#include "tools_files/pdf/window/given_files.hpp"
+
+#include "tools_files/pdf/window/page_cutter.hpp"
+
+namespace tools_files {
+
+void open_given_files(helpers::FilesRow& row, tk::Text& out, const std::vector<std::string>& paths)
+{
+    std::vector<std::string> files;
+    std::string refused;
+    for (const std::string& path : paths) {
+        if (names_a_file(path))
+            files.push_back(path);
+        else
+            refused += (refused.empty() ? "" : "\n") + ("ده مش ملف موجود: " + path);
+    }
+    row.choose(files);
+    if (!refused.empty())
+        helpers::set_text(out, refused);
+}
+
+}  // namespace tools_files
