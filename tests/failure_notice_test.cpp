@@ -170,7 +170,11 @@ TEST_F(FailureNotice, EachKindOfFailureNamesTheFolderAndWhatHappened)
     const std::vector<Case> cases = {
         {"disk missing", src, gone, "النسخة الاحتياطية ماتعملتش", "الهارد مش موجود: " + gone, 1},
         {"source missing", gone, dst, "النسخة الاحتياطية ماتعملتش", "الفولدر الأصلي مش موجود: " + gone, 1},
-        {"copy failed", src, work / "in-the-way", "النسخة الاحتياطية وقفت", "معرفتش أعمل فولدر", 1},
+        // The cause in Arabic and the path of what failed, never the C library's English.
+        {"copy failed", src, work / "in-the-way", "النسخة الاحتياطية وقفت",
+         "معرفتش أعمل فولدر في مكان النسخة: فيه ملف واقف في مكان فولدر بنفس الاسم: " + (work / "in-the-way/صور") +
+             "\n",
+         1},
         {"files failed", src, dst, "فيه ملفات ماتنسختش", "مقدرناش ننسخ ملف واحد من " + src, 0},
     };
     ASSERT_EQ(mkfifo((src + "/pipe").c_str(), 0600), 0);  // a file that no copy can take

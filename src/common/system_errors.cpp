@@ -20,17 +20,33 @@ const std::pair<std::errc, const char*> CAUSES[] = {
     {std::errc::no_such_device, "الديسك مش متوصل (اتشال أو اتفصل)"},
     {std::errc::no_such_device_or_address, "الديسك مش متوصل (اتشال أو اتفصل)"},
     {std::errc::filename_too_long, "الاسم أو المسار طويل أوي"},
+    {std::errc::file_too_large, "الملف أكبر من اللي الديسك ده يقدر يشيله في ملف واحد"},
+    {std::errc::device_or_resource_busy, "الملف مفتوح في برنامج تاني وقافل عليه، اقفله وجرّب تاني"},
+    {std::errc::text_file_busy, "الملف مفتوح في برنامج تاني وقافل عليه، اقفله وجرّب تاني"},
     {std::errc::io_error, "الديسك فيه مشكلة في القراية أو الكتابة (خطأ إدخال/إخراج)"},
 };
 
-// The paths of a file-system error, joined as the sentence shows them.
-std::string paths_of(const std::filesystem::filesystem_error& error)
+std::string utf8_of(const std::filesystem::path& path)
 {
-    std::string paths;
-    for (const std::filesystem::path* path : {&error.path1(), &error.path2()})
-        if (!path->empty())
-            paths += (paths.empty() ? "" : "، ") + std::string(reinterpret_cast<const char*>(path->u8string().c_str()));
-    return paths;
+    return std::string(reinterpret_cast<const char*>(path.u8string().c_str()));
+}
+
+// What the error names: a file-system error's paths, or the words a system error was made
+// with (its what() is those words, ": " and the system's message).
+std::string subject_of(const std::system_error& error)
+{
+    if (const auto* files = dynamic_cast<const std::filesystem::filesystem_error*>(&error)) {
+        std::string paths;
+        for (const std::filesystem::path* path : {&files->path1(), &files->path2()})
+            if (!path->empty())
+                paths += (paths.empty() ? "" : "، ") + utf8_of(*path);
+        return paths;
+    }
+    const std::string_view what = error.what();
+    const std::string tail = ": " + error.code().message();
+    if (what.size() > tail.size() && what.substr(what.size() - tail.size()) == tail)
+        return std::string(what.substr(0, what.size() - tail.size()));
+    return "";
 }
 
 }  // namespace
@@ -41,20 +57,22 @@ std::string cause_text(std::error_code code)
     for (const auto& [errc, text] : CAUSES)
         if (condition == errc)
             return text;
-    return "";
+    return "النظام رفض اللي طلبناه (" + code.message() + ")";
+}
+
+std::string failure_text(std::error_code code, std::string_view subject)
+{
+    std::string text = cause_text(code);
+    if (!subject.empty())
+        text.append(": ").append(subject);
+    return text;
 }
 
 std::string error_text(const std::exception& error)
 {
-    const auto* system = dynamic_cast<const std::system_error*>(&error);
-    const std::string cause = system ? cause_text(system->code()) : "";
-    if (cause.empty())
-        return error.what();
-    std::string text = cause + " (" + system->code().message() + ")";
-    if (const auto* files = dynamic_cast<const std::filesystem::filesystem_error*>(&error))
-        if (const std::string paths = paths_of(*files); !paths.empty())
-            text += ": " + paths;
-    return text;
+    if (const auto* system = dynamic_cast<const std::system_error*>(&error))
+        return failure_text(system->code(), subject_of(*system));
+    return error.what();
 }
 
 }  // namespace common

@@ -135,7 +135,8 @@ bool ends_the_copy(const std::error_code& error);
 
 /// The portable condition of a file error, with the ways a disk goes missing or fills
 /// up that the standard library leaves as bare system numbers counted as "no such
-/// device" and "no space on device".
+/// device" and "no space on device", a file too large for the disk as "file too large",
+/// and a file that another program holds open as "device or resource busy".
 std::error_condition file_error_condition(const std::error_code& error);
 
 /// A file's new content, whole in the folder of its copy (under a temporary name, or as a

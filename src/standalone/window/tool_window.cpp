@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "common/brand.hpp"
+#include "common/system_errors.hpp"
 #include "common/window/brand_frame.hpp"
 #include "common/window/update_check.hpp"
 #include "common/window/window_place.hpp"
@@ -61,7 +62,7 @@ void receive_handed_files(tk::Widget& parent, const std::string& id, const std::
                 window->bring_to_front();
                 return true;
             } catch (const std::exception& e) {
-                std::cerr << "الملفات اللي اتبعتت للشباك ماوصلتش: " << e.what() << "\n";
+                std::cerr << "الملفات اللي اتبعتت للشباك ماوصلتش: " << common::error_text(e) << "\n";
                 return false;  // the later start opens its own window with them
             }
         }));
@@ -73,7 +74,7 @@ int open_window(const ToolInfo& tool)
         ToolWindow window(tool);
         window.mainloop();
     } catch (const tk::Error& e) {
-        const std::string message = "معرفتش أفتح الشباك: " + std::string(e.what());
+        const std::string message = "معرفتش أفتح الشباك: " + common::error_text(e);
         std::cerr << message << "\n";
         platform::tell_without_window(tool.name, message);
         return 1;

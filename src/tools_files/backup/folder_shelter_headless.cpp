@@ -5,6 +5,7 @@
 #include <iostream>
 #include <optional>
 
+#include "common/system_errors.hpp"
 #include "helpers/data_files.hpp"
 #include "platform/disk_presence.hpp"
 #include "platform/local_time.hpp"
@@ -33,7 +34,7 @@ void log_not_copied(const std::string& src, const std::string& dst, const char* 
     try {
         append_to_log(not_copied_line(now(), src, dst, why));
     } catch (const std::exception& e) {
-        std::cerr << "معرفتش أكتب في السجل: " << e.what() << "\n";
+        std::cerr << "معرفتش أكتب في السجل: " << common::error_text(e) << "\n";
     }
 }
 
@@ -76,7 +77,7 @@ int back_up(const std::string& src, const std::string& dst)
         result = FolderShelter::copy_tree(src, dst);
     } catch (const std::exception& e) {
         tell_person("النسخة الاحتياطية وقفت",
-                    "النسخ وقف: معرفتش أعمل فولدر في مكان النسخة: " + std::string(e.what()) + "\nالفولدر: " + src);
+                    "النسخ وقف: معرفتش أعمل فولدر في مكان النسخة: " + common::error_text(e) + "\nالفولدر: " + src);
         return 1;
     }
     const std::string line = log_line(now(), src, dst, result);
@@ -84,7 +85,7 @@ int back_up(const std::string& src, const std::string& dst)
         append_to_log(line);
     } catch (const std::exception& e) {
         tell_person("النسخة الاحتياطية مش متسجلة",
-                    "النسخ خلص بس معرفتش أكتب في السجل: " + std::string(e.what()) + "\nالفولدر: " + src);
+                    "النسخ خلص بس معرفتش أكتب في السجل: " + common::error_text(e) + "\nالفولدر: " + src);
         return 1;
     }
     if (result.failed == 0)
@@ -94,7 +95,7 @@ int back_up(const std::string& src, const std::string& dst)
         append_failures(failures_block(line, result));
         failures_file = helpers::data_path(BACKUP_FAILURES);
     } catch (const std::exception& e) {
-        std::cerr << "معرفتش أكتب أسامي الملفات اللي ماتنسختش: " << e.what() << "\n";
+        std::cerr << "معرفتش أكتب أسامي الملفات اللي ماتنسختش: " << common::error_text(e) << "\n";
     }
     tell_person("فيه ملفات ماتنسختش", failed_files_notice(src, dst, result, failures_file));
     return 0;

@@ -28,9 +28,7 @@ std::string failure_cause(const CopyFailure& failure)
     for (const auto& [kind, text] : CAUSES)
         if (kind == failure.kind)
             return text;
-    if (std::string cause = common::cause_text(failure.error); !cause.empty())
-        return cause;
-    return "مقدرناش نقرا الملف أو نكتبه (" + failure.error.message() + ")";
+    return common::cause_text(failure.error);
 }
 
 }  // namespace tools_files

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "common/system_errors.hpp"
 #include "helpers/counts.hpp"
 #include "platform/loadable.hpp"
 #include "platform/path_style.hpp"
@@ -20,7 +21,7 @@ void tell_person(const std::string& title, const std::string& body)
         if (!notify(title.c_str(), body.c_str()))
             std::cerr << "(ماقدرتش أوصل لإشعارات سطح المكتب)\n";
     } catch (const std::exception& e) {
-        std::cerr << "(ماقدرتش أعرض إشعار: " << e.what() << ")\n";
+        std::cerr << "(ماقدرتش أعرض إشعار: " << common::error_text(e) << ")\n";
     }
 }
 

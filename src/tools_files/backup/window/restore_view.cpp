@@ -52,8 +52,7 @@ std::string outcome_text(const RestoreOutcome& outcome, const std::string& name)
     case Restored::failed:
         break;
     }
-    const std::string cause = common::cause_text(outcome.error);
-    return "معرفتش أرجّع " + name + ": " + (cause.empty() ? outcome.error.message() : cause);
+    return "معرفتش أرجّع " + name + ": " + common::cause_text(outcome.error);
 }
 
 std::tm now()
