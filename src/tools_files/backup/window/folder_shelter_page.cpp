@@ -11,7 +11,7 @@
 #include "helpers/counts.hpp"
 #include "helpers/data_files.hpp"
 #include "helpers/window/form.hpp"
-#include "helpers/window/numbers.hpp"
+#include "helpers/numbers.hpp"
 #include "helpers/window/run_bg.hpp"
 #include "helpers/window/system.hpp"
 #include "platform/app_paths.hpp"
