@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "helpers/window/autostart.hpp"
-#include "platform/session.hpp"
+#include "platform/autostart.hpp"
 #include "support/files.hpp"
 #include "tools_files/backup/folder_shelter.hpp"
 

@@ -1,4 +1,4 @@
-#include "helpers/window/numbers.hpp"
+#include "helpers/numbers.hpp"
 
 #include <cmath>
 
@@ -15,6 +15,16 @@ TEST(Human, UnitsAndBoundaries)
     };
     for (const auto& [bytes, text] : cases)
         EXPECT_EQ(helpers::human(bytes), text) << bytes;
+}
+
+TEST(TypedNumber, ThousandsCommasAndSpacesElseTheFallback)
+{
+    const std::pair<const char*, double> cases[] = {
+        {"1,250.5", 1250.5}, {"-1,000", -1000}, {" 12 ", 12}, {"1e3", 1000},
+        {"", 7},             {"  ", 7},         {"abc", 7},   {"12abc", 7},
+    };
+    for (const auto& [typed, value] : cases)
+        EXPECT_EQ(helpers::typed_number(typed, 7), value) << typed;
 }
 
 TEST(Money, ThousandsAndDecimals)

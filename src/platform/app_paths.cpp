@@ -18,7 +18,27 @@ std::string make_folder(const std::string& path)
     return path;
 }
 
+std::string& chosen_base()
+{
+    static std::string base;
+    return base;
+}
+
 }  // namespace
+
+void use_app_data_base(const std::string& base)
+{
+    chosen_base() = base;
+}
+
+std::string app_data_base()
+{
+    if (!chosen_base().empty())
+        return chosen_base();
+    if (std::string appdata = environment_variable("APPDATA"); !appdata.empty())
+        return appdata;
+    return system_app_data_base();
+}
 
 std::string _data_dir()
 {

@@ -6,12 +6,18 @@
 
 namespace platform {
 
-/// The per-user folder under which the family's folder lies. Windows: %APPDATA%,
-/// else the home folder. Elsewhere: $APPDATA, else $XDG_CONFIG_HOME, else ~/.config.
+/// The per-user folder under which the family's folder lies: the one use_app_data_base()
+/// gave, else $APPDATA (on every system), else system_app_data_base().
 std::string app_data_base();
 /// Makes app_data_base() give `base` from now on in this process: the scheduled runs are
 /// told the folder the window used, which their environment may not say.
 void use_app_data_base(const std::string& base);
+
+/// The system's own per-user folder, for when $APPDATA says none. Windows: the home folder
+/// (%USERPROFILE%, else %HOMEDRIVE%%HOMEPATH%). Elsewhere: $XDG_CONFIG_HOME when absolute, else ~/.config.
+std::string system_app_data_base();
+/// Environment variable `name` as UTF-8 text; "" when it is not set.
+std::string environment_variable(const char* name);
 
 inline constexpr const char* APP_DIR_NAME = "Quillnest";
 

@@ -9,15 +9,9 @@
 namespace platform {
 namespace {
 
-std::string env(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
-
 std::string home_folder()
 {
-    std::string home = env("HOME");
+    std::string home = environment_variable("HOME");
     if (!home.empty())
         return home;
     if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir)
@@ -25,27 +19,18 @@ std::string home_folder()
     return ".";
 }
 
-std::string& chosen_base()
-{
-    static std::string base;
-    return base;
-}
-
 }  // namespace
 
-void use_app_data_base(const std::string& base)
+std::string environment_variable(const char* name)
 {
-    chosen_base() = base;
+    const char* value = std::getenv(name);
+    return value ? value : "";
 }
 
-std::string app_data_base()
+std::string system_app_data_base()
 {
-    if (!chosen_base().empty())
-        return chosen_base();
-    if (std::string appdata = env("APPDATA"); !appdata.empty())
-        return appdata;
     // The XDG rules ignore a relative value.
-    if (std::string xdg = env("XDG_CONFIG_HOME"); !xdg.empty() && xdg.front() == '/')
+    if (std::string xdg = environment_variable("XDG_CONFIG_HOME"); !xdg.empty() && xdg.front() == '/')
         return xdg;
     return home_folder() + "/.config";
 }

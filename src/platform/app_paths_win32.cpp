@@ -6,41 +6,24 @@
 #include "platform/wide_text_win32.hpp"
 
 namespace platform {
-namespace {
 
-std::string env(const wchar_t* name)
+std::string environment_variable(const char* name)
 {
-    DWORD needed = GetEnvironmentVariableW(name, nullptr, 0);
+    const std::wstring wide_name = wide_from_utf8(name);
+    DWORD needed = GetEnvironmentVariableW(wide_name.c_str(), nullptr, 0);
     if (needed == 0)
         return "";
     std::wstring value(needed, L'\0');
-    DWORD written = GetEnvironmentVariableW(name, value.data(), needed);
+    DWORD written = GetEnvironmentVariableW(wide_name.c_str(), value.data(), needed);
     value.resize(written);
     return utf8_from_wide(value);
 }
 
-std::string& chosen_base()
+std::string system_app_data_base()
 {
-    static std::string base;
-    return base;
-}
-
-}  // namespace
-
-void use_app_data_base(const std::string& base)
-{
-    chosen_base() = base;
-}
-
-std::string app_data_base()
-{
-    if (!chosen_base().empty())
-        return chosen_base();
-    if (std::string appdata = env(L"APPDATA"); !appdata.empty())
-        return appdata;
-    if (std::string profile = env(L"USERPROFILE"); !profile.empty())
+    if (std::string profile = environment_variable("USERPROFILE"); !profile.empty())
         return profile;
-    return env(L"HOMEDRIVE") + env(L"HOMEPATH");
+    return environment_variable("HOMEDRIVE") + environment_variable("HOMEPATH");
 }
 
 std::string executable_path()

@@ -21,6 +21,7 @@ add_executable(quillnest_tests
   backup_paths_test.cpp
   catch_up_test.cpp
   copy_rules_test.cpp
+  cp1256_test.cpp
   data_files_test.cpp
   mode_test.cpp
   run_test.cpp
@@ -42,7 +43,8 @@ target_link_libraries(quillnest_tests PRIVATE test_support)
 add_executable(quillnest_win32_tests
   win32/folder_win32_test.cpp
   win32/processors_win32_test.cpp
-  win32/session_win32_test.cpp
+  win32/autostart_win32_test.cpp
+  win32/job_lock_win32_test.cpp
   win32/desktop_win32_test.cpp
   win32/scheduler_schtasks_test.cpp
   win32/loadable_win32_test.cpp

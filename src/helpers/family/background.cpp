@@ -4,9 +4,9 @@
 
 #include "common/window/window_setup.hpp"
 #include "helpers/data_files.hpp"
+#include "platform/job_lock.hpp"
 #include "platform/window/desktop.hpp"
 #include "platform/text/desktop_entry.hpp"
-#include "platform/session.hpp"
 #include "tk/window_commands.hpp"
 
 namespace helpers {

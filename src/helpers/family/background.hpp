@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/session.hpp"
+#include "platform/job_lock.hpp"
 #include "tk/classic.hpp"
 
 namespace helpers {

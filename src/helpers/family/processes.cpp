@@ -4,8 +4,8 @@
 #include <system_error>
 
 #include "common/unicode_text.hpp"
+#include "platform/cp1256.hpp"
 #include "platform/process.hpp"
-#include "platform/session.hpp"
 
 namespace helpers {
 namespace {

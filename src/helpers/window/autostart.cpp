@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "platform/app_paths.hpp"
+#include "platform/autostart.hpp"
 #include "platform/process.hpp"
-#include "platform/session.hpp"
 #include "tk/themed.hpp"
 
 namespace helpers {

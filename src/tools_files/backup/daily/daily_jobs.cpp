@@ -6,7 +6,7 @@
 #include "helpers/autostart_name.hpp"
 #include "helpers/counts.hpp"
 #include "platform/app_paths.hpp"
-#include "platform/session.hpp"
+#include "platform/autostart.hpp"
 #include "tools_files/backup/folder_shelter.hpp"
 #include "tools_files/backup/daily/schedule_rules.hpp"
 

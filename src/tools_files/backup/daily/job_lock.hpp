@@ -5,7 +5,7 @@
 #include <ctime>
 #include <string>
 
-#include "platform/session.hpp"
+#include "platform/job_lock.hpp"
 
 namespace tools_files {
 

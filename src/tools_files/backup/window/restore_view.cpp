@@ -6,7 +6,7 @@
 #include "common/system_errors.hpp"
 #include "helpers/counts.hpp"
 #include "helpers/window/form.hpp"
-#include "helpers/window/numbers.hpp"
+#include "helpers/numbers.hpp"
 #include "helpers/window/run_bg.hpp"
 #include "helpers/window/system.hpp"
 #include "platform/window/bidi.hpp"

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "helpers/window/file_drop.hpp"
-#include "helpers/window/numbers.hpp"
+#include "helpers/numbers.hpp"
 #include "helpers/window/system.hpp"
 #include "platform/window/bidi.hpp"
 #include "platform/text/utf8_path.hpp"

@@ -1,21 +1,12 @@
 #pragma once
-// Starting with the user's session, and one running copy per job.
+// One running copy per job.
 
 #include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace platform {
-
-/// True when the per-user autostart entry `name` exists.
-bool autostart_exists(const std::string& name);
-/// Writes entry `name`, which starts `program` with `args` at every logon, replacing an
-/// earlier one; throws std::system_error when it cannot be written.
-void write_autostart(const std::string& name, const std::string& program, const std::vector<std::string>& args);
-/// Removes entry `name`; a missing entry is no error.
-void remove_autostart(const std::string& name);
 
 /// One running copy per job, for one user: a lock file that only its user can open, held
 /// while the value lives. While one JobLock holds a file, every other one of the same file,
@@ -48,8 +39,5 @@ private:
     State state_ = State::no_lock;
     std::optional<std::time_t> holder_start_;
 };
-
-/// `bytes` read as Windows code page 1256 (Arabic), as UTF-8; every byte gives a letter.
-std::string decode_cp1256(const std::string& bytes);
 
 }  // namespace platform

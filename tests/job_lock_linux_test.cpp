@@ -10,7 +10,7 @@
 
 #include "helpers/family/background.hpp"
 #include "platform/text/desktop_entry.hpp"
-#include "platform/session.hpp"
+#include "platform/job_lock.hpp"
 #include "support/files.hpp"
 
 namespace {
