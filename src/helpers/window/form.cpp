@@ -184,6 +184,11 @@ tk::ttk::Button& button(tk::Widget& parent, const std::string& text, std::functi
 void set_enabled(tk::Widget& button, bool on)
 {
     tk::ttk::state(button, on ? "!disabled" : "disabled");
+    // The -state option then says the same to whoever reads it; setting it clears the hover
+    // and read-only flags too, which go back as they were.
+    const std::string flags = button.call({"state"});
+    button.configure({{"-state", on ? "normal" : "disabled"}});
+    tk::ttk::state(button, flags);
 }
 
 KeyedTreeview& table(tk::Widget& parent, const std::vector<std::pair<std::string, std::string>>& cols, int height,

@@ -72,7 +72,8 @@ void set_text(tk::Text& t, const std::string& s);
 /// accent style. The caller places it.
 tk::ttk::Button& button(tk::Widget& parent, const std::string& text, std::function<void()> action,
                         bool accent = false);
-/// Turns a themed button on or off by its state flag.
+/// Turns a themed button on or off by its state flag, which its -state option then reads
+/// too; the other flags stay as they were.
 void set_enabled(tk::Widget& button, bool on);
 
 /// A Treeview that knows its column keys in display order (right to left reversed).

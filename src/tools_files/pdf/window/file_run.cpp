@@ -38,11 +38,6 @@ struct Attempt {
     FileOutcome outcome;
 };
 
-void set_enabled(tk::ttk::Button& button, bool on)
-{
-    button.configure({{"-state", on ? "normal" : "disabled"}});
-}
-
 class Run : public std::enable_shared_from_this<Run> {
 public:
     Run(tk::Text& box, tk::ttk::Button& button, tk::ttk::Button& stop, std::vector<std::string> files,
@@ -54,8 +49,8 @@ public:
 
     void start()
     {
-        set_enabled(button_, false);
-        set_enabled(stop_, true);
+        helpers::set_enabled(button_, false);
+        helpers::set_enabled(stop_, true);
         std::weak_ptr<Run> self = weak_from_this();
         stop_.configure({{"-command", stop_.command([self] {
                               if (std::shared_ptr<Run> run = self.lock())
@@ -71,7 +66,7 @@ private:
     {
         stopping_ = true;
         progress_->stop = true;
-        set_enabled(stop_, false);
+        helpers::set_enabled(stop_, false);
     }
 
     void attempt(const std::string& password, Tried tried)
@@ -163,8 +158,8 @@ private:
 
     void finish()
     {
-        set_enabled(button_, true);
-        set_enabled(stop_, false);
+        helpers::set_enabled(button_, true);
+        helpers::set_enabled(stop_, false);
         if (several())
             helpers::set_text(box_, lines_.substr(0, lines_.size() - 1));
         if (written_.empty())
