@@ -177,7 +177,8 @@ tk::ttk::Button& button(tk::Widget& parent, const std::string& text, std::functi
     if (accent)
         options.push_back({"-style", "Accent.TButton"});
     tk::ttk::Button& made = parent.add<tk::ttk::Button>(std::move(options));
-    made.configure({{"-command", made.command(std::move(action))}});
+    if (action)
+        made.configure({{"-command", made.command(std::move(action))}});
     return made;
 }
 
@@ -189,6 +190,17 @@ void set_enabled(tk::Widget& button, bool on)
     const std::string flags = button.call({"state"});
     button.configure({{"-state", on ? "normal" : "disabled"}});
     tk::ttk::state(button, flags);
+}
+
+TaskButtons task_buttons(tk::Widget& row, const std::string& text, std::function<void()> start,
+                         std::function<void()> stop)
+{
+    tk::ttk::Button& starts = button(row, text, std::move(start), true);
+    starts.pack({{"-side", "right"}});
+    tk::ttk::Button& stops = button(row, "وقّف", std::move(stop));
+    stops.pack({{"-side", "right"}, {"-padx", "4 0"}});
+    set_enabled(stops, false);
+    return {starts, stops};
 }
 
 KeyedTreeview& table(tk::Widget& parent, const std::vector<std::pair<std::string, std::string>>& cols, int height,

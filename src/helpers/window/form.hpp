@@ -68,13 +68,24 @@ tk::Text& result_box(tk::Widget& parent, int height = 14);
 /// Replaces the box's text with `s`.
 void set_text(tk::Text& t, const std::string& s);
 
-/// A button of `parent` reading `text` that runs `action`; the page's main action in the
-/// accent style. The caller places it.
+/// A button of `parent` reading `text` that runs `action` (none: its command comes later);
+/// the page's main action in the accent style. The caller places it.
 tk::ttk::Button& button(tk::Widget& parent, const std::string& text, std::function<void()> action,
                         bool accent = false);
 /// Turns a themed button on or off by its state flag, which its -state option then reads
 /// too; the other flags stay as they were.
 void set_enabled(tk::Widget& button, bool on);
+
+/// The two buttons of a page's long task.
+struct TaskButtons {
+    tk::ttk::Button& start;
+    tk::ttk::Button& stop;
+};
+/// Places at the right of `row` the accent button reading `text` that runs `start` and, left
+/// of it, "وقّف", off until the task turns it on, that runs `stop` (none: the task gives it
+/// its command).
+TaskButtons task_buttons(tk::Widget& row, const std::string& text, std::function<void()> start,
+                         std::function<void()> stop = {});
 
 /// A Treeview that knows its column keys in display order (right to left reversed).
 class KeyedTreeview : public tk::ttk::Treeview {

@@ -118,11 +118,10 @@ void FolderShelter::build(tk::Widget& p)
     tk::ttk::Frame& actions = helpers::row(p);
     time = &helpers::owned<tk::StringVar>(actions);
     time->set("21:00");
-    copy_button = &helpers::button(actions, "انسخ دلوقتي", [this] { now(); }, true);
-    copy_button->pack({{"-side", "right"}});
-    stop_button = &helpers::button(actions, "وقّف", [this] { stop(); });
-    stop_button->pack({{"-side", "right"}, {"-padx", "4 0"}});
-    helpers::set_enabled(*stop_button, false);
+    const helpers::TaskButtons copy =
+        helpers::task_buttons(actions, "انسخ دلوقتي", [this] { now(); }, [this] { stop(); });
+    copy_button = &copy.start;
+    stop_button = &copy.stop;
     helpers::button(actions, "اعمله تلقائي كل يوم الساعة", [this] { schedule(); })
         .pack({{"-side", "right"}, {"-padx", "16 4"}});
     actions.add<tk::ttk::Entry>({{"-textvariable", time->name()}, {"-width", 7}, {"-justify", "center"}})

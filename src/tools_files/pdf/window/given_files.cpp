@@ -1,6 +1,6 @@
 #include "tools_files/pdf/window/given_files.hpp"
 
-#include "tools_files/pdf/window/page_cutter.hpp"
+#include "tools_files/pdf/window/pdf_page.hpp"
 
 namespace tools_files {
 

@@ -1,32 +1,20 @@
 #include "tools_files/pdf/window/page_cutter.hpp"
 
-#include <filesystem>
 #include <memory>
 
 #include "helpers/counts.hpp"
-#include "helpers/window/file_drop.hpp"
 #include "helpers/window/run_bg.hpp"
-#include "helpers/window/system.hpp"
 #include "platform/window/bidi.hpp"
-#include "platform/text/utf8_path.hpp"
 #include "tools_files/pdf/window/file_run.hpp"
-#include "tools_files/pdf/window/given_files.hpp"
 #include "tools_files/pdf/page_ranges.hpp"
 #include "tools_files/pdf/split.hpp"
 
 namespace tools_files {
 
-bool names_a_file(const std::string& path)
-{
-    std::error_code ec;
-    return !path.empty() && std::filesystem::is_regular_file(platform::fs_path(path), ec);
-}
-
 void PageCutter::build(tk::Widget& p)
 {
     helpers::header(p, std::string(name), "طلّع صفحات معينة من ملف PDF في ملف جديد، أو قسّم الملف كل صفحة لوحدها.");
-    files = &helpers::pick_files_row(p, "ملف PDF:", PDF);
-    src = &files->var;
+    build_files(p);
     src->on_write([this] { info(); });
     pages_lbl = &p.add<tk::ttk::Label>({{"-text", ""}, {"-style", "Desc.TLabel"}});
     pages_lbl->pack({{"-anchor", "e"}});
@@ -45,19 +33,7 @@ void PageCutter::build(tk::Widget& p)
     helpers::row(p)
         .add<tk::ttk::Radiobutton>({{"-text", "كل صفحة في ملف لوحدها"}, {"-variable", mode->name()}, {"-value", "each"}})
         .pack({{"-side", "right"}});
-    tk::ttk::Frame& action = helpers::row(p);
-    btn = &action.add<tk::ttk::Button>({{"-text", "قسّم"}, {"-style", "Accent.TButton"}});
-    btn->configure({{"-command", btn->command([this] { run(); })}});
-    btn->pack({{"-side", "right"}});
-    stop_btn = &action.add<tk::ttk::Button>({{"-text", "وقّف"}, {"-state", "disabled"}});
-    stop_btn->pack({{"-side", "right"}, {"-padx", "4 0"}});
-    out = &helpers::result_box(p, 6);
-    helpers::accept_dropped_files(p, *files, ".pdf", "PDF");
-}
-
-void PageCutter::open_files(const std::vector<std::string>& paths)
-{
-    open_given_files(*files, *out, paths);
+    build_run(p, "قسّم", [this] { run(); });
 }
 
 void PageCutter::info()
@@ -106,18 +82,13 @@ FileOutcome cut(const std::string& path, bool each, const std::string& list, con
 
 void PageCutter::run()
 {
-    const std::vector<std::string> paths = files->paths();
-    if (paths.empty() || (paths.size() == 1 && !names_a_file(paths.front()))) {
-        helpers::error_box(*out, "اختار ملف PDF");
-        return;
-    }
     const bool each = mode->get() == "each";
     const std::string list = ranges->get();
     // A damaged file, a folder that takes no files: said on its line, never a silent nothing.
-    run_files(*out, *btn, *stop_btn, paths, "جاري التقسيم...",
-              [each, list](const std::string& path, const std::string& password, PdfProgress& progress) {
-                  return cut(path, each, list, password, progress);
-              });
+    run_chosen("جاري التقسيم...",
+               [each, list](const std::string& path, const std::string& password, PdfProgress& progress) {
+                   return cut(path, each, list, password, progress);
+               });
 }
 
 }  // namespace tools_files

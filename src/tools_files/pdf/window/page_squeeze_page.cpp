@@ -4,14 +4,10 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "helpers/window/file_drop.hpp"
 #include "helpers/numbers.hpp"
-#include "helpers/window/system.hpp"
 #include "platform/window/bidi.hpp"
 #include "platform/text/utf8_path.hpp"
 #include "tools_files/pdf/window/file_run.hpp"
-#include "tools_files/pdf/window/given_files.hpp"
-#include "tools_files/pdf/window/page_cutter.hpp"
 
 namespace tools_files {
 
@@ -42,8 +38,7 @@ std::string PageSqueeze::done_text(const SqueezeResult& r)
 void PageSqueeze::build(tk::Widget& p)
 {
     helpers::header(p, std::string(name), "يصغّر حجم ملف PDF عشان يتبعت على الواتساب أو الإيميل. الملف الأصلي مش بيتلمس.");
-    files = &helpers::pick_files_row(p, "ملف PDF:", PDF);
-    src = &files->var;
+    build_files(p);
     tk::ttk::Frame& choice = helpers::row(p);
     std::vector<std::string> labels;
     for (const Level& l : LEVELS)
@@ -53,28 +48,11 @@ void PageSqueeze::build(tk::Widget& p)
     level->call({"current", 1});
     choice.add<tk::ttk::Label>({{"-text", "درجة الضغط:"}}).pack({{"-side", "right"}});
     level->pack({{"-side", "right"}, {"-padx", 6}});
-    tk::ttk::Frame& action = helpers::row(p);
-    btn = &action.add<tk::ttk::Button>({{"-text", "اضغط"}, {"-style", "Accent.TButton"}});
-    btn->configure({{"-command", btn->command([this] { run(); })}});
-    btn->pack({{"-side", "right"}});
-    stop_btn = &action.add<tk::ttk::Button>({{"-text", "وقّف"}, {"-state", "disabled"}});
-    stop_btn->pack({{"-side", "right"}, {"-padx", "4 0"}});
-    out = &helpers::result_box(p, 6);
-    helpers::accept_dropped_files(p, *files, ".pdf", "PDF");
-}
-
-void PageSqueeze::open_files(const std::vector<std::string>& paths)
-{
-    open_given_files(*files, *out, paths);
+    build_run(p, "اضغط", [this] { run(); });
 }
 
 void PageSqueeze::run()
 {
-    const std::vector<std::string> paths = files->paths();
-    if (paths.empty() || (paths.size() == 1 && !names_a_file(paths.front()))) {
-        helpers::error_box(*out, "اختار ملف PDF");
-        return;
-    }
     Level chosen = LEVELS[1];
     for (const Level& l : LEVELS)
         if (l.label == level->get())
@@ -89,7 +67,7 @@ void PageSqueeze::run()
         }
         return FileOutcome{text, result.output, false};
     };
-    run_files(*out, *btn, *stop_btn, paths, "جاري الضغط...", compress);
+    run_chosen("جاري الضغط...", compress);
 }
 
 }  // namespace tools_files
