@@ -27,7 +27,7 @@ public:
     {
         asked.push_back("remove " + name);
         if (name == kept_on_removal)
-            return {1, "", "Access is denied."};
+            return {1, "", removal_refusal};
         std::erase_if(tasks, [&](const platform::ScheduledTask& task) { return task.name == name; });
         return {};
     }
@@ -39,6 +39,7 @@ public:
     std::vector<platform::ScheduledTask> tasks;
     std::string refusal;  ///< what the next create answers; "" takes it
     std::string kept_on_removal;  ///< a task whose removal the system refuses
+    std::string removal_refusal = "Access is denied.";  ///< what it says then
 };
 
 class DailyJobsTest : public ::testing::Test {
@@ -120,6 +121,10 @@ TEST_F(DailyJobsTest, UninstallingRemovesEveryTaskAndTheCatchUpButKeepsTheList)
     EXPECT_FALSE(refused.done);
     EXPECT_NE(refused.message.find(second + ": Access is denied."), std::string::npos) << refused.message;
     ASSERT_EQ(scheduler.tasks.size(), 1u) << "the others are removed all the same";
+    // A refusal without a word still says that it was one.
+    scheduler.removal_refusal = "";
+    const std::string silent = jobs.remove_all_tasks().message;
+    EXPECT_NE(silent.find(second + ": الجدول رفض من غير ما يقول السبب (رقم الخروج 1)"), std::string::npos) << silent;
 
     scheduler.kept_on_removal = "";
     const tools_files::JobsOutcome removed = jobs.remove_all_tasks();

@@ -11,6 +11,19 @@
 #include "tools_files/backup/daily/schedule_rules.hpp"
 
 namespace tools_files {
+namespace {
+
+// Why the scheduler refused: its own words, or its exit status where it printed none.
+std::string refusal_words(const platform::ScheduleResult& result)
+{
+    if (!result.err.empty())
+        return result.err;
+    if (!result.out.empty())
+        return result.out;
+    return "الجدول رفض من غير ما يقول السبب (رقم الخروج " + std::to_string(result.exit_code) + ")";
+}
+
+}  // namespace
 
 void keep_catch_up_entry(bool wanted)
 {
@@ -53,7 +66,7 @@ JobsOutcome DailyJobs::add(const std::string& from, const std::string& to, const
     const platform::ScheduleResult made =
         scheduler_.create(task, padded_time(at), platform::executable_path(), daily_run_arguments(from, to));
     if (made.exit_code != 0)
-        return {false, scheduler_.refusal_heading() + (made.err.empty() ? made.out : made.err)};
+        return {false, scheduler_.refusal_heading() + refusal_words(made)};
     list.push_back(make_job(task, from, to, at));
     try {
         save_jobs(list);
@@ -130,7 +143,7 @@ JobsOutcome DailyJobs::remove_all_tasks()
         if (removed.exit_code == 0)
             continue;
         outcome.done = false;
-        outcome.message += "معرفتش أشيل المهمة " + task + ": " + (removed.err.empty() ? removed.out : removed.err) + "\n";
+        outcome.message += "معرفتش أشيل المهمة " + task + ": " + refusal_words(removed) + "\n";
     }
     try {
         keep_catch_up_entry(false);
