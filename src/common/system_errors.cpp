@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <utility>
 
-#include "platform/folder.hpp"
+#include "platform/file_errors.hpp"
 
 namespace common {
 namespace {

@@ -1,7 +1,8 @@
 #pragma once
-// Open folders and the file operations of a backup, relative to those folders.
-// A walk holds one handle per level instead of building full paths, so each
-// file costs one look-up per side and no path is ever too long to copy.
+// Open folders, their listings and what they tell of their entries and their disk: a
+// backup's file operations are relative to them (the copies it stages in them are in
+// staged_copy.hpp). A walk holds one handle per level instead of building full paths,
+// so each file costs one look-up per side and no path is ever too long to copy.
 
 #include <cstdint>
 #include <memory>
@@ -45,7 +46,7 @@ struct Listing {
     std::vector<std::string> files;
 };
 
-struct StagedCopy;
+struct StagedCopy;  // staged_copy.hpp
 
 /// An open folder. Moves, never copies; closes itself.
 class Folder {
@@ -127,63 +128,5 @@ private:
     std::unique_ptr<State> state_;
     bool failed_ = false;
 };
-
-/// True when a target folder that could not be created means that nothing can be
-/// written to the destination at all (a read-only or vanished disk), rather than that
-/// something stands in the way of this one folder.
-bool ends_the_copy(const std::error_code& error);
-
-/// The portable condition of a file error, with the ways a disk goes missing or fills
-/// up that the standard library leaves as bare system numbers counted as "no such
-/// device" and "no space on device", a file too large for the disk as "file too large",
-/// and a file that another program holds open as "device or resource busy".
-std::error_condition file_error_condition(const std::error_code& error);
-
-/// A file's new content, whole in the folder of its copy (under a temporary name, or as a
-/// file without a name yet), until the disk holds it and it takes its place.
-struct StagedCopy {
-    std::string temp;             ///< the temporary's name; empty when unnamed, placed or discarded
-    std::uint64_t size = 0;       ///< the source's size as it stood before reading
-    bool source_changed = false;  ///< the source was written to while it was read
-    /// Kept open until placed: on Windows to flush it, on Linux to name a file made
-    /// without one (then `temp` is empty), which saves naming it twice.
-    std::shared_ptr<void> file;
-};
-
-/// Copies the content of `from`/`name` to a new temporary beside `target` in `to` (a
-/// name no file had, never a file of the user), with the source's access and
-/// modification times and its permissions (less the creation mask; the owner may write
-/// the copy exactly when the source). Holes of a sparse source stay holes. A source
-/// that is not a regular file is refused before anything is read. When the source was
-/// written to while it was read, `out.source_changed` is set and the copy gets a time
-/// older than any source's instead of the source's, so it never passes for unchanged.
-/// With `replace` (a copy is there), std::errc::file_exists tells that nothing was
-/// written because `to`/`target` is the very file being read.
-std::error_code stage_copy(const Folder& from, const std::string& name, const Folder& to,
-                           const std::string& target, bool replace, StagedCopy& out);
-
-/// Gives the staged copy in `to` the present time as its modification time: a file put
-/// back by hand is a new change, which the next backup copies.
-std::error_code make_current(const Folder& to, StagedCopy& copy);
-
-/// How many staged copies, with the folders they wait in, the process may keep open until
-/// they are placed: a share of its handles, so a walk never runs out of them. Asked once
-/// as a walk begins.
-std::size_t staging_handles();
-
-/// Waits until the disk that holds `folder` has everything written to it so far, the
-/// content of `copies` (staged on that disk) included; one call for many copies.
-std::error_code make_durable(const Folder& folder, std::vector<StagedCopy*>& copies);
-
-/// Gives the staged copy the name `target` in `to`, only when no file has that name (else
-/// std::errc::file_exists, and the temporary stays for `discard`).
-std::error_code put_in_place(const Folder& to, StagedCopy& copy, const std::string& target);
-
-/// Moves file `name` of `from` into `into`, a folder on the same disk, under the same
-/// name (a read-only one too), never over a file there (std::errc::file_exists).
-std::error_code move_aside(const Folder& from, const std::string& name, const Folder& into);
-
-/// Removes a staged copy's temporary; nothing when it was placed.
-void discard(const Folder& to, StagedCopy& copy);
 
 }  // namespace platform

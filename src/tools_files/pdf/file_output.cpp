@@ -1,6 +1,6 @@
 #include "tools_files/pdf/file_output.hpp"
 
-#include "platform/folder.hpp"
+#include "platform/file_errors.hpp"
 #include "tools_files/pdf/errors.hpp"
 
 namespace tools_files {

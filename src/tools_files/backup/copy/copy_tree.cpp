@@ -8,9 +8,11 @@
 #include <span>
 #include <vector>
 
+#include "platform/file_errors.hpp"
 #include "platform/folder.hpp"
 #include "platform/local_time.hpp"
 #include "platform/processors.hpp"
+#include "platform/staged_copy.hpp"
 #include "platform/text/temp_name.hpp"
 #include "tools_files/backup/backup_paths.hpp"
 #include "tools_files/backup/copy/copy_rules.hpp"

@@ -4,6 +4,7 @@
 #include <memory>
 #include <set>
 
+#include "platform/staged_copy.hpp"
 #include "tools_files/backup/backup_paths.hpp"
 #include "tools_files/backup/copy/copy_rules.hpp"
 

@@ -1,0 +1,64 @@
+#pragma once
+// What the Windows files of the folder layer share (folder.hpp, staged_copy.hpp and
+// file_errors.hpp): an owned handle, the error of the last call, and paths below a folder.
+
+#include <windows.h>
+
+#include <string>
+#include <system_error>
+
+#include "platform/wide_text_win32.hpp"
+
+namespace platform {
+
+/// Owns a handle of the Windows API and closes it once.
+class UniqueHandle {
+public:
+    explicit UniqueHandle(HANDLE h) : h_(h) {}
+    UniqueHandle(const UniqueHandle&) = delete;
+    UniqueHandle& operator=(const UniqueHandle&) = delete;
+    ~UniqueHandle()
+    {
+        if (*this)
+            CloseHandle(h_);
+    }
+    HANDLE get() const { return h_; }
+    explicit operator bool() const { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
+
+private:
+    HANDLE h_;
+};
+
+/// The error of the last failed call, a missing file or path as std::errc's.
+inline std::error_code last_error()
+{
+    DWORD code = GetLastError();
+    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
+        return std::make_error_code(std::errc::no_such_file_or_directory);
+    return {static_cast<int>(code), std::system_category()};
+}
+
+/// The path of entry `name` of the folder at `folder`.
+inline std::wstring child(const std::wstring& folder, const std::string& name)
+{
+    std::wstring path = folder;
+    if (path.back() != L'\\')
+        path += L'\\';
+    return path + wide_from_utf8(name);
+}
+
+/// Opens `path`, a file or a folder, only to read its attributes.
+inline HANDLE open_for_info(const std::wstring& path)
+{
+    return CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                       FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+/// True when a call failed because a file of that name is there.
+inline bool exists_already(DWORD error)
+{
+    return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+}
+
+}  // namespace platform
