@@ -1,0 +1,243 @@
+#include "tools_files/backup/copy/walk.hpp"
+
+#include <latch>
+#include <optional>
+
+#include "platform/file_errors.hpp"
+#include "tools_files/backup/copy/copy_rules.hpp"
+#include "tools_files/backup/copy/leftovers.hpp"
+
+namespace tools_files::copying {
+namespace {
+
+using platform::FileInfo;
+using platform::Folder;
+using platform::FolderIdentity;
+using platform::FolderReader;
+using platform::Listing;
+
+// Below this many files a folder's look-ups are quicker than handing half to another thread.
+constexpr size_t FILES_WORTH_A_SECOND_THREAD = 16;
+
+}  // namespace
+
+void Walk::visit(Place& place, FolderReader& reader, Listing& batch)
+{
+    if (share_.stopped() || stop_asked())
+        return;
+    if (run_.progress)
+        run_.progress->enter_folder(relative_path(place.trail.get()));
+    if (place.to && !place.made)
+        remove_leftovers(place.from, *place.to);
+    std::vector<std::string> folders;
+    do {
+        handle_files(place, batch.files);
+        for (std::string& name : batch.folders)
+            folders.push_back(std::move(name));
+    } while (!share_.stopped() && !stop_asked() && reader.next(batch));
+    if (reader.failed())  // the rest of this folder is left for the next run
+        tally_.fail(place.trail.get(), "", FailureKind::system_error, std::make_error_code(std::errc::io_error));
+    report();
+    batch = {};  // only the subfolders' names are kept while they are walked
+    for (const std::string& name : folders)
+        descend(place, name);
+}
+
+void Walk::flush(std::span<Walk> walks)
+{
+    std::vector<WaitingCopies*> waiting;
+    for (Walk& walk : walks)
+        waiting.push_back(&walk.waiting_);
+    const std::error_code held = WaitingCopies::make_durable(waiting);
+    for (Walk& walk : walks)
+        walk.put_waiting_in_place(held);
+}
+
+bool Walk::stop_asked() const
+{
+    return run_.progress && run_.progress->stop.load(std::memory_order_relaxed);
+}
+
+void Walk::put_waiting_in_place(const std::error_code& held)
+{
+    if (waiting_.empty())
+        return;
+    waiting_.put_in_place(held, run_.versions.get(), tally_);
+    report();
+}
+
+void Walk::descend(const Place& parent, const std::string& name)
+{
+    if (share_.stopped() || stop_asked())
+        return;
+    std::error_code error;
+    std::optional<Folder> sub = parent.from.open_sub(name, &error);
+    if (!sub) {  // links to folders stop here; a folder that cannot be opened fails
+        if (error != std::errc::too_many_symbolic_link_levels && error != std::errc::no_such_file_or_directory)
+            tally_.fail(parent.trail.get(), name, FailureKind::system_error, error);
+        return;
+    }
+    const FolderIdentity id = sub->identity();
+    if (!may_enter(id, parent.device, *sub))
+        return;
+    const bool allowed = !parent.to || !run_.windows_names || name_allowed_on_windows_disk(name);
+    if (!allowed)
+        tally_.name_failure(parent.trail.get(), name, FailureKind::name_not_allowed);
+    Twins twins = parent.to && allowed && run_.windows_names ? case_twins(*sub) : Twins{};
+    FolderReader reader(*sub);
+    auto subtree = std::make_shared<Subtree>(
+        Subtree{{std::move(*sub), nullptr, nullptr, id.device, std::move(twins)}, std::move(reader), {}});
+    if (!subtree->reader.next(subtree->first) && subtree->reader.failed()) {
+        tally_.fail(parent.trail.get(), name, FailureKind::system_error, std::make_error_code(std::errc::io_error));
+        return;
+    }
+    const std::string& target = target_name(parent.twins, name);
+    subtree->place.trail = std::make_shared<const Trail>(Trail{name, target, parent.trail});
+    if (parent.to && allowed)
+        subtree->place.to = create_target(*parent.to, target, subtree->place);
+    if (!share_.hand_over([subtree](Walk& other) { other.visit(*subtree); }))
+        visit(*subtree);
+}
+
+bool Walk::may_enter(const FolderIdentity& id, std::uint64_t parent_device, const Folder& sub) const
+{
+    // With the destination inside the source, the copy being made is never copied again.
+    if (id == run_.target_root || (run_.versions && run_.versions->is_versions_folder(id)))
+        return false;
+    if (id.device == parent_device)
+        return true;
+    // Another file system begins here: never one of the system's own (/proc, /sys),
+    // nor the destination's disk when the source lies on another one.
+    if (id.device == run_.target_root.device && run_.source_device != run_.target_root.device)
+        return false;
+    return !sub.on_pseudo_file_system();
+}
+
+// The copy's folder, or none when something other than a folder stands in its way:
+// then this folder's files count as failed. Only a destination that cannot be
+// written at all ends the run.
+std::shared_ptr<const Folder> Walk::create_target(const Folder& parent, const std::string& name, Place& place)
+{
+    try {
+        return std::make_shared<const Folder>(parent.create_sub(name, place.from, &place.made));
+    } catch (const std::system_error& e) {
+        if (platform::ends_the_copy(e.code()))
+            throw std::system_error(e.code(), path_of(run_.target_path, place.trail.get()));
+        tally_.name_failure(place.trail->up.get(), place.trail->name, FailureKind::in_the_way, e.code());
+        return nullptr;
+    }
+}
+
+void Walk::handle_files(const Place& place, const std::vector<std::string>& names)
+{
+    if (run_.into_source_itself) {
+        tally_.skip(names.size());  // each file is its own copy
+        return;
+    }
+    if (!place.to) {  // the folder has no copy: its failure is named once, its files counted
+        tally_.fail_unnamed(names.size());
+        return;
+    }
+    std::vector<Lookup> sources(names.size());
+    std::vector<Lookup> copies(names.size());
+    look_up(place, names, sources, copies);
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (stop_asked())
+            return;
+        copy_file(place, names[i], sources[i], copies[i]);
+        // The waiting files and their folders stay open: each walk keeps within its
+        // share of what the process may hold.
+        if (waiting_.full(run_.staging_handles / run_.walks))
+            flush();
+        if (tally_.report_due(waiting_.files(), waiting_.bytes()))
+            report();
+    }
+}
+
+// Sources through links, copies as they are: one system call per file on each side,
+// nearly all of an unchanged run's time, so another thread takes the copies' side
+// when it has nothing else to do.
+void Walk::look_up(const Place& place, const std::vector<std::string>& names, std::vector<Lookup>& sources,
+                   std::vector<Lookup>& copies)
+{
+    auto look_up_copies = [&] {
+        if (place.made) {  // a first copy's files: nothing to look up on its side
+            for (Lookup& copy : copies)
+                copy.error = std::make_error_code(std::errc::no_such_file_or_directory);
+            return;
+        }
+        for (size_t i = 0; i < names.size(); ++i)
+            copies[i].error = place.to->info(target_name(place.twins, names[i]), false, copies[i].info);
+    };
+    std::latch copies_done(1);
+    const bool shared = !place.made && names.size() >= FILES_WORTH_A_SECOND_THREAD &&
+                        share_.hand_over([&](Walk&) {
+                            look_up_copies();
+                            copies_done.count_down();
+                        });
+    for (size_t i = 0; i < names.size(); ++i)
+        sources[i].error = place.from.info(names[i], true, sources[i].info);
+    if (shared)
+        copies_done.wait();  // the look-ups throw nothing, so this always comes
+    else
+        look_up_copies();
+}
+
+void Walk::copy_file(const Place& place, const std::string& name, const Lookup& source, const Lookup& copy)
+{
+    const Trail* trail = place.trail.get();
+    if (source.error == std::errc::no_such_file_or_directory ||
+        source.error == std::errc::too_many_symbolic_link_levels) {
+        FileInfo entry;  // a link to nowhere is still there, a vanished file not
+        tally_.fail(trail, name, place.from.info(name, false, entry) ? FailureKind::vanished : FailureKind::not_a_file);
+        return;
+    }
+    if (source.error) {
+        tally_.fail(trail, name, FailureKind::system_error, source.error);
+        return;
+    }
+    if (!source.info.regular) {
+        tally_.fail(trail, name, FailureKind::not_a_file);  // a link to nowhere, a FIFO, socket or device
+        return;
+    }
+    if (run_.windows_names && !name_allowed_on_windows_disk(name)) {
+        tally_.fail(trail, name, FailureKind::name_not_allowed);
+        return;
+    }
+    const bool exists = !copy.error;
+    if (!exists && copy.error != std::errc::no_such_file_or_directory) {
+        tally_.fail(trail, name, FailureKind::system_error, copy.error);
+        return;
+    }
+    if (exists && !copy.info.regular) {  // a folder or a link in the copy is never replaced
+        tally_.fail(trail, name, FailureKind::in_the_way);
+        return;
+    }
+    if (exists && is_unchanged(source.info, copy.info, run_.two_second_times)) {
+        tally_.skip();
+        return;
+    }
+    WaitingCopy file;
+    file.target = target_name(place.twins, name);
+    const std::error_code ec = platform::stage_copy(place.from, name, *place.to, file.target, exists, file.staged);
+    if (ec == std::errc::file_exists) {
+        tally_.skip();  // the copy is the source itself
+        return;
+    }
+    if (ec) {
+        tally_.fail(trail, name, ec == std::errc::no_such_file_or_directory ? FailureKind::vanished
+                                                                             : FailureKind::system_error, ec);
+        return;
+    }
+    file.to = place.to;
+    if (file.staged.source_changed && exists) {
+        tally_.fail(trail, name, FailureKind::changed_while_copied);  // the previous copy is whole: it stays
+        return;
+    }
+    file.trail = place.trail;
+    file.name = name;
+    file.replace = exists;
+    waiting_.add(std::move(file));
+}
+
+}  // namespace tools_files::copying
