@@ -44,14 +44,26 @@ void add_entries(const std::optional<Folder>& folder, std::set<std::string>& fol
     }
 }
 
-// Copies file `name` of `from` to `to`, where no file has that name, once the disk holds it.
-std::error_code copy_whole(const Folder& from, const Folder& to, const std::string& name)
+// How the copy that copy_whole makes takes its name.
+struct Placing {
+    bool current = false;  // with the present time as its modification time, not the source's
+    bool replace = false;  // in place of the file of that name, which goes only once the copy is durable
+};
+
+// Copies file `name` of `from` to `to` under the same name: staged, made durable, then
+// named, so the file of that name is never half-written. Without `replace`, only where no
+// file has that name.
+std::error_code copy_whole(const Folder& from, const Folder& to, const std::string& name, Placing placing = {})
 {
     platform::StagedCopy staged;
     std::vector<platform::StagedCopy*> copies{&staged};
     std::error_code ec = platform::stage_copy(from, name, to, name, false, staged);
+    if (!ec && placing.current)
+        ec = platform::make_current(to, staged);
     if (!ec)
         ec = platform::make_durable(to, copies);
+    if (!ec && placing.replace)
+        ec = to.remove_file(name);
     if (!ec)
         ec = platform::put_in_place(to, staged, name);
     if (ec)
@@ -178,21 +190,8 @@ RestoreOutcome BackupView::restore(const BackupPath& folder, const std::string& 
                 return {Restored::failed, ec};
         }
         // The version is whole on the source's disk before the file it replaces goes.
-        platform::StagedCopy staged;
-        std::vector<platform::StagedCopy*> copies{&staged};
-        std::error_code ec = platform::stage_copy(*from, name, to, name, false, staged);
-        if (!ec)
-            ec = platform::make_current(to, staged);
-        if (!ec)
-            ec = platform::make_durable(to, copies);
-        if (!ec && !missing)
-            ec = to.remove_file(name);
-        if (!ec)
-            ec = platform::put_in_place(to, staged, name);
-        if (ec) {
-            platform::discard(to, staged);
+        if (std::error_code ec = copy_whole(*from, to, name, {.current = true, .replace = !missing}))
             return {Restored::failed, ec};
-        }
         return {Restored::done, {}};
     } catch (const std::system_error& e) {
         return {Restored::failed, e.code()};
