@@ -83,4 +83,21 @@ TEST(CopyRules, MarkedNameOfACaseTwinKeepsItsExtensionAndFitsANameLimit)
     EXPECT_TRUE(common::is_valid_utf8(marked_long));
 }
 
+// The marked names are on people's backup disks: a later run must find the same ones, so
+// the hash in them never changes.
+TEST(CaseTwinName, StoredNamesStayTheSame)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"Report.txt", "Report (حروف مختلفة 3137202d).txt"},
+        {"report.txt", "report (حروف مختلفة d8c2cd8d).txt"},
+        {"تقرير.pdf", "تقرير (حروف مختلفة f942eaeb).pdf"},
+        {"README", "README (حروف مختلفة af42a4a7)"},
+        {".bashrc", ".bashrc (حروف مختلفة ed7285b8)"},
+        {"archive.tar.gz", "archive.tar (حروف مختلفة 4ed6ffff).gz"},
+        {"v1.2.3.notes.txt", "v1.2.3.notes (حروف مختلفة 4e024072).txt"},
+    };
+    for (const auto& [name, stored] : cases)
+        EXPECT_EQ(tools_files::case_twin_name(name), stored) << name;
+}
+
 }  // namespace
