@@ -119,9 +119,9 @@ TEST_F(Headless, JobAlreadyRunningIsLoggedAndOneRunningForADayIsTold)
     EXPECT_EQ(test::tree_contents(home / "Quillnest/data").size(), 1u) << "the log alone, no lock file";
 }
 
-TEST_F(Headless, TooFewFoldersIsAUsageErrorWithoutLogLine)
+TEST_F(Headless, TooFewFoldersOrAnUnknownOptionIsAUsageErrorWithoutLogLine)
 {
-    for (const auto& args : {std::vector<std::string>{"--backup"}, {"--backup", src}}) {
+    for (const auto& args : {std::vector<std::string>{"--backup"}, {"--backup", src}, {"--backup", "--verify", dst}}) {
         test::ProcessResult r = run(args);
         EXPECT_EQ(r.status, 2);
         EXPECT_NE(r.err.find("--backup"), std::string::npos);

@@ -5,10 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "standalone/entry.hpp"
-#include "standalone/mode.hpp"
 #include "support/files.hpp"
-#include "tools_files/backup/daily/job_list.hpp"
+#include "tools_files/backup/daily/daily_command_line.hpp"
 
 namespace {
 

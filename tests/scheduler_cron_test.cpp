@@ -17,7 +17,7 @@
 #include "platform/app_paths.hpp"
 #include "platform/scheduler.hpp"
 #include "support/files.hpp"
-#include "tools_files/backup/daily/job_list.hpp"
+#include "tools_files/backup/daily/daily_command_line.hpp"
 
 namespace {
 
@@ -116,7 +116,7 @@ TEST(RealCron, HostileFolderNamesReachTheDailyRunUnchanged)
         std::filesystem::create_directories(src);
         test::write_file(src + "/f.txt", names[i]);
         ASSERT_EQ(cron.create("Quillnest Backup " + std::to_string(i + 1) + "-000000", at, FOLDER_SHELTER_EXE,
-                              tools_files::daily_run_arguments(src, dst))
+                              tools_files::daily_task_arguments(tools_files::CopyFolders{src, dst}))
                       .exit_code,
                   0);
     }

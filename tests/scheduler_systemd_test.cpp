@@ -17,7 +17,7 @@
 #include "platform/scheduler.hpp"
 #include "platform/text/systemd_units.hpp"
 #include "support/files.hpp"
-#include "tools_files/backup/daily/job_list.hpp"
+#include "tools_files/backup/daily/daily_command_line.hpp"
 
 namespace {
 
@@ -103,8 +103,8 @@ TEST(RealUserManager, TimersRunHostileFoldersKeepCrontabTasksAndLeaveNothingWhen
         std::filesystem::create_directories(src);
         test::write_file(src + "/f.txt", names[i]);
         const std::string task = "Quillnest Backup " + std::to_string(i + 1) + "-030000";
-        const platform::ScheduleResult made =
-            daily.create(task, "03:00", FOLDER_SHELTER_EXE, tools_files::daily_run_arguments(src, dst));
+        const platform::ScheduleResult made = daily.create(
+            task, "03:00", FOLDER_SHELTER_EXE, tools_files::daily_task_arguments(tools_files::CopyFolders{src, dst}));
         ASSERT_EQ(made.exit_code, 0) << made.err;
         expected.push_back(task + " 03:00");
         EXPECT_EQ(systemctl({"is-enabled", platform::unit_name_escape(task) + ".timer"}).out, "enabled\n");

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "common/system_errors.hpp"
+#include "standalone/headless_line.hpp"
 
 namespace standalone {
 
@@ -24,12 +25,11 @@ bool started_up(void (*start)(), void (*tell)(const std::string& message))
 
 void use_data_folder_option(const std::vector<std::string>& args)
 {
-    for (size_t i = 1; i + 1 < args.size(); ++i) {
-        if (args[i] == DATA_FOLDER_OPTION && !args[i + 1].empty()) {
-            platform::use_app_data_base(args[i + 1]);
-            return;
-        }
-    }
+    if (args.empty())
+        return;
+    const std::string folder = part_data_folder(std::vector<std::string>(args.begin() + 1, args.end())).data_folder;
+    if (!folder.empty())
+        platform::use_app_data_base(folder);
 }
 
 }  // namespace standalone

@@ -17,10 +17,8 @@ namespace standalone {
 /// `tell`, or to stderr when there is no `tell`.
 bool started_up(void (*start)(), void (*tell)(const std::string& message) = nullptr);
 
-/// Names the per-user folder for a run that the system starts without the window's
-/// environment (the daily task): "--data-folder FOLDER" anywhere after the first argument.
-inline constexpr const char* DATA_FOLDER_OPTION = "--data-folder";
-/// Makes the folder that `args` name with DATA_FOLDER_OPTION this run's per-user folder.
+/// Makes the folder that `args` (HEADLESS_OPTION and the words after it) name with
+/// DATA_FOLDER_OPTION this run's per-user folder; without one it stays the default.
 void use_data_folder_option(const std::vector<std::string>& args);
 
 /// main of a program with a window-less run: that run happens in the program itself,

@@ -5,14 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "standalone/headless_line.hpp"
 #include "standalone/tool.hpp"
 
 namespace standalone {
 
 enum class Mode { Background, Headless, Window };
-
-/// The first argument of the window-less run.
-inline constexpr const char* HEADLESS_OPTION = "--backup";
 
 /// The mode that `args` (the arguments after the program's path) select for tool T.
 /// The switches match exactly: no other letter case, no other spelling.

@@ -22,6 +22,7 @@ add_executable(quillnest_tests
   catch_up_test.cpp
   copy_rules_test.cpp
   cp1256_test.cpp
+  daily_command_line_test.cpp
   data_files_test.cpp
   mode_test.cpp
   run_test.cpp

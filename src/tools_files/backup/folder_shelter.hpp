@@ -74,12 +74,11 @@ struct FolderShelter {
         return tools_files::copy_tree(src, dst);
     }
 
-    /// The scheduled run: `args` are the source and destination folders, then optionally
-    /// "--data-folder" and the folder of the job list and log; or "--catch-up" (and that
-    /// option), which runs each job whose last run is older than its last due time.
-    /// Copies, appends the log line and gives the exit status: 0 done, or left to another
-    /// run of the same folders that still runs (logged), 1 the disk or the source folder was
-    /// not there (logged) or the copy or the log could not be written, 2 fewer than two folders.
+    /// The scheduled run: `args`, the words after "--backup", are a command of
+    /// daily_command_line.hpp. A copy appends the log line and gives the exit status: 0 done,
+    /// or left to another run of the same folders that still runs (logged), 1 the disk or the
+    /// source folder was not there (logged) or the copy or the log could not be written;
+    /// 2 for a command line of fewer than two folders or with an unknown option.
     static int headless(const std::vector<std::string>& args);
 };
 

@@ -11,6 +11,7 @@
 #include "platform/local_time.hpp"
 #include "tools_files/backup/daily/backup_log.hpp"
 #include "tools_files/backup/daily/catch_up.hpp"
+#include "tools_files/backup/daily/daily_command_line.hpp"
 #include "tools_files/backup/daily/daily_jobs.hpp"
 #include "tools_files/backup/daily/failure_notice.hpp"
 #include "tools_files/backup/daily/job_list.hpp"
@@ -128,19 +129,24 @@ int remove_all_tasks()
     return outcome.done ? 0 : 1;
 }
 
+// Each command of the command line, run.
+struct RunCommand {
+    int operator()(const CopyFolders& copy) const { return back_up(copy.src, copy.dst); }
+    int operator()(const CatchUp&) const { return catch_up(); }
+    int operator()(const RemoveDailyBackups&) const { return remove_all_tasks(); }
+};
+
 }  // namespace
 
 int FolderShelter::headless(const std::vector<std::string>& args)
 {
-    if (!args.empty() && args[0] == CATCH_UP_OPTION)
-        return catch_up();
-    if (!args.empty() && args[0] == REMOVE_ALL_OPTION)
-        return remove_all_tasks();
-    if (args.size() < 2) {
-        std::cerr << "الاستخدام: FolderShelter --backup <الفولدر المصدر> <فولدر النسخة>\n";
+    const ReadCommand read = read_daily_command(args);
+    if (const UsageError* wrong = std::get_if<UsageError>(&read)) {
+        std::cerr << wrong->message;
         return 2;
     }
-    return back_up(args[0], args[1]);
+    // The data folder is the entry's to use, before the shell starts up.
+    return std::visit(RunCommand{}, std::get<DailyCommand>(read).action);
 }
 
 }  // namespace tools_files

@@ -8,6 +8,7 @@
 #include "platform/app_paths.hpp"
 #include "platform/autostart.hpp"
 #include "tools_files/backup/folder_shelter.hpp"
+#include "tools_files/backup/daily/daily_command_line.hpp"
 #include "tools_files/backup/daily/schedule_rules.hpp"
 
 namespace tools_files {
@@ -29,7 +30,7 @@ void keep_catch_up_entry(bool wanted)
 {
     const std::string name = helpers::autostart_name(FolderShelter::id);
     if (wanted)
-        platform::write_autostart(name, platform::executable_path(), catch_up_arguments());
+        platform::write_autostart(name, platform::executable_path(), daily_task_arguments(CatchUp{}));
     else
         platform::remove_autostart(name);
 }
@@ -63,8 +64,8 @@ JobsOutcome DailyJobs::add(const std::string& from, const std::string& to, const
         return {false, loaded.message};
     Jobs& list = *loaded.jobs;
     const std::string task = task_name(list.size() + 1, now);
-    const platform::ScheduleResult made =
-        scheduler_.create(task, padded_time(at), platform::executable_path(), daily_run_arguments(from, to));
+    const platform::ScheduleResult made = scheduler_.create(task, padded_time(at), platform::executable_path(),
+                                                            daily_task_arguments(CopyFolders{from, to}));
     if (made.exit_code != 0)
         return {false, scheduler_.refusal_heading() + refusal_words(made)};
     list.push_back(make_job(task, from, to, at));

@@ -6,9 +6,8 @@
 #include <iterator>
 
 #include "helpers/data_files.hpp"
-#include "platform/app_paths.hpp"
 #include "platform/text/utf8_path.hpp"
-#include "standalone/entry.hpp"
+#include "tools_files/backup/daily/daily_command_line.hpp"
 
 namespace tools_files {
 
@@ -78,20 +77,11 @@ Jobs jobs_from_tasks(const std::vector<platform::ScheduledTask>& tasks)
 {
     Jobs jobs = Jobs::array();
     for (const platform::ScheduledTask& task : tasks) {
-        if (task.args.size() >= 3 && task.args[0] == "--backup")
-            jobs.push_back(make_job(task.name, task.args[1], task.args[2], task.hhmm));
+        const std::optional<DailyCommand> command = daily_command_of(task.args);
+        if (const CopyFolders* copy = command ? std::get_if<CopyFolders>(&command->action) : nullptr)
+            jobs.push_back(make_job(task.name, copy->src, copy->dst, task.hhmm));
     }
     return jobs;
-}
-
-std::vector<std::string> daily_run_arguments(const std::string& src, const std::string& dst)
-{
-    return {"--backup", src, dst, standalone::DATA_FOLDER_OPTION, platform::app_data_base()};
-}
-
-std::vector<std::string> catch_up_arguments()
-{
-    return {"--backup", CATCH_UP_OPTION, standalone::DATA_FOLDER_OPTION, platform::app_data_base()};
 }
 
 }  // namespace tools_files

@@ -33,18 +33,8 @@ std::string keep_jobs_aside(const std::tm& now);
 /// Replaces the job list with `jobs`; throws on failure.
 void save_jobs(const Jobs& jobs);
 
-/// The jobs that the system's daily tasks of this program describe, in their order:
-/// tasks whose arguments are "--backup", source, destination.
+/// The jobs that the system's daily tasks of this program describe, in their order: the
+/// tasks whose arguments copy two folders (daily_command_line.hpp).
 Jobs jobs_from_tasks(const std::vector<platform::ScheduledTask>& tasks);
-
-/// What a daily task passes after the program: "--backup", `src`, `dst`, and the data
-/// folder the window uses, which the scheduler's environment may not point to.
-std::vector<std::string> daily_run_arguments(const std::string& src, const std::string& dst);
-/// The arguments of the run that catches up missed days, with the same data folder.
-std::vector<std::string> catch_up_arguments();
-
-inline constexpr const char* CATCH_UP_OPTION = "--catch-up";
-/// The run that removes every daily task and the catch-up entry, for the uninstaller.
-inline constexpr const char* REMOVE_ALL_OPTION = "--remove-daily-backups";
 
 }  // namespace tools_files
