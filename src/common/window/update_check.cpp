@@ -115,7 +115,10 @@ json _api(const std::string& method, const std::string& path, const Query& query
         return failure(false);
     std::string encoded;
     for (const auto& [name, value] : query)
-        encoded += (encoded.empty() ? "" : "&") + percent_encode(name, true) + "=" + percent_encode(value, true);
+        encoded.append(encoded.empty() ? "" : "&")
+            .append(percent_encode(name, true))
+            .append("=")
+            .append(percent_encode(value, true));
     const HttpReply reply = site_api_get(API() + path + "?" + encoded, "Brelvane-App", timeout);
     if (!reply.connected)
         return failure(true);
