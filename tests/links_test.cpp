@@ -52,8 +52,10 @@ TEST(Safe, FiltersTrimsCutsAndLimits)
 
     json twelve = json::array();
     twelve.push_back(json::array({"bad", "http://x"}));
-    for (int i = 0; i < 12; ++i)
-        twelve.push_back(json::array({"n" + std::to_string(i), "https://x.example/" + std::to_string(i)}));
+    for (int i = 0; i < 12; ++i) {
+        const std::string number = std::to_string(i);
+        twelve.push_back(json::array({"n" + number, "https://x.example/" + number}));
+    }
     const Links ten = common::_safe(twelve);
     ASSERT_EQ(ten.size(), 10u);
     EXPECT_EQ(ten.front().first, "n0");

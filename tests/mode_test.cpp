@@ -29,7 +29,7 @@ static_assert(!standalone::HasHeadless<PlainTool>);
 static_assert(standalone::product_id<FolderShelter>() == "FolderShelter");
 static_assert(standalone::product_id<BothTool>() == "BothTool");
 
-TEST(Dispatch, FirstArgumentAloneAndExactlyPicksTheMode)
+TEST(ChooseMode, FirstArgumentAloneAndExactlyPicksTheMode)
 {
     using Args = std::vector<std::string>;
     struct Case {

@@ -18,7 +18,7 @@ struct RecordingTool : PlainTool {
     }
 };
 
-TEST(Dispatch, HeadlessGetsEverythingAfterTheSwitchInOrder)
+TEST(Run, HeadlessGetsEverythingAfterTheSwitchInOrder)
 {
     EXPECT_EQ(standalone::run<RecordingTool>({"--backup", "D:\\a", "E:\\b", "extra"}), 7);
     EXPECT_EQ(RecordingTool::received, (std::vector<std::string>{"D:\\a", "E:\\b", "extra"}));

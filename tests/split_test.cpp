@@ -96,10 +96,13 @@ std::string bookmarks_of(const std::string& file)
                 dest = dest.getKey("/D");
             const QPDFObjGen page = dest.isArray() && dest.getArrayNItems() > 0 ? dest.getArrayItem(0).getObjGen() : QPDFObjGen();
             const auto at = std::find(pages.begin(), pages.end(), page);
-            out += (out.empty() ? "" : " ") + item.getTitle() + ">" + std::to_string(at - pages.begin() + 1);
+            out.append(out.empty() ? "" : " ")
+                .append(item.getTitle())
+                .append(">")
+                .append(std::to_string(at - pages.begin() + 1));
             if (!item.getKids().empty()) {
                 const bool open = item.getCount() > 0;
-                out += (open ? "[" : "{") + text(item.getKids()) + (open ? "]" : "}");
+                out.append(open ? "[" : "{").append(text(item.getKids())).append(open ? "]" : "}");
             }
         }
         return out;

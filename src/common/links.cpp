@@ -267,7 +267,7 @@ std::string cache_text(const PageLinks& page)
     std::string links;
     for (const auto& [name, url] : page.links) {
         links += links.empty() ? "" : ", ";
-        links += "[" + json(name).dump() + ", " + json(url).dump() + "]";
+        links.append("[").append(json(name).dump()).append(", ").append(json(url).dump()).append("]");
     }
     return "{\"links\": [" + links + "], \"donate_url\": " + json(page.donate_url).dump() + "}";
 }

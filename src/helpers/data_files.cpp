@@ -73,7 +73,7 @@ void save_json(const std::string& name, const nlohmann::ordered_json& data)
 
 std::string app_command()
 {
-    return "\"" + platform::executable_path() + "\"";
+    return std::string("\"").append(platform::executable_path()).append("\"");
 }
 
 }  // namespace helpers

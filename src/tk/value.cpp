@@ -15,7 +15,7 @@ std::string Value::str() const
         } else if constexpr (std::is_same_v<T, List>) {
             std::string joined;
             for (const Value& item : v.items)
-                joined += (joined.empty() ? "" : " ") + item.str();
+                joined.append(joined.empty() ? "" : " ").append(item.str());
             return joined;
         } else if constexpr (std::is_same_v<T, double>) {
             char buffer[32];

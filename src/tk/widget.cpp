@@ -26,7 +26,7 @@ std::string child_path(const std::string& parent)
 {
     // A running counter: a name is never given twice, so no stale reference meets a new widget.
     static std::atomic<unsigned long long> counter{0};
-    const std::string name = "w" + std::to_string(++counter);
+    const std::string name = std::string("w").append(std::to_string(++counter));
     return parent == "." ? "." + name : parent + "." + name;
 }
 

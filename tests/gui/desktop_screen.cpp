@@ -65,7 +65,7 @@ ScreenRect screen_rect(void* display, std::uintptr_t window)
 DesktopScreen::DesktopScreen(int width, int height, int panel)
 {
     const int number = free_display();
-    name_ = ":" + std::to_string(number);
+    name_ = std::string(":").append(std::to_string(number));
     // Tk keeps its connection to a display until the process ends, and a server gone under
     // it ends the process: the server ends by itself once its last client has gone.
     const std::string size = std::to_string(width) + "x" + std::to_string(height) + "x24";

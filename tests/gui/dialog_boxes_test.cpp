@@ -120,7 +120,7 @@ TEST_F(DialogBoxesTest, WrapsInLogicalOrderAndAnswersInArabic)
     ASSERT_GE(rows.size(), 3u);
     std::string read;
     for (const std::string& row : rows)
-        read += (read.empty() ? "" : " ") + tk::logical_text(row);
+        read.append(read.empty() ? "" : " ").append(tk::logical_text(row));
     EXPECT_EQ(read, LONG_MESSAGE);
     EXPECT_EQ(rows.front(), platform::display_order(tk::logical_text(rows.front())));
     EXPECT_TRUE(LONG_MESSAGE.starts_with(tk::logical_text(rows.front())));

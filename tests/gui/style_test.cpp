@@ -64,8 +64,8 @@ TEST_F(StyleTest, StylesHoldTheirSettings)
         std::string value;
     };
     const Case cases[] = {
-        {"Title.TLabel", "-font", "{" + std::string(theme::FONT_BOLD) + "} 17"},
-        {".", "-font", "{" + std::string(theme::FONT) + "} 10"},
+        {"Title.TLabel", "-font", std::string("{").append(theme::FONT_BOLD).append("} 17")},
+        {".", "-font", std::string("{").append(theme::FONT).append("} 10")},
         {"Treeview", "-rowheight", "30"},
         {"Nav.Treeview", "-rowheight", "34"},
         {"TButton", "-padding", "14 7"},

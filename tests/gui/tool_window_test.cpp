@@ -12,6 +12,8 @@
 #include "common/window/brand_frame.hpp"
 #include "common/links.hpp"
 #include "common/rights.hpp"
+#include "common/window/links_refresh.hpp"
+#include "common/window/update_check.hpp"
 #include "common/window/window_startup.hpp"
 #include "platform/window/desktop.hpp"
 #include "platform/window/title_bar.hpp"
@@ -83,6 +85,8 @@ protected:
         previous_opener_ = platform::replace_url_opener(record_url);
         previous_box_ = tk::replace_message_box(answer_message);
         previous_title_ = platform::replace_dark_caption(quiet_title_bar);
+        previous_version_timeout_ = common::replace_version_timeout(version_timeout);
+        previous_page_timeout_ = common::replace_links_page_timeout(page_timeout);
     }
 
     void TearDown() override
@@ -91,6 +95,8 @@ protected:
         platform::replace_url_opener(previous_opener_);
         tk::replace_message_box(previous_box_);
         platform::replace_dark_caption(previous_title_);
+        common::replace_version_timeout(previous_version_timeout_);
+        common::replace_links_page_timeout(previous_page_timeout_);
     }
 
     void open()
@@ -124,11 +130,17 @@ protected:
     std::unique_ptr<standalone::ToolWindow> window;
     const std::string version = "/wp-json/brelvane/v1/version";
     const std::string page = "/wp-json/wp/v2/pages";
+    // How long the update check and the links refresh wait for the site: shorter than the
+    // program's 8 s and 3 s, so that a slow answer on either side of them takes little time.
+    static constexpr std::chrono::milliseconds version_timeout = 1500ms;
+    static constexpr std::chrono::milliseconds page_timeout = 1500ms;
 
 private:
     platform::OpenUrlFn previous_opener_;
     tk::MessageBoxFn previous_box_;
     platform::DarkCaptionFn previous_title_;
+    std::chrono::milliseconds previous_version_timeout_{};
+    std::chrono::milliseconds previous_page_timeout_{};
 };
 
 TEST_F(WindowTest, TitleSizeHeaderFooterAndScreenshot)
@@ -232,18 +244,20 @@ TEST_F(WindowTest, NewerVersionShowsTheButtonAndOffersTheDownload)
 
 TEST_F(WindowTest, SlowAnswersInsideAndOutsideTheWaitingTime)
 {
-    // Inside: the site answers after 7 s, within the 8 s time-out and the polling window.
-    peer.answer(version, {200, R"({"ok": true, "version": "2"})", 7000ms});
+    // Inside: the site answers a second before the time-out, within the polling window
+    // (15.8 s); the window looks 800 ms after it opened and every 500 ms after that.
+    peer.answer(version, {200, R"({"ok": true, "version": "2"})", version_timeout - 1s});
     open();
-    EXPECT_TRUE(pump_until([&] { return find_text(*window, "⬆ تحديث جديد") != nullptr; }, 7800ms))
+    EXPECT_TRUE(pump_until([&] { return find_text(*window, "⬆ تحديث جديد") != nullptr; }, version_timeout))
         << "the button comes within the waiting time";
     window.reset();
 
-    // Outside: after 9 s the request has been given up. A fixed wait past the answer: no
-    // button may come.
-    peer.answer(version, {200, R"({"ok": true, "version": "2"})", 9000ms});
+    // Outside: half a second after the time-out the request has been given up, while the
+    // window still looks for its result. A fixed wait past the answer and two of the
+    // window's looks (every 500 ms): no button may come.
+    peer.answer(version, {200, R"({"ok": true, "version": "2"})", version_timeout + 500ms});
     open();
-    pump(9500ms);
+    pump(version_timeout + 1500ms);
     EXPECT_EQ(find_text(*window, "⬆ تحديث جديد"), nullptr);
 }
 
@@ -258,7 +272,9 @@ TEST_F(WindowTest, SameVersionShowsNoButton)
 
 TEST_F(WindowTest, FooterRedrawsOnceAfterTheRefresh)
 {
-    peer.answer(page, {200, test::read_file(std::string(FIXTURES_DIR) + "/wordpress/links-page.response.json"), 2500ms});
+    // The page comes a second before the time-out.
+    peer.answer(page, {200, test::read_file(std::string(FIXTURES_DIR) + "/wordpress/links-page.response.json"),
+                       page_timeout - 1s});
     open();
     EXPECT_EQ(find_text(*window, "فيسبوك"), nullptr);
     ASSERT_TRUE(pump_until([&] { return find_text(*window, "فيسبوك") != nullptr; }, 6s)) << "the refreshed links show";
@@ -341,10 +357,13 @@ TEST_F(WindowTest, PageScrollsAtTheSmallestSize)
 
 TEST_F(WindowTest, FooterIgnoresARefreshThatTimedOut)
 {
-    peer.answer(page, {200, test::read_file(std::string(FIXTURES_DIR) + "/wordpress/links-page.response.json"), 3500ms});
+    // The page comes half a second after the time-out.
+    peer.answer(page, {200, test::read_file(std::string(FIXTURES_DIR) + "/wordpress/links-page.response.json"),
+                       page_timeout + 500ms});
     open();
-    // A fixed wait past the late answer (3.5 s): the links it brings may not show.
-    pump(4000ms);
+    // A fixed wait past the late answer and two of the footer's looks at the refresh (every
+    // 500 ms): the links it brings may not show.
+    pump(page_timeout + 1500ms);
     EXPECT_EQ(find_text(*window, "فيسبوك"), nullptr);
 }
 
@@ -374,8 +393,10 @@ private:
 // of the closed window; the process goes on as before.
 TEST_F(WindowTest, ClosingWithRequestsInFlight)
 {
-    peer.answer(version, {200, R"({"ok": true, "version": "2"})", 1500ms});
-    peer.answer(page, {200, test::read_file(std::string(FIXTURES_DIR) + "/wordpress/links-page.response.json"), 1500ms});
+    // Both answers come half a second before their time-outs.
+    peer.answer(version, {200, R"({"ok": true, "version": "2"})", version_timeout - 500ms});
+    peer.answer(page, {200, test::read_file(std::string(FIXTURES_DIR) + "/wordpress/links-page.response.json"),
+                       page_timeout - 500ms});
     open();
     ASSERT_TRUE(pump_until([&] { return peer.hits(version) == 1 && peer.hits(page) == 1; }, 2s)) << "both requests out";
     ASSERT_FALSE(test::exists(common::CACHE())) << "the links page is still to come";

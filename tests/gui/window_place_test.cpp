@@ -45,7 +45,8 @@ bool placed(tk::Root& root)
     if (std::stoull(root.interp().call({"wm", "frame", "."}), nullptr, 0) == test::x11_parent(inner.display, inner.id))
         return false;  // still in Tk's own wrapper
     const test::ScreenRect f = frame_of(root);
-    return root.interp().call({"wm", "geometry", "."}).ends_with("+" + std::to_string(f.x) + "+" + std::to_string(f.y));
+    return root.interp().call({"wm", "geometry", "."}).ends_with(
+        std::string("+").append(std::to_string(f.x)).append("+").append(std::to_string(f.y)));
 }
 
 TEST(WindowPlace, CentredAndCutToTheArea)

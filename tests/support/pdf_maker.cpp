@@ -51,7 +51,7 @@ void add_bookmarks(QPDF& pdf, const std::vector<QPDFObjectHandle>& pages)
         chapter.getKey("/Dest").setArrayItem(0, pages[first]);
         std::vector<QPDFObjectHandle> kids;
         for (size_t i = first; i < std::min(first + 3, pages.size()); ++i) {
-            const std::string name = "p" + std::to_string(i + 1);
+            const std::string name = std::string("p").append(std::to_string(i + 1));
             QPDFObjectHandle kid = outline_item(pdf, "صفحة " + std::to_string(i + 1), chapter);
             kid.replaceKey("/A", QPDFObjectHandle::parse("<< /S /GoTo /D (" + name + ") >>"));
             kids.push_back(kid);

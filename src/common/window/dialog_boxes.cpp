@@ -80,7 +80,9 @@ void place_over(Toplevel& box, const std::string& owner)
     const int height = number(shown ? "height" : "screenheight", owner);
     const int x = left + (width - number("reqwidth", box.path())) / 2;
     const int y = top + (height - number("reqheight", box.path())) / 3;
-    tk::wm_geometry(interp, box.path(), "+" + std::to_string(std::max(0, x)) + "+" + std::to_string(std::max(0, y)));
+    std::string position = "+";
+    position.append(std::to_string(std::max(0, x))).append("+").append(std::to_string(std::max(0, y)));
+    tk::wm_geometry(interp, box.path(), position);
 }
 
 // A new box of the program's own over the window of `widget`, withdrawn until shown.

@@ -107,7 +107,7 @@ tk::Frame& footer(tk::Root& root)
 
     muted_label(bar, RIGHTS_AR(), 9).pack({{"-side", "right"}, {"-padx", "0 14"}, {"-pady", 6}});
     muted_label(bar, RIGHTS_EN(), 9).pack({{"-side", "right"}, {"-padx", 4}});
-    muted_label(bar, "v" + std::string(VERSION), 8).pack({{"-side", "right"}, {"-padx", 8}});
+    muted_label(bar, std::string("v").append(VERSION), 8).pack({{"-side", "right"}, {"-padx", 8}});
 
     tk::Frame& box = bar.add<tk::Frame>({{"-background", SIDE}});
     box.pack({{"-side", "left"}, {"-padx", 10}});

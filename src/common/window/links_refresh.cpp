@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <thread>
+#include <utility>
 
 #include "common/bounded_json.hpp"
 #include "common/brand.hpp"
@@ -15,6 +16,7 @@ namespace {
 using nlohmann::json;
 
 constexpr std::chrono::seconds PAGE_TIMEOUT{3};
+std::chrono::milliseconds page_timeout = PAGE_TIMEOUT;  // taken by the refresh on its caller's thread
 
 }  // namespace
 
@@ -28,10 +30,11 @@ void refresh_links_online(std::function<void()> done)
     const std::string url = LINKS_PAGE_API();
     const std::string path = CACHE();
     const std::string agent = std::string(BRAND_EN) + "/" + std::string(VERSION);
+    const std::chrono::milliseconds timeout = page_timeout;
     // Detached: the refresh never keeps the process alive, and it holds no widget.
-    std::thread([url, path, agent, done = std::move(done)] {
+    std::thread([url, path, agent, timeout, done = std::move(done)] {
         try {
-            const HttpReply reply = site_api_get(url, agent, PAGE_TIMEOUT);
+            const HttpReply reply = site_api_get(url, agent, timeout);
             if (!reply.connected || reply.status < 200 || reply.status > 299)
                 return;
             const std::optional<json> pages = parse_bounded_json(reply.body);
@@ -50,6 +53,11 @@ void refresh_links_online(std::function<void()> done)
             // Every failure of the refresh is silent; the cache stays as it was.
         }
     }).detach();
+}
+
+std::chrono::milliseconds replace_links_page_timeout(std::chrono::milliseconds timeout)
+{
+    return std::exchange(page_timeout, timeout);
 }
 
 }  // namespace common

@@ -13,7 +13,7 @@ std::string plain_permalink_url(const std::string& api_url)
     const size_t route_at = at + PRETTY.size() - 1;  // the route keeps its leading "/"
     const size_t query_at = api_url.find('?', route_at);
     const std::string route = api_url.substr(route_at, query_at - route_at);
-    const std::string query = query_at == std::string::npos ? "" : "&" + api_url.substr(query_at + 1);
+    const std::string query = query_at == std::string::npos ? "" : std::string("&").append(api_url, query_at + 1);
     return api_url.substr(0, at) + "/?rest_route=" + route + query;
 }
 

@@ -1,5 +1,6 @@
 #include "common/window/update_check.hpp"
 
+#include <atomic>
 #include <cctype>
 #include <charconv>
 #include <cstdio>
@@ -25,6 +26,8 @@ namespace {
 using nlohmann::json;
 
 constexpr std::chrono::seconds VERSION_TIMEOUT{8};
+// Read on the check's thread; tests replace it from theirs.
+std::atomic<std::chrono::milliseconds> version_timeout{VERSION_TIMEOUT};
 constexpr int FIRST_POLL_MS = 800;
 constexpr int POLL_MS = 500;
 constexpr int MOST_REPOLLS = 30;
@@ -112,7 +115,10 @@ json _api(const std::string& method, const std::string& path, const Query& query
         return failure(false);
     std::string encoded;
     for (const auto& [name, value] : query)
-        encoded += (encoded.empty() ? "" : "&") + percent_encode(name, true) + "=" + percent_encode(value, true);
+        encoded.append(encoded.empty() ? "" : "&")
+            .append(percent_encode(name, true))
+            .append("=")
+            .append(percent_encode(value, true));
     const HttpReply reply = site_api_get(API() + path + "?" + encoded, "Brelvane-App", timeout);
     if (!reply.connected)
         return failure(true);
@@ -125,7 +131,7 @@ json _api(const std::string& method, const std::string& path, const Query& query
 
 std::optional<UpdateInfo> check_update(const std::string& product, const std::string& current)
 {
-    const json r = _api("GET", "/version", {{"product", product}, {"v", current}}, VERSION_TIMEOUT);
+    const json r = _api("GET", "/version", {{"product", product}, {"v", current}}, version_timeout.load());
     if (!r.is_object())
         return std::nullopt;
     const auto ok = r.find("ok");
@@ -137,6 +143,11 @@ std::optional<UpdateInfo> check_update(const std::string& product, const std::st
         return std::nullopt;
     const auto notes = r.find("notes");
     return UpdateInfo{cut(offered, 20), notes == r.end() ? "" : cut(as_text(*notes), 400)};
+}
+
+std::chrono::milliseconds replace_version_timeout(std::chrono::milliseconds timeout)
+{
+    return version_timeout.exchange(timeout);
 }
 
 std::vector<long long> _vtuple(const std::string& version)

@@ -33,6 +33,9 @@ struct UpdateInfo {
 /// The newer version the site offers for `product`, or nothing (also on any failure).
 /// Blocks up to 8 seconds: background threads only.
 std::optional<UpdateInfo> check_update(const std::string& product, const std::string& current);
+/// Puts `timeout` in the place of check_update's 8 seconds (tests: a shorter one); gives
+/// the one that was there.
+std::chrono::milliseconds replace_version_timeout(std::chrono::milliseconds timeout);
 
 /// A version text as up to four integers; (0) when unreadable.
 std::vector<long long> _vtuple(const std::string& version);

@@ -51,7 +51,9 @@ tk::Toplevel& toast(tk::Root& root, const std::string& title, const std::string&
     };
     const int x = number("screenwidth", window.path()) - number("reqwidth", window.path()) - 20;
     const int y = number("screenheight", window.path()) - number("reqheight", window.path()) - 60;
-    tk::wm_geometry(root.interp(), window.path(), "+" + std::to_string(x) + "+" + std::to_string(y));
+    std::string position = "+";
+    position.append(std::to_string(x)).append("+").append(std::to_string(y));
+    tk::wm_geometry(root.interp(), window.path(), position);
     window.bind("<Button-1>", [&window](const tk::Event&) { window.destroy(); });
     window.after(seconds * 1000, [&window] { window.destroy(); });
     if (!platform::message_beep())

@@ -30,7 +30,7 @@ std::string windows_command_line(const std::vector<std::string>& args)
 {
     std::string line;
     for (const std::string& arg : args)
-        line += (line.empty() ? "" : " ") + quote_windows_argument(arg);
+        line.append(line.empty() ? "" : " ").append(quote_windows_argument(arg));
     return line;
 }
 

@@ -75,7 +75,7 @@ std::string cron_line(const std::string& hhmm, const std::vector<std::string>& w
     const int minute = std::stoi(hhmm.substr(colon + 1));
     std::string command;
     for (const std::string& word : words)
-        command += (command.empty() ? "" : " ") + quote_shell_argument(word);
+        command.append(command.empty() ? "" : " ").append(quote_shell_argument(word));
     return std::to_string(minute) + " " + std::to_string(hour) + " * * * " + escape_for_cron(command) + " # " + name;
 }
 

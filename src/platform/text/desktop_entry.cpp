@@ -39,7 +39,7 @@ std::string desktop_exec(const std::string& program, const std::vector<std::stri
 {
     std::string line = exec_argument(program);
     for (const std::string& arg : args)
-        line += " " + exec_argument(arg);
+        line.append(" ").append(exec_argument(arg));
     return line;
 }
 

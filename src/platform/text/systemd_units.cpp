@@ -155,7 +155,7 @@ std::string service_unit(const std::string& description, const std::vector<std::
 {
     std::string command;
     for (const std::string& word : words)
-        command += (command.empty() ? "" : " ") + exec_word(word);
+        command.append(command.empty() ? "" : " ").append(exec_word(word));
     return "[Unit]\nDescription=" + description_text(description) +
            "\n\n[Service]\nType=oneshot\nExecStart=" + command + "\n";
 }

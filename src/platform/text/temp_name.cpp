@@ -28,7 +28,7 @@ bool is_utf8_continuation(char c)
 
 std::string temp_name_for(const std::string& name, unsigned attempt)
 {
-    const std::string suffix = (attempt ? "." + std::to_string(attempt) : "") + TEMP_SUFFIX;
+    const std::string suffix = (attempt ? std::string(".").append(std::to_string(attempt)) : "") + TEMP_SUFFIX;
     std::string temp = "." + name + suffix;
     if (temp.size() <= NAME_MAX_BYTES)
         return temp;
@@ -38,7 +38,7 @@ std::string temp_name_for(const std::string& name, unsigned attempt)
     size_t keep = NAME_MAX_BYTES - 1 - (sizeof hash - 1) - suffix.size();
     while (keep > 0 && is_utf8_continuation(name[keep]))
         --keep;
-    return "." + name.substr(0, keep) + hash + suffix;
+    return std::string(".").append(name, 0, keep).append(hash).append(suffix);
 }
 
 bool is_temp_name(const std::string& name)

@@ -284,7 +284,7 @@ std::vector<std::string> program_args(const ChooserRequest& request)
     for (const FileFilter& filter : request.filters) {
         std::string line = "--file-filter=" + filter.name + " |";
         for (const std::string& pattern : filter.patterns)
-            line += " " + any_case(pattern);
+            line.append(" ").append(any_case(pattern));
         args.push_back(line);
     }
     return args;

@@ -33,7 +33,10 @@ std::string failed_files_notice(const std::string& src, const std::string& dst, 
         return text;
     // The notification service takes only valid UTF-8, and a line break would split the name.
     const CopyFailure& first = result.failures.front();
-    text += "\n" + loggable(join_path(src, first.path, platform::native_path_style)) + ": " + failure_cause(first);
+    text.append("\n")
+        .append(loggable(join_path(src, first.path, platform::native_path_style)))
+        .append(": ")
+        .append(failure_cause(first));
     if (result.failed > 1)
         text += "\nو " + std::to_string(result.failed - 1) + " كمان";
     if (!failures_file.empty())

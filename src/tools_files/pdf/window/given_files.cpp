@@ -12,7 +12,7 @@ void open_given_files(helpers::FilesRow& row, tk::Text& out, const std::vector<s
         if (names_a_file(path))
             files.push_back(path);
         else
-            refused += (refused.empty() ? "" : "\n") + ("ده مش ملف موجود: " + path);
+            refused.append(refused.empty() ? "" : "\n").append("ده مش ملف موجود: ").append(path);
     }
     row.choose(files);
     if (!refused.empty())
