@@ -16,12 +16,14 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "platform/text/temp_name.hpp"
 #include "support/backup_versions.hpp"
+#include "support/busy_writer.hpp"
 #include "support/files.hpp"
 
 namespace {
@@ -548,27 +550,58 @@ TEST_F(CopyTree, UnreadableFolderFailsByName)
 }
 
 // A file written to while it is read gives a copy that may mix old and new: it fails by
-// name and never passes for unchanged, so the run after the writes copies it whole.
-TEST_F(CopyTree, FileChangedWhileCopiedIsCopiedAgainNextRun)
+// name and never takes the file's name, neither a new file's nor that of the copy an
+// earlier run made, which stays as it was and is not made a version. The run after the
+// writes copies it whole.
+struct ChangedWhileCopied {
+    const char* name;
+    bool copied_before;
+};
+
+void PrintTo(const ChangedWhileCopied& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class FileChangedWhileCopied : public CopyTree, public ::testing::WithParamInterface<ChangedWhileCopied> {};
+
+// The names and sizes of a tree's files: a short message where the content would be megabytes.
+std::string listing(const std::map<std::string, std::string>& tree)
+{
+    std::string lines;
+    for (const auto& [path, content] : tree)
+        lines += path + ": " + std::to_string(content.size()) + " bytes\n";
+    return lines;
+}
+
+TEST_P(FileChangedWhileCopied, NeverTakesTheFilesNameAndIsCopiedWholeNextRun)
 {
     const std::string path = src + "/database.db";
-    make("database.db", std::string(32 << 20, 'a'));
-    std::atomic<bool> stop = false;
-    std::thread writer([&] {
-        int fd = open(path.c_str(), O_WRONLY);
-        for (off_t at = 0; !stop; at = (at + 4096 * 97) % (32 << 20))
-            if (pwrite(fd, "b", 1, at) != 1)
-                break;
-        close(fd);
-    });
-    const CopyResult during = run();
-    stop = true;
-    writer.join();
+    std::map<std::string, std::string> before;
+    if (GetParam().copied_before) {
+        make("database.db", "as the last run found it");
+        expect_counts(run(), 1, 0, 0);
+        before = test::tree_contents(root);
+    }
+    make("database.db", std::string(32 << 20, 'a'), 1800000000);
+    CopyResult during;
+    {
+        test::BusyWriter writer(path);
+        during = run();
+    }
     expect_counts(during, 0, 0, 1);
     EXPECT_EQ(failures_of(during), std::vector<std::string>{failure("database.db", FailureKind::changed_while_copied)});
+    const std::map<std::string, std::string> after = test::tree_contents(root);
+    EXPECT_TRUE(after == before) << listing(after);
+    EXPECT_TRUE(test::run_folders(dst, "الصور").empty()) << "a version was made";
+
     expect_counts(run(), 1, 0, 0);
     EXPECT_EQ(read_file(root + "/database.db"), read_file(path));
 }
+
+INSTANTIATE_TEST_SUITE_P(, FileChangedWhileCopied,
+                         ::testing::Values(ChangedWhileCopied{"NewFile", false}, ChangedWhileCopied{"CopiedBefore", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // New files wait open for the flush that puts them in place, with their folders: a tree
 // of many folders with a file each, or one huge folder, never runs the process out of

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/file_errors.hpp"
 #include "platform/text/utf8_path.hpp"
 
 #include "support/backup_versions.hpp"
+#include "support/busy_writer.hpp"
 #include "support/files.hpp"
 #include "tools_files/backup/copy/copy_tree.hpp"
 
@@ -96,6 +98,25 @@ TEST_F(Restore, ARestoreKeepsWhatItReplacesAndCanBeUndone)
     tools_files::RunVersions undo = backup.restore_versions(moment(23));
     EXPECT_EQ(backup.restore({"عقود"}, "عقد.txt", "2026-12-15 22-00-00", undo).result, Restored::done);
     EXPECT_EQ(read_file(contract), "damaged by a bad save");
+}
+
+// A source file written to while the restore keeps it aside stays as it is: a copy that
+// may mix old and new never stands for it among the versions, nor does the version
+// take its place; the restore fails and says why.
+TEST_F(Restore, AFileWrittenToWhileKeptAsideStaysInItsPlace)
+{
+    const std::string contract = src + "/عقود/عقد.txt";
+    write_file(contract, std::string(32 << 20, 'a'));
+    tools_files::RunVersions kept = backup.restore_versions(moment(22));
+    tools_files::RestoreOutcome outcome;
+    {
+        test::BusyWriter writer(contract);
+        outcome = backup.restore({"عقود"}, "عقد.txt", "2026-12-02 21-00-00", kept);
+    }
+    EXPECT_EQ(outcome.result, Restored::failed);
+    EXPECT_EQ(outcome.error, platform::CopyError::source_changed);
+    EXPECT_NE(read_file(contract), "version 1");
+    EXPECT_EQ(test::versions_of(dst, "مهم", "عقود/عقد.txt").size(), 2u) << "the file was kept torn";
 }
 
 TEST_F(Restore, AFileDeletedFromTheSourceComesBackWhereItWas)

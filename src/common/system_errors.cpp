@@ -53,6 +53,8 @@ std::string subject_of(const std::system_error& error)
 
 std::string cause_text(std::error_code code)
 {
+    if (code == platform::CopyError::source_changed)
+        return "الملف اتغير وإحنا بننسخه، جرّب تاني لما يخلص";
     const std::error_condition condition = platform::file_error_condition(code);
     for (const auto& [errc, text] : CAUSES)
         if (condition == errc)

@@ -13,7 +13,8 @@ namespace common {
 /// The cause of `code` in Egyptian Arabic, never empty: the words for the common failures
 /// (no space, no permission, read-only disk, not found, a file in the way, disk gone, name
 /// too long, file too large for the disk, file open in another program, input/output
-/// error); for any other, a sentence that carries the system's own words.
+/// error, a file written to while it was copied); for any other, a sentence that carries
+/// the system's own words.
 std::string cause_text(std::error_code code);
 
 /// One failure as a person reads it: the cause of `code`, then `subject` (the path or the

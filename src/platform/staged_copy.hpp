@@ -17,9 +17,8 @@ namespace platform {
 /// A file's new content, whole in the folder of its copy (under a temporary name, or as a
 /// file without a name yet), until the disk holds it and it takes its place.
 struct StagedCopy {
-    std::string temp;             ///< the temporary's name; empty when unnamed, placed or discarded
-    std::uint64_t size = 0;       ///< the source's size as it stood before reading
-    bool source_changed = false;  ///< the source was written to while it was read
+    std::string temp;        ///< the temporary's name; empty when unnamed, placed or discarded
+    std::uint64_t size = 0;  ///< the source's size as it stood before reading
     /// Kept open until placed: on Windows to flush it, on Linux to name a file made
     /// without one (then `temp` is empty), which saves naming it twice.
     std::shared_ptr<void> file;
@@ -29,11 +28,11 @@ struct StagedCopy {
 /// name no file had, never a file of the user), with the source's access and
 /// modification times and its permissions (less the creation mask; the owner may write
 /// the copy exactly when the source). Holes of a sparse source stay holes. A source
-/// that is not a regular file is refused before anything is read. When the source was
-/// written to while it was read, `out.source_changed` is set and the copy gets a time
-/// older than any source's instead of the source's, so it never passes for unchanged.
-/// With `replace` (a copy is there), std::errc::file_exists tells that nothing was
-/// written because `to`/`target` is the very file being read.
+/// that is not a regular file is refused before anything is read. A source written to
+/// while it was read gives CopyError::source_changed, its copy (which may mix old and new
+/// content) discarded: such a copy never takes a file's name. With `replace` (a copy is
+/// there), std::errc::file_exists tells that nothing was written because `to`/`target`
+/// is the very file being read. On any error nothing of the copy stays.
 std::error_code stage_copy(const Folder& from, const std::string& name, const Folder& to,
                            const std::string& target, bool replace, StagedCopy& out);
 

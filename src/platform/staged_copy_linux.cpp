@@ -11,15 +11,12 @@
 
 #include "platform/copy_modes_linux.hpp"
 #include "platform/file_content_linux.hpp"
+#include "platform/file_errors.hpp"
 #include "platform/folder_linux.hpp"
 #include "platform/text/temp_name.hpp"
 
 namespace platform {
 namespace {
-
-// Copied in full: before a run, a time no source has, so a copy that may mix old and new
-// content is never taken for unchanged (FAT and exFAT keep nothing older than 1980).
-constexpr time_t OLDER_THAN_ANY_SOURCE = 315532800;
 
 // The source moved while it was read: its size, content time or change time differ.
 bool changed_since(int in, const struct stat& before)
@@ -33,7 +30,7 @@ bool changed_since(int in, const struct stat& before)
 }
 
 // `mode_given`: the copy was made with its permissions already.
-std::error_code write_copy(int in, const struct stat& source, int out, bool mode_given, bool& source_changed)
+std::error_code write_copy(int in, const struct stat& source, int out, bool mode_given)
 {
     // Fewer blocks than the length needs: holes worth keeping (a disk image, a database).
     const bool sparse = source.st_blocks * 512 < source.st_size;
@@ -42,9 +39,10 @@ std::error_code write_copy(int in, const struct stat& source, int out, bool mode
     // A disk that keeps no permissions (fusefat) says so: the copy keeps what it has.
     if (!mode_given && fchmod(out, file_mode_for(source.st_mode)) != 0 && errno != ENOSYS && errno != EOPNOTSUPP)
         return last_error();
-    source_changed = changed_since(in, source);
-    const timespec old{OLDER_THAN_ANY_SOURCE, 0};
-    const timespec times[2] = {source.st_atim, source_changed ? old : source.st_mtim};
+    // Looked at once the content is read: what it holds from before may be torn.
+    if (changed_since(in, source))
+        return make_error_code(CopyError::source_changed);
+    const timespec times[2] = {source.st_atim, source.st_mtim};
     if (futimens(out, times) != 0)
         return last_error();
     return {};
@@ -187,7 +185,7 @@ std::error_code stage_copy(const Folder& from, const std::string& name, const Fo
     // The creation mask may take the owner's right to write, which the copy keeps.
     const bool mode_given = output.name.empty() && (mode & ~creation_mask()) == mode;
     if (!ec)
-        ec = write_copy(in.get(), source, output.fd.get(), mode_given, out.source_changed);
+        ec = write_copy(in.get(), source, output.fd.get(), mode_given);
     if (!ec && output.name.empty() && kept_unnamed < unnamed_limit) {
         out.file = keep_open(std::move(output.fd));
         return {};

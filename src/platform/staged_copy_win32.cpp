@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/file_content_win32.hpp"
+#include "platform/file_errors.hpp"
 #include "platform/folder_win32.hpp"
 #include "platform/text/temp_name.hpp"
 
@@ -75,9 +76,6 @@ LARGE_INTEGER large(const FILETIME& t)
     return value;
 }
 
-// 1980-01-01, the oldest time FAT and exFAT keep: older than any source's.
-constexpr LONGLONG OLDER_THAN_ANY_SOURCE = 119600064000000000LL;
-
 void close_handle(void* h)
 {
     CloseHandle(static_cast<HANDLE>(h));
@@ -117,14 +115,14 @@ std::error_code stage_copy(const Folder& from, const std::string& name, const Fo
         return last_error();
     auto file = std::shared_ptr<void>(output, close_handle);
     std::error_code ec = copy_content(in.get(), file.get(), source, out.size);
+    // Looked at once the content is read: what it holds from before may be torn.
     Stamp after;
-    out.source_changed = !stamp_of(in.get(), after) || !(after == before);
+    if (!ec && (!stamp_of(in.get(), after) || !(after == before)))
+        ec = make_error_code(CopyError::source_changed);
     if (!ec) {
         FILE_BASIC_INFO times{};
         times.LastAccessTime = large(source.ftLastAccessTime);
         times.LastWriteTime = large(source.ftLastWriteTime);
-        if (out.source_changed)
-            times.LastWriteTime.QuadPart = OLDER_THAN_ANY_SOURCE;
         times.FileAttributes = (source.dwFileAttributes & FILE_ATTRIBUTE_READONLY) ? FILE_ATTRIBUTE_READONLY
                                                                                     : FILE_ATTRIBUTE_NORMAL;
         if (!SetFileInformationByHandle(file.get(), FileBasicInfo, &times, sizeof times))

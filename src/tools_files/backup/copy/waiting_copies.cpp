@@ -84,8 +84,6 @@ void WaitingCopies::put_in_place(WaitingCopy& copy, const std::error_code& held,
         tally.skip();  // another run has just made it
     } else if (ec) {
         tally.fail(trail, copy.name, FailureKind::system_error, ec);
-    } else if (copy.staged.source_changed) {
-        tally.fail(trail, copy.name, FailureKind::changed_while_copied);  // placed, to be copied again next run
     } else {
         tally.copied(copy.staged.size);
     }

@@ -224,16 +224,16 @@ void Walk::copy_file(const Place& place, const std::string& name, const Lookup& 
         tally_.skip();  // the copy is the source itself
         return;
     }
+    if (ec == platform::CopyError::source_changed) {  // a previous copy stays as it was
+        tally_.fail(trail, name, FailureKind::changed_while_copied);
+        return;
+    }
     if (ec) {
         tally_.fail(trail, name, ec == std::errc::no_such_file_or_directory ? FailureKind::vanished
                                                                              : FailureKind::system_error, ec);
         return;
     }
     file.to = place.to;
-    if (file.staged.source_changed && exists) {
-        tally_.fail(trail, name, FailureKind::changed_while_copied);  // the previous copy is whole: it stays
-        return;
-    }
     file.trail = place.trail;
     file.name = name;
     file.replace = exists;
