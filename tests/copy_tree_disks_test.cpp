@@ -22,6 +22,7 @@
 
 #include "support/disk_image.hpp"
 #include "support/backup_versions.hpp"
+#include "support/busy_writer.hpp"
 #include "support/files.hpp"
 #include "tools_files/backup/copy/copy_rules.hpp"
 
@@ -255,6 +256,33 @@ TEST_P(UnicodeWindowsDisk, ReplacedCopiesAreKeptAmongTheVersions)
     EXPECT_EQ(read_file(root + "/عقود/doc.txt"), "version two, longer");
     EXPECT_EQ(test::versions_of(dst, "الصور", "عقود/doc.txt"), std::vector<std::string>{"version one"});
     expect_counts(run(), 0, 1, 0);
+}
+
+// A file written to while it is copied fails and never takes its name, though on such a
+// disk it is written under a temporary one: a new file has no copy, and the copy an earlier
+// run made stays as it was, never among the versions. The run after the writes copies both.
+TEST_P(UnicodeWindowsDisk, FilesWrittenToWhileCopiedNeverTakeTheirNames)
+{
+    make("old.db", "as the last run found it");
+    expect_counts(run(), 1, 0, 0);
+    const Tree before = test::tree_contents(root);
+    make("old.db", std::string(4 << 20, 'a'), 1800000000);
+    make("new.db", std::string(4 << 20, 'a'), 1800000000);
+    CopyResult during;
+    {
+        test::BusyWriter old_one(src + "/old.db"), new_one(src + "/new.db");
+        during = run();
+    }
+    expect_counts(during, 0, 0, 2);
+    for (const auto& f : during.failures)
+        EXPECT_EQ(f.kind, FailureKind::changed_while_copied) << f.path;
+    const std::string torn = differences(test::tree_contents(root), before);
+    EXPECT_TRUE(torn.empty()) << "against the earlier run's copy:\n" << torn;
+    EXPECT_TRUE(test::run_folders(dst, "الصور").empty()) << "a version was made";
+
+    expect_counts(run(), 2, 0, 0);
+    const std::string wrong = differences(test::tree_contents(root), test::tree_contents(src));
+    EXPECT_TRUE(wrong.empty()) << wrong;
 }
 
 INSTANTIATE_TEST_SUITE_P(, WindowsDisk, ::testing::Values(FileSystem::exfat, FileSystem::fat, FileSystem::ntfs),
