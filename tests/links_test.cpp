@@ -249,6 +249,9 @@ TEST_F(Refresh, WritesTheCacheFromTheRealPage)
 
 TEST_F(Refresh, FailuresLeaveTheCacheAlone)
 {
+    // A shorter wait for the page than the program's own, so that "too slow" comes soon.
+    const std::chrono::milliseconds waited{500};
+    const std::chrono::milliseconds programs = common::replace_links_page_timeout(waited);
     cache("{\"links\": [[\"old\", \"https://old.example\"]], \"donate_url\": \"\"}");
     const std::string before = test::read_file(common::CACHE());
     const std::vector<std::pair<const char*, test::Answer>> answers = {
@@ -258,13 +261,14 @@ TEST_F(Refresh, FailuresLeaveTheCacheAlone)
         {"not UTF-8", {200, "[{\"content\": {\"rendered\": \"a | https://\xff.example\"}}]"}},
         {"empty array", {200, "[]"}},
         {"no rendered", {200, R"([{"content": {}}])"}},
-        {"too slow", {200, fixture("links-page.response.json"), std::chrono::milliseconds(3300)}},
+        {"too slow", {200, fixture("links-page.response.json"), waited + std::chrono::milliseconds(300)}},
     };
     for (const auto& [what, answer] : answers) {
         peer.answer(page, answer);
         EXPECT_FALSE(refresh(answer.delay + std::chrono::milliseconds(600))) << what;
         EXPECT_EQ(test::read_file(common::CACHE()), before) << what;
     }
+    common::replace_links_page_timeout(programs);
 }
 
 // With plain permalinks WordPress answers /wp-json/ with its home page or a redirect to it;
