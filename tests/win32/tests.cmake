@@ -43,6 +43,7 @@ target_link_libraries(quillnest_tests PRIVATE test_support)
 # The Windows side of the platform layer, and a stand-in for the programs it starts.
 add_executable(quillnest_win32_tests
   win32/folder_win32_test.cpp
+  win32/reparse_tags_win32_test.cpp
   win32/processors_win32_test.cpp
   win32/autostart_win32_test.cpp
   win32/job_lock_win32_test.cpp
