@@ -1,5 +1,6 @@
 // The Windows walk and copy on a real (Wine) file system: Arabic names, times to the
-// 100 nanoseconds, read-only attributes, replacement through a temporary file, long paths.
+// 100 nanoseconds, read-only attributes, links to folders, replacement through a
+// temporary file, long paths.
 
 #include <windows.h>
 
@@ -24,6 +25,7 @@ using test::read_file;
 using test::write_file;
 using tools_files::copy_tree;
 using tools_files::CopyResult;
+using tools_files::FailureKind;
 
 WIN32_FILE_ATTRIBUTE_DATA attributes_of(const std::string& path)
 {
@@ -118,6 +120,19 @@ TEST_F(Win32Copy, ReadOnlyAttributeIsCopiedAndAReadOnlyCopyFollowsItsSource)
     expect_counts(run(), 1, 1, 0);
     EXPECT_EQ(read_file(root + "\\contract.pdf"), "v2 longer");
     EXPECT_TRUE(read_only(root + "\\contract.pdf"));
+}
+
+// Wine makes no links of its own: the source is one of the build machine (tests.cmake),
+// a folder and a link to it, which Wine shows as a reparse point whose tag it does not tell.
+TEST_F(Win32Copy, ALinkToAFolderIsNamedAsNotCopiedAndTheFolderItselfIsCopied)
+{
+    const CopyResult r = copy_tree(LINKED_SOURCE, dst);
+    expect_counts(r, 1, 0, 1);
+    ASSERT_EQ(r.failures.size(), 1u);
+    EXPECT_EQ(r.failures[0].path, "linked");
+    EXPECT_EQ(r.failures[0].kind, FailureKind::link_not_copied);
+    EXPECT_EQ(read_file(dst + "\\source\\ordinary\\file.txt"), "content");
+    EXPECT_FALSE(exists(dst + "\\source\\linked"));
 }
 
 TEST_F(Win32Copy, ChangedFileReplacesTheCopyWholeThroughATemporaryFile)
