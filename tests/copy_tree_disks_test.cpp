@@ -56,6 +56,9 @@ void PrintTo(FailureKind kind, std::ostream* out)
     case FailureKind::changed_while_copied:
         *out << "changed_while_copied";
         return;
+    case FailureKind::link_not_copied:
+        *out << "link_not_copied";
+        return;
     }
     *out << static_cast<int>(kind);
 }

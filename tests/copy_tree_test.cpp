@@ -320,7 +320,7 @@ TEST_F(CopyTree, SpecialFilesFailWithoutBeingOpened)
     EXPECT_FALSE(exists(root + "/sock"));
 }
 
-TEST_F(CopyTree, LinksAreFollowedToFilesButNeverIntoFolders)
+TEST_F(CopyTree, LinksAreFollowedToFilesButNeverIntoFoldersWhichAreNamedAsNotCopied)
 {
     make("real/file.txt", "content");
     make("outside-folder/secret.txt", "s");
@@ -333,10 +333,12 @@ TEST_F(CopyTree, LinksAreFollowedToFilesButNeverIntoFolders)
     std::filesystem::create_symlink("cycle-a", src + "/cycle-b");
 
     CopyResult r = run();
-    expect_counts(r, 2, 0, 3);
+    expect_counts(r, 2, 0, 5);
     EXPECT_EQ(failures_of(r), (std::vector<std::string>{failure("cycle-a", FailureKind::not_a_file),
                                                          failure("cycle-b", FailureKind::not_a_file),
-                                                         failure("dangling", FailureKind::not_a_file)}));
+                                                         failure("dangling", FailureKind::not_a_file),
+                                                         failure("link-to-folder", FailureKind::link_not_copied),
+                                                         failure("real/loop", FailureKind::link_not_copied)}));
     EXPECT_EQ(read_file(root + "/link-to-file"), "content");
     EXPECT_FALSE(std::filesystem::is_symlink(root + "/link-to-file"));
     EXPECT_FALSE(exists(root + "/link-to-folder"));

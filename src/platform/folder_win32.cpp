@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/folder_win32.hpp"
+#include "platform/reparse_tags_win32.hpp"
 #include "platform/wide_text_win32.hpp"
 
 namespace platform {
@@ -55,11 +56,30 @@ void fill(FileInfo& out, DWORD attributes, DWORD size_high, DWORD size_low, cons
     out.read_only = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
 }
 
-bool is_plain_folder(const std::wstring& path)
+// The tag of the reparse point at `path` as its folder's listing gives it; 0 when it
+// cannot be read.
+DWORD reparse_tag(const std::wstring& path)
 {
-    DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
-           !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+    WIN32_FIND_DATAW data{};
+    const HANDLE find = FindFirstFileExW(path.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0);
+    if (find == INVALID_HANDLE_VALUE)
+        return 0;
+    FindClose(find);
+    return (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ? data.dwReserved0 : 0;
+}
+
+// Why `path` is not a folder of its own, entered without going through a link; nothing
+// when it is one. A reparse point of another kind than a link is such a folder.
+std::error_code not_own_folder(const std::wstring& path)
+{
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return last_error();
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return std::make_error_code(std::errc::not_a_directory);
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) && is_link_tag(reparse_tag(path)))
+        return std::make_error_code(std::errc::too_many_symbolic_link_levels);
+    return {};
 }
 
 }  // namespace
@@ -96,14 +116,9 @@ Folder Folder::create(const std::string& path, const Folder&)
 std::optional<Folder> Folder::open_sub(const std::string& name, std::error_code* error) const
 {
     std::wstring path = child(path_, name);
-    if (!is_plain_folder(path)) {
-        if (error) {
-            const DWORD attributes = GetFileAttributesW(path.c_str());
-            *error = attributes == INVALID_FILE_ATTRIBUTES ? last_error()
-                     : (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
-                         ? std::make_error_code(std::errc::too_many_symbolic_link_levels)
-                         : std::make_error_code(std::errc::not_a_directory);
-        }
+    if (const std::error_code cause = not_own_folder(path)) {
+        if (error)
+            *error = cause;
         return std::nullopt;
     }
     return Folder(path);
@@ -129,8 +144,8 @@ Folder Folder::create_sub(const std::string& name, const Folder&, bool* made) co
         throw std::system_error(last_error(), name);
     if (made)
         *made = created;
-    if (!is_plain_folder(path))
-        throw std::system_error(std::make_error_code(std::errc::not_a_directory), name);
+    if (const std::error_code cause = not_own_folder(path))
+        throw std::system_error(cause, name);
     return Folder(path);
 }
 

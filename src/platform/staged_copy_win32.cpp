@@ -76,6 +76,25 @@ LARGE_INTEGER large(const FILETIME& t)
     return value;
 }
 
+// What a copy keeps of its source's attributes: read-only, hidden and system (a hidden
+// desktop.ini stays hidden); archive stays as the system set it on the new file.
+constexpr DWORD KEPT_ATTRIBUTES = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+
+// Gives `copy` the access and modification times and the kept attributes of `source`.
+std::error_code give_source_times(HANDLE copy, const BY_HANDLE_FILE_INFORMATION& source)
+{
+    FILE_BASIC_INFO basic{};
+    if (!GetFileInformationByHandleEx(copy, FileBasicInfo, &basic, sizeof basic))
+        return last_error();
+    basic.CreationTime.QuadPart = 0;  // 0: left as it is
+    basic.ChangeTime.QuadPart = 0;
+    basic.LastAccessTime = large(source.ftLastAccessTime);
+    basic.LastWriteTime = large(source.ftLastWriteTime);
+    const DWORD kept = (source.dwFileAttributes & KEPT_ATTRIBUTES) | (basic.FileAttributes & FILE_ATTRIBUTE_ARCHIVE);
+    basic.FileAttributes = kept ? kept : FILE_ATTRIBUTE_NORMAL;
+    return SetFileInformationByHandle(copy, FileBasicInfo, &basic, sizeof basic) ? std::error_code{} : last_error();
+}
+
 void close_handle(void* h)
 {
     CloseHandle(static_cast<HANDLE>(h));
@@ -119,15 +138,8 @@ std::error_code stage_copy(const Folder& from, const std::string& name, const Fo
     Stamp after;
     if (!ec && (!stamp_of(in.get(), after) || !(after == before)))
         ec = make_error_code(CopyError::source_changed);
-    if (!ec) {
-        FILE_BASIC_INFO times{};
-        times.LastAccessTime = large(source.ftLastAccessTime);
-        times.LastWriteTime = large(source.ftLastWriteTime);
-        times.FileAttributes = (source.dwFileAttributes & FILE_ATTRIBUTE_READONLY) ? FILE_ATTRIBUTE_READONLY
-                                                                                    : FILE_ATTRIBUTE_NORMAL;
-        if (!SetFileInformationByHandle(file.get(), FileBasicInfo, &times, sizeof times))
-            ec = last_error();
-    }
+    if (!ec)
+        ec = give_source_times(file.get(), source);
     out.temp = written;
     out.file = std::move(file);
     if (ec)

@@ -1,8 +1,10 @@
 // The Windows walk and copy on a real (Wine) file system: Arabic names, times to the
-// 100 nanoseconds, read-only attributes, replacement through a temporary file, long paths.
+// 100 nanoseconds, read-only, hidden and system attributes, links to folders, replacement
+// through a temporary file, long paths.
 
 #include <windows.h>
 
+#include <ctime>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -14,6 +16,7 @@
 #include "support/files.hpp"
 #include "tools_files/backup/copy/copy_rules.hpp"
 #include "tools_files/backup/copy/copy_tree.hpp"
+#include "tools_files/backup/versions/restore.hpp"
 
 namespace {
 
@@ -24,6 +27,7 @@ using test::read_file;
 using test::write_file;
 using tools_files::copy_tree;
 using tools_files::CopyResult;
+using tools_files::FailureKind;
 
 WIN32_FILE_ATTRIBUTE_DATA attributes_of(const std::string& path)
 {
@@ -41,6 +45,13 @@ unsigned long long write_time(const std::string& path)
 bool read_only(const std::string& path)
 {
     return (attributes_of(path).dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+// The attributes a copy keeps, of those a person sets.
+DWORD kept_attributes(const std::string& path)
+{
+    constexpr DWORD KEPT = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+    return attributes_of(path).dwFileAttributes & KEPT;
 }
 
 void set_read_only(const std::string& path, bool on)
@@ -118,6 +129,40 @@ TEST_F(Win32Copy, ReadOnlyAttributeIsCopiedAndAReadOnlyCopyFollowsItsSource)
     expect_counts(run(), 1, 1, 0);
     EXPECT_EQ(read_file(root + "\\contract.pdf"), "v2 longer");
     EXPECT_TRUE(read_only(root + "\\contract.pdf"));
+}
+
+// A hidden system desktop.ini stays so in the copy, and when it is put back from there.
+TEST_F(Win32Copy, HiddenAndSystemAttributesAreKeptByTheCopyAndByARestore)
+{
+    constexpr DWORD HIDDEN_SYSTEM = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+    make("desktop.ini", "[.ShellClassInfo]");
+    make("notes.txt", "n1");
+    ASSERT_TRUE(SetFileAttributesW(wide_from_utf8(src + "\\desktop.ini").c_str(), HIDDEN_SYSTEM));
+    expect_counts(run(), 2, 0, 0);
+    EXPECT_EQ(kept_attributes(root + "\\desktop.ini"), HIDDEN_SYSTEM);
+    EXPECT_EQ(kept_attributes(root + "\\notes.txt"), 0u);
+
+    ASSERT_TRUE(DeleteFileW(wide_from_utf8(src + "\\desktop.ini").c_str()));
+    const tools_files::BackupView backup(src, dst);
+    std::tm now{};
+    now.tm_year = 126, now.tm_mon = 11, now.tm_mday = 15;
+    tools_files::RunVersions kept = backup.restore_versions(now);
+    EXPECT_EQ(backup.restore({}, "desktop.ini", "", kept).result, tools_files::Restored::done);
+    EXPECT_EQ(read_file(src + "\\desktop.ini"), "[.ShellClassInfo]");
+    EXPECT_EQ(kept_attributes(src + "\\desktop.ini"), HIDDEN_SYSTEM);
+}
+
+// Wine makes no links of its own: the source is one of the build machine (tests.cmake),
+// a folder and a link to it, which Wine shows as a reparse point whose tag it does not tell.
+TEST_F(Win32Copy, ALinkToAFolderIsNamedAsNotCopiedAndTheFolderItselfIsCopied)
+{
+    const CopyResult r = copy_tree(LINKED_SOURCE, dst);
+    expect_counts(r, 1, 0, 1);
+    ASSERT_EQ(r.failures.size(), 1u);
+    EXPECT_EQ(r.failures[0].path, "linked");
+    EXPECT_EQ(r.failures[0].kind, FailureKind::link_not_copied);
+    EXPECT_EQ(read_file(dst + "\\source\\ordinary\\file.txt"), "content");
+    EXPECT_FALSE(exists(dst + "\\source\\linked"));
 }
 
 TEST_F(Win32Copy, ChangedFileReplacesTheCopyWholeThroughATemporaryFile)

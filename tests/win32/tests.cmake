@@ -43,6 +43,7 @@ target_link_libraries(quillnest_tests PRIVATE test_support)
 # The Windows side of the platform layer, and a stand-in for the programs it starts.
 add_executable(quillnest_win32_tests
   win32/folder_win32_test.cpp
+  win32/reparse_tags_win32_test.cpp
   win32/processors_win32_test.cpp
   win32/autostart_win32_test.cpp
   win32/job_lock_win32_test.cpp
@@ -51,6 +52,14 @@ add_executable(quillnest_win32_tests
   win32/loadable_win32_test.cpp
   win32/program_resources_win32_test.cpp)
 target_link_libraries(quillnest_win32_tests PRIVATE test_support version)
+# Wine 8 makes no links itself (CreateSymbolicLinkW does nothing, junctions are refused),
+# so the tests' source with a linked folder is made here with a link of the build machine,
+# which Wine shows as a reparse point. The tests only read it.
+set(linked_source ${CMAKE_BINARY_DIR}/test-links/source)
+file(MAKE_DIRECTORY ${linked_source}/ordinary)
+file(WRITE ${linked_source}/ordinary/file.txt "content")
+file(CREATE_LINK ordinary ${linked_source}/linked SYMBOLIC)
+target_compile_definitions(quillnest_win32_tests PRIVATE LINKED_SOURCE="${drive}${linked_source}")
 add_dependencies(quillnest_win32_tests PageCutter PageSqueeze)
 
 # Found in the working folder before Windows' own programs of these names.

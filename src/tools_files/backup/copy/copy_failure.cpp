@@ -13,6 +13,7 @@ constexpr std::pair<FailureKind, const char*> CAUSES[] = {
     {FailureKind::in_the_way, "فيه فولدر أو اختصار بنفس الاسم واقف في مكان النسخة"},
     {FailureKind::name_not_allowed, "الاسم ده مينفعش يتكتب على هارد النسخة"},
     {FailureKind::changed_while_copied, "الملف اتغير وإحنا بننسخه، هيتنسخ تاني المرة الجاية"},
+    {FailureKind::link_not_copied, "ده اختصار (link) لمكان تاني، مااتنسخش"},
 };
 
 }  // namespace

@@ -72,8 +72,10 @@ void Walk::descend(const Place& parent, const std::string& name)
         return;
     std::error_code error;
     std::optional<Folder> sub = parent.from.open_sub(name, &error);
-    if (!sub) {  // links to folders stop here; a folder that cannot be opened fails
-        if (error != std::errc::too_many_symbolic_link_levels && error != std::errc::no_such_file_or_directory)
+    if (!sub) {  // a link to a folder stops here, named; a folder that cannot be opened fails
+        if (error == std::errc::too_many_symbolic_link_levels)
+            tally_.fail(parent.trail.get(), name, FailureKind::link_not_copied);
+        else if (error != std::errc::no_such_file_or_directory)
             tally_.fail(parent.trail.get(), name, FailureKind::system_error, error);
         return;
     }
