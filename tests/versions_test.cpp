@@ -1,6 +1,7 @@
 #include "tools_files/backup/versions/versions.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -145,16 +146,17 @@ std::tm clock_at(const std::string& text)
 }
 
 // Runs a day apart at 21:00, from `first` on, their clocks right.
-std::vector<ClockedRun> daily(const char* first, int days)
+std::vector<ClockedRun> daily(const char* first, int count)
 {
+    using namespace std::chrono;
     std::vector<ClockedRun> runs;
     const std::tm start = clock_at(first);
-    for (int k = 0; k < days; ++k) {
-        std::tm at = start;
-        at.tm_mday += k;
-        const std::time_t t = timegm(&at);
+    const sys_days from{year{start.tm_year + 1900} / (start.tm_mon + 1) / start.tm_mday};
+    for (int k = 0; k < count; ++k) {
+        const year_month_day at{from + std::chrono::days{k}};
         char text[32];
-        std::strftime(text, sizeof text, "%Y-%m-%d 21:00", gmtime(&t));
+        std::snprintf(text, sizeof text, "%04d-%02u-%02u 21:00", static_cast<int>(at.year()),
+                      static_cast<unsigned>(at.month()), static_cast<unsigned>(at.day()));
         runs.push_back({text, text});
     }
     return runs;
