@@ -87,15 +87,6 @@ RunPlace run_place(std::string_view name)
     return place;
 }
 
-// The clock a run saw, beside the name of one that ran after a later clock's.
-std::string_view seen_clock(std::string_view name)
-{
-    const std::string_view rest = name.substr(std::min(name.size(), STAMP_LENGTH));
-    if (rest.substr(0, CLOCK_OPENING.size()) != CLOCK_OPENING || rest.back() != ')')
-        return {};
-    return rest.substr(CLOCK_OPENING.size(), rest.size() - CLOCK_OPENING.size() - 1);
-}
-
 // The Monday-to-Sunday week of `day`: 1970-01-01 was a Thursday, and no run is older.
 CalendarDay week_of(CalendarDay day)
 {
@@ -136,13 +127,21 @@ std::string run_folder_name_after(std::string_view newest, const std::tm& at)
     return run_folder_name(after) + std::string(CLOCK_OPENING) + run_folder_name(at) + ")";
 }
 
+std::string_view run_folder_clock(std::string_view name)
+{
+    // Beside the name of a run that ran after a later clock's, the clock it saw.
+    const std::string_view rest = name.substr(std::min(name.size(), STAMP_LENGTH));
+    if (rest.substr(0, CLOCK_OPENING.size()) == CLOCK_OPENING && rest.back() == ')')
+        return rest.substr(CLOCK_OPENING.size(), rest.size() - CLOCK_OPENING.size() - 1);
+    return name.substr(0, STAMP_LENGTH);
+}
+
 std::optional<CalendarDay> run_folder_day(std::string_view name)
 {
-    const std::optional<long long> stamp = stamp_seconds(name);
-    if (!stamp)
+    if (!stamp_seconds(name))
         return std::nullopt;
-    const std::optional<long long> clock = stamp_seconds(seen_clock(name));
-    return day_of(clock.value_or(*stamp));
+    const std::optional<long long> clock = stamp_seconds(run_folder_clock(name));
+    return clock ? std::optional<CalendarDay>(day_of(*clock)) : std::nullopt;
 }
 
 std::vector<std::string> in_run_order(std::vector<std::string> names)

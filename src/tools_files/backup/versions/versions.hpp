@@ -30,6 +30,8 @@ std::string run_folder_name_after(std::string_view newest, const std::tm& at);
 /// A day of the calendar, counted from 1970-01-01.
 using CalendarDay = long;
 CalendarDay calendar_day(int year, int month, int day);
+/// The time its run's clock said, "2026-12-14 09-00-00", from the name of a run's folder.
+std::string_view run_folder_clock(std::string_view name);
 /// The day its run's clock said, from the name of a run's folder among the versions;
 /// nothing for another name.
 std::optional<CalendarDay> run_folder_day(std::string_view name);
