@@ -50,16 +50,27 @@ void civil_date(CalendarDay day, long& year, long& month, long& month_day)
     year = yoe + era * 400 + (month <= 2 ? 1 : 0);
 }
 
-// The time a stamp names, in seconds from 1970-01-01 00:00 of the same clock.
+// The time a stamp at the start of `name` names, in seconds from 1970-01-01 00:00 of the
+// same clock. Read by hand: the restore view reads every run's name for each file.
 std::optional<long long> stamp_seconds(std::string_view name)
 {
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    const std::string text(name.substr(0, STAMP_LENGTH));
-    if (text.size() != STAMP_LENGTH ||
-        std::sscanf(text.c_str(), "%4d-%2d-%2d %2d-%2d-%2d", &year, &month, &day, &hour, &minute, &second) != 6 ||
-        month < 1 || month > 12 || day < 1 || day > 31)
+    constexpr std::string_view PATTERN = "0000-00-00 00-00-00";
+    if (name.size() < STAMP_LENGTH)
         return std::nullopt;
-    return static_cast<long long>(calendar_day(year, month, day)) * SECONDS_A_DAY + hour * 3600 + minute * 60 + second;
+    for (size_t i = 0; i < STAMP_LENGTH; ++i)
+        if (PATTERN[i] == '0' ? name[i] < '0' || name[i] > '9' : name[i] != PATTERN[i])
+            return std::nullopt;
+    const auto number = [&](size_t at, size_t digits) {
+        int value = 0;
+        for (size_t i = at; i < at + digits; ++i)
+            value = value * 10 + (name[i] - '0');
+        return value;
+    };
+    const int month = number(5, 2), day = number(8, 2);
+    if (month < 1 || month > 12 || day < 1 || day > 31)
+        return std::nullopt;
+    return static_cast<long long>(calendar_day(number(0, 4), month, day)) * SECONDS_A_DAY + number(11, 2) * 3600 +
+           number(14, 2) * 60 + number(17, 2);
 }
 
 CalendarDay day_of(long long seconds)
@@ -67,24 +78,20 @@ CalendarDay day_of(long long seconds)
     return static_cast<CalendarDay>(seconds >= 0 ? seconds / SECONDS_A_DAY : (seconds - SECONDS_A_DAY + 1) / SECONDS_A_DAY);
 }
 
-// Where a run's folder stands among the runs: its stamp, then the number of an older
-// program's folder of the same second, "NAME (2)".
-struct RunPlace {
-    std::string stamp;
-    long again = 0;
-    bool operator<(const RunPlace& other) const
-    {
-        return stamp != other.stamp ? stamp < other.stamp : again < other.again;
-    }
-};
-
-RunPlace run_place(std::string_view name)
+// The number of an older program's folder of the same second as another, "NAME (2)"; 0
+// for the first.
+long again_number(const std::string& name)
 {
-    RunPlace place{std::string(name.substr(0, STAMP_LENGTH))};
-    const std::string rest(name.substr(place.stamp.size()));
-    if (rest.size() > 3 && rest.compare(0, 2, " (") == 0 && rest.back() == ')')
-        place.again = std::strtol(rest.c_str() + 2, nullptr, 10);
-    return place;
+    const bool numbered = name.size() > STAMP_LENGTH + 3 && name.compare(STAMP_LENGTH, 2, " (") == 0 &&
+                          name.back() == ')';
+    return numbered ? std::strtol(name.c_str() + STAMP_LENGTH + 2, nullptr, 10) : 0;
+}
+
+// Whether run folder `a` comes before `b`: by their stamps, then by that number.
+bool runs_before(const std::string& a, const std::string& b)
+{
+    const int stamps = a.compare(0, STAMP_LENGTH, b, 0, STAMP_LENGTH);
+    return stamps != 0 ? stamps < 0 : again_number(a) < again_number(b);
 }
 
 // The Monday-to-Sunday week of `day`: 1970-01-01 was a Thursday, and no run is older.
@@ -147,14 +154,7 @@ std::optional<CalendarDay> run_folder_day(std::string_view name)
 std::vector<std::string> in_run_order(std::vector<std::string> names)
 {
     std::erase_if(names, [](const std::string& name) { return !run_folder_day(name); });
-    std::vector<std::pair<RunPlace, std::string>> placed;
-    placed.reserve(names.size());
-    for (std::string& name : names)
-        placed.emplace_back(run_place(name), std::move(name));
-    std::sort(placed.begin(), placed.end());
-    names.clear();
-    for (auto& [place, name] : placed)
-        names.push_back(std::move(name));
+    std::sort(names.begin(), names.end(), runs_before);
     return names;
 }
 
