@@ -16,6 +16,7 @@
 
 #include "platform/local_time.hpp"
 #include "platform/text/utf8_path.hpp"
+#include "support/backup_versions.hpp"
 #include "support/files.hpp"
 #include "tools_files/backup/daily/backup_log.hpp"
 #include "tools_files/backup/daily/job_lock.hpp"
@@ -238,6 +239,54 @@ TEST_F(Headless, UnpluggedDiskIsMissingNotFilled)
                               "  نسخ 2، متغيرش 0، فشل 0\r\n" + "\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}  " + src + " -> " +
                               mount_point + "  الهارد مش موجود\r\n");
     EXPECT_TRUE(std::regex_match(log(), expected)) << log();
+}
+#endif
+
+#ifndef _WIN32  // libfaketime is Linux's
+// The program run under a clock of the test's choosing: set back a day, then weeks on;
+// set 14 months ahead, then right again. The versions keep the order of the runs, and the
+// run that is far ahead removes none of them. Files' times stay true (NO_FAKE_STAT).
+TEST_F(Headless, VersionsKeepTheOrderOfRunsWhenTheClockJumps)
+{
+    const std::string faketime = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
+    if (!test::exists(faketime))
+        GTEST_SKIP() << "libfaketime is not installed (Debian package faketime): " << faketime;
+    struct Case {
+        const char* what;
+        std::vector<const char*> clocks;  // a run at each, each after a.txt changed
+        std::vector<size_t> kept;         // the runs whose a.txt stays among the versions
+    };
+    const Case cases[] = {
+        {"a day back, then 40 days later and the day after",
+         {"2026-12-14 21:00:00", "2026-12-15 21:00:00", "2026-12-14 22:00:00", "2027-01-24 21:00:00",
+          "2027-01-25 21:00:00"},
+         {1, 2, 3}},
+        {"14 months ahead, then right again",
+         {"2026-12-01 21:00:00", "2026-12-02 21:00:00", "2026-12-03 21:00:00", "2026-12-04 21:00:00",
+          "2028-02-05 21:00:00", "2026-12-06 21:00:00"},
+         {0, 1, 2, 3, 4}},
+    };
+    const auto content = [](size_t run) { return "version " + std::string(run + 1, '+'); };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(platform::fs_path(dst));
+        std::filesystem::create_directories(platform::fs_path(dst));
+        for (size_t k = 0; k < c.clocks.size(); ++k) {
+            test::write_file(src + "/a.txt", content(k));
+            EXPECT_EQ(run({"--backup", src, dst}, FOLDER_SHELTER_EXE,
+                          {"LD_PRELOAD=" + faketime, "FAKETIME=@" + std::string(c.clocks[k]), "NO_FAKE_STAT=1",
+                           "TZ=UTC"})
+                          .status,
+                      0)
+                << c.what << ", " << c.clocks[k];
+        }
+        std::vector<std::string> kept;
+        for (size_t k : c.kept)
+            kept.push_back(content(k));
+        EXPECT_EQ(test::versions_of(dst, "ملفات مهمة", "a.txt"), kept) << c.what;
+    }
+    EXPECT_NE(log().find("ساعة الجهاز كانت قبل آخر نسخة، فالنسخ القديمة في 2026-12-15 21-00-"), std::string::npos)
+        << "the run a day back says so, and the clock it saw: " << log();
+    EXPECT_NE(log().find(" (الساعة 2026-12-14 22-00-0"), std::string::npos) << log();
 }
 #endif
 

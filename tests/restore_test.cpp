@@ -119,6 +119,22 @@ TEST_F(Restore, AFileWrittenToWhileKeptAsideStaysInItsPlace)
     EXPECT_EQ(test::versions_of(dst, "مهم", "عقود/عقد.txt").size(), 2u) << "the file was kept torn";
 }
 
+// A restore whose clock is behind the newest run's keeps what it replaces as the newest
+// earlier version all the same, and the view lists it so.
+TEST_F(Restore, WhatARestoreKeepsWithTheClockBehindIsTheNewestEarlierVersion)
+{
+    write_file(src + "/عقود/عقد.txt", "damaged by a bad save");
+    std::tm behind = moment(10);
+    behind.tm_mon = 10, behind.tm_mday = 30;
+    tools_files::RunVersions kept = backup.restore_versions(behind);
+    EXPECT_EQ(backup.restore({"عقود"}, "عقد.txt", "2026-12-02 21-00-00", kept).result, Restored::done);
+    const std::vector<tools_files::FileVersion> versions = backup.versions({"عقود"}, "عقد.txt");
+    ASSERT_EQ(versions.size(), 4u);
+    EXPECT_EQ(versions[1].run, "2026-12-03 21-00-01 (الساعة 2026-11-30 10-00-00)");
+    EXPECT_EQ(versions[1].size, std::string("damaged by a bad save").size());
+    EXPECT_EQ(versions[2].run, "2026-12-03 21-00-00");
+}
+
 TEST_F(Restore, AFileDeletedFromTheSourceComesBackWhereItWas)
 {
     std::filesystem::remove_all(platform::fs_path(src + "/عقود"));

@@ -1,7 +1,6 @@
 #pragma once
 // The earlier versions a backup keeps beside its copy, as a person browsing the disk finds them.
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,15 +17,14 @@ inline std::string versions_folder(const std::string& dst, const std::string& na
     return dst + "/" + tools_files::versions_name(name);
 }
 
-/// The runs' folders among the versions of the copy `name` in `dst`, oldest first.
+/// The runs' folders among the versions of the copy `name` in `dst`, oldest run first.
 inline std::vector<std::string> run_folders(const std::string& dst, const std::string& name)
 {
     std::vector<std::string> runs;
     std::error_code missing;
     for (const auto& entry : std::filesystem::directory_iterator(platform::fs_path(versions_folder(dst, name)), missing))
         runs.push_back(platform::utf8_string(entry.path().filename()));
-    std::sort(runs.begin(), runs.end());
-    return runs;
+    return tools_files::in_run_order(std::move(runs));
 }
 
 /// The contents of the earlier versions of `rel` in the copy `name` in `dst`, oldest first.

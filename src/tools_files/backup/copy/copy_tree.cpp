@@ -111,6 +111,8 @@ CopyResult copy_tree(const std::string& src, const std::string& dst, CopyProgres
     }
     if (run.versions && !(progress && progress->stop))
         run.versions->thin();
+    if (run.versions)
+        result.clock_behind = run.versions->clock_behind();
     for (const Walk& walk : walks) {
         result.copied += walk.result().copied;
         result.skipped += walk.result().skipped;

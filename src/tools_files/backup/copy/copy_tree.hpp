@@ -19,6 +19,9 @@ struct CopyResult {
     std::string target_root;    ///< the folder that received the copy
     /// The first LISTED_FAILURES of the failed files and folders, each with its cause.
     std::vector<CopyFailure> failures;
+    /// The folder of the run's versions when the clock was behind the newest run's (see
+    /// RunVersions::clock_behind), or "".
+    std::string clock_behind;
 };
 
 /// A running copy's counts so far, for a window to show while it runs, and its brake.

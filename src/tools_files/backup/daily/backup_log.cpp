@@ -103,6 +103,9 @@ std::string log_line(const std::tm& ended, const std::string& src, const std::st
 {
     return line_start(ended, src, dst) + "نسخ " + std::to_string(result.copied) +
            "، متغيرش " + std::to_string(result.skipped) + "، فشل " + std::to_string(result.failed) +
+           (result.clock_behind.empty() ? ""
+                                        : "، ساعة الجهاز كانت قبل آخر نسخة، فالنسخ القديمة في " +
+                                              loggable(result.clock_behind)) +
            "\r\n";
 }
 

@@ -95,10 +95,10 @@ std::vector<std::string> BackupView::runs() const
     Listing batch;
     if (std::optional<Folder> root = versions_root())
         for (platform::FolderReader reader(*root); reader.next(batch);)
-            for (const std::string& name : batch.folders)
-                if (run_folder_day(name))
-                    names.push_back(name);
-    std::sort(names.rbegin(), names.rend());
+            for (std::string& name : batch.folders)
+                names.push_back(std::move(name));
+    names = in_run_order(std::move(names));
+    std::reverse(names.begin(), names.end());
     return names;
 }
 

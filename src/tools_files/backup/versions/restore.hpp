@@ -77,7 +77,7 @@ private:
     /// The folder at `folder` below `top`, a folder of the destination, when it is there.
     std::optional<platform::Folder> in_destination(BackupPath top, const BackupPath& folder) const;
     std::optional<platform::Folder> versions_root() const;
-    /// The run folders among the versions, newest first.
+    /// The run folders among the versions, newest run first.
     std::vector<std::string> runs() const;
 
     std::string src_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <set>
 
@@ -27,6 +28,71 @@ namespace {
 constexpr CalendarDay EVERY_VERSION_DAYS = 30;
 constexpr CalendarDay WEEKLY_VERSION_DAYS = 365;
 constexpr CalendarDay THINNED_MARGIN_DAYS = 7;
+// The longest step of the clock from the newest run that a run takes on its own word:
+// three weeks away and more, not a clock set a year ahead.
+constexpr CalendarDay TRUSTED_JUMP_DAYS = 28;
+constexpr long SECONDS_A_DAY = 24 * 60 * 60;
+constexpr std::size_t STAMP_LENGTH = 19;  // "2026-12-15 03-40-12"
+// Beside the name of a run that ran after a later clock's: the clock it saw.
+constexpr std::string_view CLOCK_OPENING = " (الساعة ";
+
+// The civil date of `day` (Howard Hinnant's civil_from_days).
+void civil_date(CalendarDay day, long& year, long& month, long& month_day)
+{
+    const long z = day + 719468;
+    const long era = (z >= 0 ? z : z - 146096) / 146097;
+    const long doe = z - era * 146097;
+    const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const long mp = (5 * doy + 2) / 153;
+    month_day = doy - (153 * mp + 2) / 5 + 1;
+    month = mp < 10 ? mp + 3 : mp - 9;
+    year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+}
+
+// The time a stamp at the start of `name` names, in seconds from 1970-01-01 00:00 of the
+// same clock. Read by hand: the restore view reads every run's name for each file.
+std::optional<long long> stamp_seconds(std::string_view name)
+{
+    constexpr std::string_view PATTERN = "0000-00-00 00-00-00";
+    if (name.size() < STAMP_LENGTH)
+        return std::nullopt;
+    for (size_t i = 0; i < STAMP_LENGTH; ++i)
+        if (PATTERN[i] == '0' ? name[i] < '0' || name[i] > '9' : name[i] != PATTERN[i])
+            return std::nullopt;
+    const auto number = [&](size_t at, size_t digits) {
+        int value = 0;
+        for (size_t i = at; i < at + digits; ++i)
+            value = value * 10 + (name[i] - '0');
+        return value;
+    };
+    const int month = number(5, 2), day = number(8, 2);
+    if (month < 1 || month > 12 || day < 1 || day > 31)
+        return std::nullopt;
+    return static_cast<long long>(calendar_day(number(0, 4), month, day)) * SECONDS_A_DAY + number(11, 2) * 3600 +
+           number(14, 2) * 60 + number(17, 2);
+}
+
+CalendarDay day_of(long long seconds)
+{
+    return static_cast<CalendarDay>(seconds >= 0 ? seconds / SECONDS_A_DAY : (seconds - SECONDS_A_DAY + 1) / SECONDS_A_DAY);
+}
+
+// The number of an older program's folder of the same second as another, "NAME (2)"; 0
+// for the first.
+long again_number(const std::string& name)
+{
+    const bool numbered = name.size() > STAMP_LENGTH + 3 && name.compare(STAMP_LENGTH, 2, " (") == 0 &&
+                          name.back() == ')';
+    return numbered ? std::strtol(name.c_str() + STAMP_LENGTH + 2, nullptr, 10) : 0;
+}
+
+// Whether run folder `a` comes before `b`: by their stamps, then by that number.
+bool runs_before(const std::string& a, const std::string& b)
+{
+    const int stamps = a.compare(0, STAMP_LENGTH, b, 0, STAMP_LENGTH);
+    return stamps != 0 ? stamps < 0 : again_number(a) < again_number(b);
+}
 
 // The Monday-to-Sunday week of `day`: 1970-01-01 was a Thursday, and no run is older.
 CalendarDay week_of(CalendarDay day)
@@ -37,15 +103,8 @@ CalendarDay week_of(CalendarDay day)
 // The month of `day` as year * 12 + month.
 long month_of(CalendarDay day)
 {
-    // The civil calendar from a day count (Howard Hinnant's days_from_civil, reversed).
-    const long z = day + 719468;
-    const long era = (z >= 0 ? z : z - 146096) / 146097;
-    const long doe = z - era * 146097;
-    const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const long mp = (5 * doy + 2) / 153;
-    const long month = mp < 10 ? mp + 3 : mp - 9;
-    const long year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+    long year = 0, month = 0, month_day = 0;
+    civil_date(day, year, month, month_day);
     return year * 12 + month;
 }
 
@@ -61,15 +120,54 @@ CalendarDay calendar_day(int year, int month, int day)
     return era * 146097 + doe - 719468;
 }
 
+std::string run_folder_name_after(std::string_view newest, const std::tm& at)
+{
+    const long long next = stamp_seconds(newest).value_or(0) + 1;
+    const CalendarDay day = day_of(next);
+    const long long second = next - static_cast<long long>(day) * SECONDS_A_DAY;
+    long year = 0, month = 0, month_day = 0;
+    civil_date(day, year, month, month_day);
+    std::tm after{};
+    after.tm_year = static_cast<int>(year - 1900), after.tm_mon = static_cast<int>(month - 1);
+    after.tm_mday = static_cast<int>(month_day), after.tm_hour = static_cast<int>(second / 3600);
+    after.tm_min = static_cast<int>(second / 60 % 60), after.tm_sec = static_cast<int>(second % 60);
+    return run_folder_name(after) + std::string(CLOCK_OPENING) + run_folder_name(at) + ")";
+}
+
+std::string_view run_folder_clock(std::string_view name)
+{
+    // Beside the name of a run that ran after a later clock's, the clock it saw.
+    const std::string_view rest = name.substr(std::min(name.size(), STAMP_LENGTH));
+    if (rest.substr(0, CLOCK_OPENING.size()) == CLOCK_OPENING && rest.back() == ')')
+        return rest.substr(CLOCK_OPENING.size(), rest.size() - CLOCK_OPENING.size() - 1);
+    return name.substr(0, STAMP_LENGTH);
+}
+
 std::optional<CalendarDay> run_folder_day(std::string_view name)
 {
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    const std::string text(name.substr(0, 19));
-    if (text.size() != 19 || std::sscanf(text.c_str(), "%4d-%2d-%2d %2d-%2d-%2d", &year, &month, &day, &hour, &minute,
-                                         &second) != 6 ||
-        month < 1 || month > 12 || day < 1 || day > 31)
+    if (!stamp_seconds(name))
         return std::nullopt;
-    return calendar_day(year, month, day);
+    const std::optional<long long> clock = stamp_seconds(run_folder_clock(name));
+    return clock ? std::optional<CalendarDay>(day_of(*clock)) : std::nullopt;
+}
+
+std::vector<std::string> in_run_order(std::vector<std::string> names)
+{
+    std::erase_if(names, [](const std::string& name) { return !run_folder_day(name); });
+    std::sort(names.begin(), names.end(), runs_before);
+    return names;
+}
+
+std::vector<CalendarDay> run_days(std::vector<CalendarDay> clock_days)
+{
+    for (size_t i = clock_days.size(); i-- > 1;)
+        clock_days[i - 1] = std::min(clock_days[i - 1], clock_days[i]);
+    return clock_days;
+}
+
+CalendarDay thinning_day(const std::vector<CalendarDay>& days, CalendarDay clock)
+{
+    return !days.empty() && clock - days.back() > TRUSTED_JUMP_DAYS ? days.back() : clock;
 }
 
 std::vector<bool> versions_to_keep(const std::vector<CalendarDay>& days, CalendarDay today)
@@ -93,17 +191,25 @@ struct RunFolder {
     CalendarDay day;
 };
 
-// The run folders among the versions in `versions`, oldest first.
+// The run folders among the versions in `versions`, in run order, oldest first.
 std::vector<std::string> run_folders(const Folder& versions)
 {
-    std::vector<std::string> runs;
+    std::vector<std::string> names;
     platform::Listing batch;
     for (platform::FolderReader reader(versions); reader.next(batch);)
-        for (const std::string& name : batch.folders)
-            if (run_folder_day(name))
-                runs.push_back(name);
-    std::sort(runs.begin(), runs.end());
-    return runs;
+        for (std::string& name : batch.folders)
+            names.push_back(std::move(name));
+    return in_run_order(std::move(names));
+}
+
+// The days the runs of `runs` (in run order) stand for.
+std::vector<CalendarDay> days_of(const std::vector<std::string>& runs)
+{
+    std::vector<CalendarDay> days;
+    days.reserve(runs.size());
+    for (const std::string& name : runs)
+        days.push_back(*run_folder_day(name));
+    return run_days(std::move(days));
 }
 
 // Calls `each` with every file below `folder`, its folder and its path from `folder`.
@@ -201,9 +307,12 @@ void thin_versions(const Folder& destination, const std::string& copy_name, Cale
     if (!versions)
         return;
     // Newest first: in each period the newest version of a file is met first, and stays.
+    const std::vector<std::string> names = run_folders(*versions);
+    const std::vector<CalendarDay> days = days_of(names);
     std::vector<RunFolder> runs;
-    for (const std::string& name : run_folders(*versions))
-        runs.insert(runs.begin(), {name, *run_folder_day(name)});
+    runs.reserve(names.size());
+    for (size_t k = names.size(); k-- > 0;)
+        runs.push_back({names[k], days[k]});
     thin_periods(*versions, runs, today, since, week_of, EVERY_VERSION_DAYS, WEEKLY_VERSION_DAYS);
     thin_periods(*versions, runs, today, since, month_of, WEEKLY_VERSION_DAYS,
                  std::numeric_limits<CalendarDay>::max());
@@ -256,7 +365,7 @@ RunVersions::RunVersions(std::shared_ptr<const Folder> destination, std::string 
     : destination_(std::move(destination)),
       copy_name_(std::move(copy_name)),
       versions_name_(versions_name(copy_name_)),
-      run_name_(run_folder_name(start)),
+      start_(start),
       today_(calendar_day(start.tm_year + 1900, start.tm_mon + 1, start.tm_mday))
 {
     if (std::optional<Folder> versions = destination_->open_sub(versions_name_))
@@ -272,14 +381,18 @@ std::shared_ptr<const Folder> RunVersions::folder_for(const std::vector<std::str
             if (!run_folder_) {
                 const Folder versions = destination_->create_sub(versions_name_, *destination_);
                 versions_id_ = versions.identity();
-                // A run of the same second before this one keeps its folder.
-                std::string name = run_name_;
-                for (int again = 2; !run_folder_; ++again) {
+                // After the newest run, even one of the same second or of a later clock's,
+                // which may just have made its folder.
+                while (!run_folder_) {
+                    const std::vector<std::string> runs = run_folders(versions);
+                    const std::string name = run_folder_name(start_);
+                    const bool behind = !runs.empty() && name <= runs.back().substr(0, STAMP_LENGTH);
+                    run_name_ = behind ? run_folder_name_after(runs.back(), start_) : name;
+                    clock_behind_ = behind ? run_name_ : "";
                     bool made = false;
-                    auto run = std::make_shared<const Folder>(versions.create_sub(name, versions, &made));
+                    auto run = std::make_shared<const Folder>(versions.create_sub(run_name_, versions, &made));
                     if (made)
                         run_folder_ = std::move(run);
-                    name = run_name_ + " (" + std::to_string(again) + ")";
                 }
             }
             folder = run_folder_;
@@ -293,16 +406,29 @@ std::shared_ptr<const Folder> RunVersions::folder_for(const std::vector<std::str
     }
 }
 
-void RunVersions::thin() const
+void RunVersions::thin()
 {
-    // Each run thins as it ends: the versions were thinned on the day of the newest run's
-    // folder before today, or later. A week's margin covers runs stopped before they did.
+    std::optional<Folder> versions = destination_->open_sub(versions_name_);
+    if (!versions)
+        return;
+    std::vector<std::string> earlier = run_folders(*versions);
+    std::erase(earlier, run_name_);
+    const std::vector<CalendarDay> days = days_of(earlier);
+    const CalendarDay today = thinning_day(days, today_);
+    if (today != today_ && run_name_.empty()) {
+        // What tells the next run this clock's day; without it, the next one doubts it too.
+        std::error_code unmarked;
+        folder_for({}, unmarked);
+    }
+    // Each run thins as it ends, on its day: the versions were thinned on the newest run's
+    // day or later, when it took its clock's word and this clock moves no run's day back.
+    // A week's margin covers runs stopped before they did.
     std::optional<CalendarDay> since;
-    if (std::optional<Folder> versions = destination_->open_sub(versions_name_))
-        for (const std::string& name : run_folders(*versions))
-            if (const std::optional<CalendarDay> day = run_folder_day(name); day && *day < today_)
-                since = *day - THINNED_MARGIN_DAYS;
-    thin_versions(*destination_, copy_name_, today_, since);
+    const size_t n = days.size();
+    if (today == today_ && n > 0 && today_ >= days[n - 1] &&
+        (n == 1 || days[n - 1] - days[n - 2] <= TRUSTED_JUMP_DAYS))
+        since = days[n - 1] - THINNED_MARGIN_DAYS;
+    thin_versions(*destination_, copy_name_, today, since);
 }
 
 bool RunVersions::is_versions_folder(const platform::FolderIdentity& id) const

@@ -22,12 +22,28 @@ namespace tools_files {
 std::string versions_name(std::string_view copy_name);
 /// "2026-12-15 03-40-12": a run's folder among the versions, sortable, without ':'.
 std::string run_folder_name(const std::tm& at);
+/// The folder of a run whose clock said `at`, no later than the newest run's folder
+/// `newest`: named one second after it, so the runs keep their order, with the clock
+/// beside: "2026-12-15 03-40-13 (الساعة 2026-12-14 09-00-00)".
+std::string run_folder_name_after(std::string_view newest, const std::tm& at);
 
 /// A day of the calendar, counted from 1970-01-01.
 using CalendarDay = long;
 CalendarDay calendar_day(int year, int month, int day);
-/// The day of a run's folder among the versions, from its name; nothing for another name.
+/// The time its run's clock said, "2026-12-14 09-00-00", from the name of a run's folder.
+std::string_view run_folder_clock(std::string_view name);
+/// The day its run's clock said, from the name of a run's folder among the versions;
+/// nothing for another name.
 std::optional<CalendarDay> run_folder_day(std::string_view name);
+/// Of `names`, the run folders, in the order of their runs, oldest first.
+std::vector<std::string> in_run_order(std::vector<std::string> names);
+/// The day each run of `clock_days` (its clock's, in run order) stands for: no later than
+/// any later run's clock says, since a later run cannot be earlier.
+std::vector<CalendarDay> run_days(std::vector<CalendarDay> clock_days);
+/// The day a run thins on, its clock saying `clock`, after runs of `days` (run_days):
+/// its clock, unless that lies more than four weeks after the newest run, a jump that a
+/// later run has to confirm first: till then the newest run's day.
+CalendarDay thinning_day(const std::vector<CalendarDay>& days, CalendarDay clock);
 
 /// Of one file's earlier versions, made on `days` (oldest first), those to keep on
 /// `today`: every one of the last 30 days, then the last one of each week (Monday to
@@ -67,14 +83,21 @@ public:
     /// backup never enters.
     bool is_versions_folder(const platform::FolderIdentity& id) const;
 
-    /// thin_versions on the day the run began.
-    void thin() const;
+    /// thin_versions on thinning_day of the run's start. A run that doubts its clock
+    /// leaves its folder, empty when it replaced nothing, for the next run to confirm it.
+    void thin();
+
+    /// This run's folder when its clock was no later than the newest run's: named after
+    /// that one, with the clock it saw; "" otherwise.
+    const std::string& clock_behind() const { return clock_behind_; }
 
 private:
     std::shared_ptr<const platform::Folder> destination_;
     std::string copy_name_;
     std::string versions_name_;
-    std::string run_name_;
+    std::tm start_;
+    std::string run_name_;  // "" until the first version
+    std::string clock_behind_;
     CalendarDay today_;
     mutable std::mutex mutex_;
     platform::FolderIdentity versions_id_;

@@ -15,6 +15,7 @@
 #include "tk/themed.hpp"
 #include "tk/window_commands.hpp"
 #include "tools_files/backup/backup_paths.hpp"
+#include "tools_files/backup/versions/versions.hpp"
 
 namespace tools_files {
 namespace {
@@ -24,6 +25,8 @@ constexpr const char* FOLDER_ROW = "d:";
 constexpr const char* FILE_ROW = "f:";
 // The version row of the copy itself (run folders are named by their time).
 constexpr const char* COPY_ROW = "copy";
+// Beside the time of a run whose clock was behind an earlier run's, which it is listed after.
+constexpr const char* CLOCK_BEHIND = " (ساعة الجهاز كانت متأخرة)";
 // The width the folders' lines wrap at, in pixels: wrapped lines keep each path whole.
 constexpr int WIDTH = 660;
 
@@ -33,13 +36,15 @@ std::string selected_row(helpers::KeyedTreeview& table)
     return rows.empty() ? "" : rows.front();
 }
 
-// "2026-12-15 03-40-12" as a person reads a time: "2026-12-15 03:40".
+// "2026-12-15 03-40-12" as a person reads a time: "2026-12-15 03:40", the time its
+// run's clock said.
 std::string run_time_text(const std::string& run)
 {
-    std::string text = run.substr(0, 16);
+    const std::string_view clock = run_folder_clock(run);
+    std::string text(clock.substr(0, 16));
     if (text.size() == 16)
         text[13] = ':';
-    return text;
+    return clock == std::string_view(run).substr(0, clock.size()) ? text : text + CLOCK_BEHIND;
 }
 
 std::string outcome_text(const RestoreOutcome& outcome, const std::string& name)
