@@ -3,18 +3,25 @@
 #ifndef _WIN32
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 #endif
 
 #include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <thread>
+#include <tuple>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "platform/local_time.hpp"
+#ifndef _WIN32
+#include "platform/unique_fd_posix.hpp"
+#endif
 #include "platform/text/utf8_path.hpp"
 #include "support/backup_versions.hpp"
 #include "support/files.hpp"
@@ -119,6 +126,96 @@ TEST_F(Headless, JobAlreadyRunningIsLoggedAndOneRunningForADayIsTold)
     EXPECT_EQ(read_file(dst + "/ملفات مهمة/a.txt"), "a");
     EXPECT_EQ(test::tree_contents(home / "Quillnest/data").size(), 1u) << "the log alone, no lock file";
 }
+
+// Another user's run of the same copy holds the lock on the disk, beside the copy: this run,
+// with a data folder of its own, leaves the copy to it and copies once that run is gone.
+TEST_F(Headless, ARunOfTheSameCopyFromAnotherDataFolderIsLeftToIt)
+{
+    {
+        const platform::JobLock running = tools_files::lock_copy(src, dst);
+        ASSERT_EQ(running.state(), platform::JobLock::State::held);
+        EXPECT_EQ(run({"--backup", src + "/", dst}).status, 0);
+        EXPECT_NE(log().find("  " + src + "/ -> " + dst + "  النسخة اللي قبلها لسه شغالة\r\n"), std::string::npos)
+            << log();
+        EXPECT_FALSE(test::exists(dst + "/ملفات مهمة"));
+    }
+    ASSERT_EQ(run({"--backup", src, dst}).status, 0);
+    EXPECT_EQ(read_file(dst + "/ملفات مهمة/a.txt"), "a");
+    EXPECT_EQ(test::tree_contents(dst).size(), 2u) << "the copy alone, no lock file";
+}
+
+#ifndef _WIN32
+// A holder of the disk's lock that is killed leaves no hold behind.
+TEST_F(Headless, TheDisksLockGoesWithItsKilledHolder)
+{
+    platform::Pipe ready;
+    const pid_t holder = fork();
+    if (holder == 0) {
+        const platform::JobLock running = tools_files::lock_copy(src, dst);
+        std::ignore = write(ready.write.get(), running.state() == platform::JobLock::State::held ? "h" : "n", 1);
+        pause();
+        _exit(0);
+    }
+    char state = 0;
+    EXPECT_EQ(read(ready.read.get(), &state, 1), 1);
+    EXPECT_EQ(state, 'h');
+    EXPECT_EQ(run({"--backup", src, dst}).status, 0);
+    EXPECT_FALSE(test::exists(dst + "/ملفات مهمة")) << "left to the other run";
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    ASSERT_EQ(run({"--backup", src, dst}).status, 0);
+    EXPECT_EQ(read_file(dst + "/ملفات مهمة/b.txt"), "bb");
+}
+
+// A user of this computer for the life of the value (made and removed as root).
+class LocalUser {
+public:
+    LocalUser() : name_("qn-test-" + std::to_string(getpid()))
+    {
+        made_ = test::run_process("/usr/sbin/useradd", {"--system", "--no-create-home", name_}, {"PATH=/usr/bin:/bin"})
+                    .status == 0;
+    }
+    ~LocalUser()
+    {
+        if (made_)
+            test::run_process("/usr/sbin/userdel", {name_}, {"PATH=/usr/bin:/bin"});
+    }
+    LocalUser(const LocalUser&) = delete;
+    LocalUser& operator=(const LocalUser&) = delete;
+    bool made() const { return made_; }
+    const std::string& name() const { return name_; }
+
+private:
+    std::string name_;
+    bool made_ = false;
+};
+
+// Root's run holds the copy's lock, in a file that only root may write: another user's run
+// of the same folders, with its own data folder and its own lock there, leaves the copy.
+TEST_F(Headless, AnotherUsersRunOfTheSameCopyIsLeftToIt)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root, to make a second user";
+    const LocalUser user;
+    if (!user.made())
+        GTEST_SKIP() << "no user could be made here";
+    test::TempDir users_home;
+    using std::filesystem::perms;
+    for (const std::string& folder : {work.path(), users_home.path(), dst})
+        std::filesystem::permissions(folder, perms::all);
+    const platform::JobLock running = tools_files::lock_copy(src, dst);
+    ASSERT_EQ(running.state(), platform::JobLock::State::held);
+    const test::ProcessResult r =
+        test::run_process("/usr/bin/setpriv",
+                          {"--reuid=" + user.name(), "--regid=" + user.name(), "--clear-groups", FOLDER_SHELTER_EXE,
+                           "--backup", src, dst},
+                          {"APPDATA=" + users_home.path(), "HOME=" + users_home.path(), "PATH=/usr/bin:/bin"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(read_file(users_home / "Quillnest/data/backup_log.txt").find("النسخة اللي قبلها لسه شغالة"),
+              std::string::npos);
+    EXPECT_FALSE(test::exists(dst + "/ملفات مهمة"));
+}
+#endif
 
 TEST_F(Headless, TooFewFoldersOrAnUnknownOptionIsAUsageErrorWithoutLogLine)
 {

@@ -8,12 +8,20 @@
 
 namespace platform {
 
-/// One running copy per job, for one user: a lock file that only its user can open, held
-/// while the value lives. While one JobLock holds a file, every other one of the same file,
-/// in this process or another, finds it taken, on Linux and on Windows alike; the file
-/// goes when its holder ends (a holder killed on Linux leaves it behind, unheld).
+/// One running copy per job: a lock file held while the value lives. While one JobLock
+/// holds a file, every other one of the same file, in this process or another, finds it
+/// taken, on Linux and on Windows alike; the hold ends with its holder's process, even one
+/// that is killed, and the file goes when its holder ends (a holder killed on Linux leaves
+/// it behind, unheld). The file is never opened through a link.
 class JobLock {
 public:
+    /// Who may open the lock file, and so take it.
+    enum class Openers {
+        its_user,  ///< only the user that made it: a lock in a folder of the user's own
+        everyone,  ///< every user that reaches its folder: a lock on a disk that users share
+                   ///< (on Windows the file has its folder's rights either way)
+    };
+
     enum class State {
         held,     ///< this holds the lock: the job may run
         taken,    ///< another holds it
@@ -22,9 +30,9 @@ public:
 
     /// No lock at all.
     JobLock();
-    /// Takes the lock file at `path`, in a folder of the user's own, when no other holds
-    /// it, and writes `start` into it for those that will find it taken.
-    JobLock(const std::string& path, std::time_t start);
+    /// Takes the lock file at `path` when no other holds it, and writes `start` into it
+    /// for those that will find it taken (when this run may write it).
+    JobLock(const std::string& path, std::time_t start, Openers openers = Openers::its_user);
     JobLock(JobLock&&) noexcept;
     JobLock& operator=(JobLock&&) noexcept;
     ~JobLock();

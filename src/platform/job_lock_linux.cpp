@@ -43,6 +43,20 @@ std::optional<std::time_t> read_start(int fd)
     return static_cast<std::time_t>(start);
 }
 
+// flock needs no right to write: a user that may only read another's file holds it as well.
+UniqueFd open_lock_file(const std::string& path, JobLock::Openers openers)
+{
+    // Mode 0600 for the user's own: another user could hold a lock file it can read, and
+    // stop our runs. A shared disk's lock is every user's, whatever the umask.
+    const bool shared = openers == JobLock::Openers::everyone;
+    UniqueFd fd(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, shared ? 0644 : 0600));
+    if (fd && shared)
+        std::ignore = fchmod(fd.get(), 0644);  // not ours to change when another user made it
+    if (!fd && shared && errno == EACCES)
+        fd = UniqueFd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    return fd;
+}
+
 }  // namespace
 
 struct JobLock::File {
@@ -58,13 +72,12 @@ JobLock::JobLock(JobLock&&) noexcept = default;
 JobLock& JobLock::operator=(JobLock&&) noexcept = default;
 JobLock::~JobLock() = default;
 
-JobLock::JobLock(const std::string& path, std::time_t start)
+JobLock::JobLock(const std::string& path, std::time_t start, Openers openers)
 {
     // A holder removes the file as it ends: a run that opened it just before holds a file
     // that no longer is the lock, and opens the path again.
     for (;;) {
-        // Mode 0600: another user could hold a lock file it can read, and stop our runs.
-        UniqueFd fd(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+        UniqueFd fd = open_lock_file(path, openers);
         if (!fd)
             return;
         const bool locked = flock(fd.get(), LOCK_EX | LOCK_NB) == 0;

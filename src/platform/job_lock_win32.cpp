@@ -51,7 +51,7 @@ JobLock::JobLock(JobLock&&) noexcept = default;
 JobLock& JobLock::operator=(JobLock&&) noexcept = default;
 JobLock::~JobLock() = default;
 
-JobLock::JobLock(const std::string& path, std::time_t start)
+JobLock::JobLock(const std::string& path, std::time_t start, Openers)
 {
     const std::wstring wide = wide_from_utf8(path);
     // The last holder's file refuses every opening while it is being deleted; that takes a moment.

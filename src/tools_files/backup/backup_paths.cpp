@@ -107,4 +107,9 @@ std::string target_root(std::string_view src, std::string_view dst, PathStyle st
     return join_path(dst, backup_name(src, style), style);
 }
 
+std::string copy_lock_name(std::string_view copy_name)
+{
+    return "." + std::string(copy_name) + ".shelter-lock";
+}
+
 }  // namespace tools_files

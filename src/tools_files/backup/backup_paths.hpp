@@ -22,4 +22,8 @@ std::string join_path(std::string_view folder, std::string_view name, platform::
 /// The folder that receives the copy of `src` under `dst` (`dst` used as given).
 std::string target_root(std::string_view src, std::string_view dst, platform::PathStyle style);
 
+/// ".{copy_name}.shelter-lock": the lock of the copy named `copy_name`, beside it, held
+/// by the run that copies into it, whichever user started it.
+std::string copy_lock_name(std::string_view copy_name);
+
 }  // namespace tools_files

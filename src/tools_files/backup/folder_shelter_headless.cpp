@@ -73,6 +73,13 @@ int back_up(const std::string& src, const std::string& dst)
     // made anyway would fill the system's own disk in its place.
     if (platform::disk_missing(dst))
         return not_copied(src, dst, MISSING_DISK, std::string(MISSING_DISK) + ": " + dst + "\nالفولدر: " + src);
+    // Another user's run of the same folders holds the lock on the disk. One that cannot be
+    // made there does not stop the run: on a disk that cannot be written the copy fails with
+    // its own cause, and on one that keeps no locks the user's lock still keeps apart this
+    // user's runs, as before there was a lock on the disk.
+    const platform::JobLock on_disk = lock_copy(src, dst);
+    if (on_disk.state() == platform::JobLock::State::taken)
+        return leave_to_the_run_before(src, dst, on_disk.holder_start());
     CopyResult result;
     try {
         result = FolderShelter::copy_tree(src, dst);

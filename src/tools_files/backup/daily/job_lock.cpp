@@ -43,4 +43,11 @@ platform::JobLock lock_job(const std::string& src, const std::string& dst, std::
     return platform::JobLock(path, start);
 }
 
+platform::JobLock lock_copy(const std::string& src, const std::string& dst, std::time_t start)
+{
+    const platform::PathStyle style = platform::native_path_style;
+    return platform::JobLock(join_path(dst, copy_lock_name(backup_name(src, style)), style), start,
+                             platform::JobLock::Openers::everyone);
+}
+
 }  // namespace tools_files

@@ -13,4 +13,9 @@ namespace tools_files {
 /// as its holder's start time. The same two folders, however written, give the same lock.
 platform::JobLock lock_job(const std::string& src, const std::string& dst, std::time_t start = std::time(nullptr));
 
+/// The lock of the copy of `src` in `dst`, on the backup disk beside the copy, taken when
+/// free, with `start` as its holder's start time: one run of the copy at a time, whichever
+/// user starts it. No lock when `dst` cannot hold one.
+platform::JobLock lock_copy(const std::string& src, const std::string& dst, std::time_t start = std::time(nullptr));
+
 }  // namespace tools_files

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <map>
 #include <ctime>
 #include <filesystem>
@@ -169,11 +170,17 @@ void FolderShelter::now()
         helpers::error_box(*out, "مينفعش تنسخ الفولدر جوه نفسه");
         return;
     }
-    // The daily run of the same two folders must not copy alongside: the copy holds their
-    // lock until it ends, in the background, whether or not the window is still there.
-    auto lock = std::make_shared<platform::JobLock>(lock_job(from, to));
-    if (lock->state() == platform::JobLock::State::taken) {
-        const std::optional<std::time_t> since = lock->holder_start();
+    // The daily run of the same two folders must not copy alongside, nor another user's run
+    // of them: the copy holds the user's lock and the disk's until it ends, in the
+    // background, whether or not the window is still there (a disk's lock that cannot be
+    // made stops nothing, as in the daily run).
+    auto locks = std::make_shared<std::array<platform::JobLock, 2>>(
+        std::array<platform::JobLock, 2>{lock_job(from, to), lock_copy(from, to)});
+    const auto taken = std::find_if(locks->begin(), locks->end(), [](const platform::JobLock& one) {
+        return one.state() == platform::JobLock::State::taken;
+    });
+    if (taken != locks->end()) {
+        const std::optional<std::time_t> since = taken->holder_start();
         tk::message_box(*out, {{"-icon", "info"},
                                {"-title", "استنى"},
                                {"-message", "النسخة دي شغالة دلوقتي" +
@@ -190,8 +197,8 @@ void FolderShelter::now()
     tk::Text& box = *out;
     helpers::run_bg<CopyResult>(
         box,
-        [from, to, progress, lock]() mutable {
-            const std::shared_ptr<platform::JobLock> held = std::move(lock);  // let go as the copy ends
+        [from, to, progress, locks]() mutable {
+            const std::shared_ptr<std::array<platform::JobLock, 2>> held = std::move(locks);  // let go as the copy ends
             return tools_files::copy_tree(from, to, progress.get());
         },
         [this, &box, from, progress](helpers::BgResult<CopyResult> result) {
