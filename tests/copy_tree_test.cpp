@@ -25,6 +25,7 @@
 #include "support/backup_versions.hpp"
 #include "support/busy_writer.hpp"
 #include "support/files.hpp"
+#include "tools_files/backup/backup_paths.hpp"
 
 namespace {
 
@@ -361,6 +362,7 @@ TEST_F(CopyTree, DestinationInsideTheSourceIsNeverCopiedIntoItself)
     EXPECT_FALSE(exists(inside + "/الصور/backups/الصور/a.txt"));
     EXPECT_EQ(test::versions_of(inside, "الصور", "a.txt"), (std::vector<std::string>{"a0", "a1"}));
     EXPECT_FALSE(exists(inside + "/الصور/backups/" + tools_files::versions_name("الصور")));
+    EXPECT_FALSE(exists(inside + "/الصور/backups/" + tools_files::source_mark_name("الصور")));
 
     // The source itself as the destination.
     std::filesystem::remove_all(inside);

@@ -25,6 +25,7 @@
 #include "platform/text/utf8_path.hpp"
 #include "support/backup_versions.hpp"
 #include "support/files.hpp"
+#include "tools_files/backup/backup_paths.hpp"
 #include "tools_files/backup/daily/backup_log.hpp"
 #include "tools_files/backup/daily/job_lock.hpp"
 
@@ -141,7 +142,23 @@ TEST_F(Headless, ARunOfTheSameCopyFromAnotherDataFolderIsLeftToIt)
     }
     ASSERT_EQ(run({"--backup", src, dst}).status, 0);
     EXPECT_EQ(read_file(dst + "/ملفات مهمة/a.txt"), "a");
-    EXPECT_EQ(test::tree_contents(dst).size(), 2u) << "the copy alone, no lock file";
+    EXPECT_FALSE(test::exists(dst + "/" + tools_files::copy_lock_name("ملفات مهمة"))) << "no lock file is left";
+}
+
+// A second source of the same name gets a copy folder of its own, which its line names.
+TEST_F(Headless, ACopyFolderNamedApartIsNamedInTheLog)
+{
+    const std::string other = work / "b/ملفات مهمة";
+    std::filesystem::create_directories(platform::fs_path(other));
+    test::write_file(other + "/a.txt", "b");
+    ASSERT_EQ(run({"--backup", src, dst}).status, 0);
+    ASSERT_EQ(run({"--backup", other, dst}).status, 0);
+    EXPECT_EQ(read_file(dst + "/ملفات مهمة (من b)/a.txt"), "b");
+    EXPECT_NE(log().find("  " + src + " -> " + dst + "  نسخ 2، متغيرش 0، فشل 0\r\n"), std::string::npos) << log();
+    EXPECT_NE(log().find("  " + other + " -> " + dst + "  نسخ 1، متغيرش 0، فشل 0، النسخة في " + dst +
+                         "/ملفات مهمة (من b)\r\n"),
+              std::string::npos)
+        << log();
 }
 
 #ifndef _WIN32

@@ -1,7 +1,10 @@
 #include "tools_files/backup/backup_paths.hpp"
 
 #include <algorithm>
+#include <filesystem>
 #include <vector>
+
+#include "platform/text/utf8_path.hpp"
 
 namespace tools_files {
 namespace {
@@ -44,6 +47,9 @@ std::pair<std::string, std::string> split_drive(std::string path, PathStyle styl
     std::replace(path.begin(), path.end(), '/', '\\');
     return split_drive(path);
 }
+
+// The endings of the names of the files kept beside a copy, after "." and the copy's name.
+constexpr std::string_view BESIDE_COPY[] = {".shelter-lock", ".shelter-source"};
 
 }  // namespace
 
@@ -109,7 +115,26 @@ std::string target_root(std::string_view src, std::string_view dst, PathStyle st
 
 std::string copy_lock_name(std::string_view copy_name)
 {
-    return "." + std::string(copy_name) + ".shelter-lock";
+    return "." + std::string(copy_name) + std::string(BESIDE_COPY[0]);
+}
+
+std::string source_mark_name(std::string_view copy_name)
+{
+    return "." + std::string(copy_name) + std::string(BESIDE_COPY[1]);
+}
+
+bool kept_beside_copy(std::string_view name)
+{
+    return name.starts_with('.') && std::any_of(std::begin(BESIDE_COPY), std::end(BESIDE_COPY), [&](std::string_view end) {
+               return name.size() > end.size() + 1 && name.ends_with(end);
+           });
+}
+
+std::string whole_path(const std::string& folder)
+{
+    std::error_code ec;
+    const std::filesystem::path path = std::filesystem::absolute(platform::fs_path(folder), ec);
+    return normalise_path(ec ? folder : platform::utf8_string(path), platform::native_path_style);
 }
 
 }  // namespace tools_files

@@ -26,4 +26,17 @@ std::string target_root(std::string_view src, std::string_view dst, platform::Pa
 /// by the run that copies into it, whichever user started it.
 std::string copy_lock_name(std::string_view copy_name);
 
+/// ".{copy_name}.shelter-source": the mark of the copy named `copy_name`, beside it, that
+/// says which source the copy belongs to (source_mark.hpp).
+std::string source_mark_name(std::string_view copy_name);
+
+/// True for the name of a file kept beside a copy (its lock, its source mark), which a
+/// walk of a source that holds the destination never copies.
+bool kept_beside_copy(std::string_view name);
+
+/// `folder` as a whole normalised path (the current folder's for a relative one; `folder`
+/// normalised when there is none), so "usb/" from a terminal and "/media/sara/usb" from the
+/// window name one folder.
+std::string whole_path(const std::string& folder);
+
 }  // namespace tools_files

@@ -10,6 +10,7 @@
 #include "platform/local_time.hpp"
 #include "platform/staged_copy.hpp"
 #include "tools_files/backup/backup_paths.hpp"
+#include "tools_files/backup/source_mark.hpp"
 #include "tools_files/backup/copy/case_twins.hpp"
 #include "tools_files/backup/copy/walk.hpp"
 #include "tools_files/backup/versions/versions.hpp"
@@ -62,7 +63,9 @@ bool copy_root_is_source(const std::string& src, const std::string& dst)
 CopyResult copy_tree(const std::string& src, const std::string& dst, CopyProgress* progress)
 {
     CopyResult result;
-    result.target_root = target_root(src, dst, platform::native_path_style);
+    const CopyFolder copy = copy_folder(src, dst);
+    result.target_root = join_path(dst, copy.name, platform::native_path_style);
+    result.apart = result.target_root != target_root(src, dst, platform::native_path_style);
     std::error_code error;
     std::optional<Folder> source = Folder::open(src, &error);
     Listing first;
@@ -81,8 +84,17 @@ CopyResult copy_tree(const std::string& src, const std::string& dst, CopyProgres
     std::shared_ptr<const Folder> target;
     bool made = false;
     if (!run.into_source_itself) {
-        const std::string name = backup_name(src, platform::native_path_style);
+        // Each of the names this source may take holds another source's copy: one mixed
+        // copy would replace each other's files on every run.
+        if (copy.mark == CopyFolder::Mark::another)
+            throw std::system_error(std::make_error_code(std::errc::file_exists), result.target_root);
+        const std::string& name = copy.name;
         Destination destination = open_destination(dst, name, *source);
+        run.destination = destination.folder->identity();
+        // The copy is the source's from now on; an old one without a mark, the first
+        // source's that comes.
+        if (copy.mark == CopyFolder::Mark::none)
+            mark_copy(src, dst, name);
         target = std::move(destination.root);
         made = destination.made_root;
         run.two_second_times = target->two_second_times();

@@ -22,6 +22,8 @@ struct CopyResult {
     /// The folder of the run's versions when the clock was behind the newest run's (see
     /// RunVersions::clock_behind), or "".
     std::string clock_behind;
+    /// The copy has a folder named apart: another source of the same name's copy has the name.
+    bool apart = false;
 };
 
 /// A running copy's counts so far, for a window to show while it runs, and its brake.
@@ -50,12 +52,14 @@ private:
     std::string folder_;
 };
 
-/// Copies the new and changed files of folder `src` into `dst`/<last name of src>,
-/// deleting nothing. A missing or unlistable source gives zeros and creates nothing.
-/// Nothing is written when the copy's root is the source folder itself, nor ever onto
-/// the very file being read. A folder of the copy that something else stands in the way
-/// of counts its files as failed; throws std::system_error only when the copy's root
-/// cannot be created or the destination cannot be written at all. `progress`, when
+/// Copies the new and changed files of folder `src` into its copy folder in `dst`
+/// (copy_folder: `dst`/<last name of src> unless another source's copy has that name),
+/// marked as the source's, deleting nothing. A missing or unlistable source gives zeros
+/// and creates nothing. Nothing is written when the copy's root is the source folder
+/// itself, nor ever onto the very file being read. A folder of the copy that something
+/// else stands in the way of counts its files as failed; throws std::system_error only
+/// when the copy's root or its mark cannot be made, each name the source may take is
+/// another source's, or the destination cannot be written at all. `progress`, when
 /// given, follows the counts as they grow, and its `stop` ends the copy early.
 CopyResult copy_tree(const std::string& src, const std::string& dst, CopyProgress* progress = nullptr);
 

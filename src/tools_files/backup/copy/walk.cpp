@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/file_errors.hpp"
+#include "tools_files/backup/backup_paths.hpp"
 #include "tools_files/backup/copy/copy_rules.hpp"
 #include "tools_files/backup/copy/leftovers.hpp"
 
@@ -30,7 +31,12 @@ void Walk::visit(Place& place, FolderReader& reader, Listing& batch)
     if (place.to && !place.made)
         remove_leftovers(place.from, *place.to);
     std::vector<std::string> folders;
+    // With the destination inside the source, the files kept beside the copy are its, not the source's.
+    const bool holds_the_copy =
+        place.to && place.device == run_.destination.device && place.from.identity() == run_.destination;
     do {
+        if (holds_the_copy)
+            std::erase_if(batch.files, [](const std::string& name) { return kept_beside_copy(name); });
         handle_files(place, batch.files);
         for (std::string& name : batch.folders)
             folders.push_back(std::move(name));

@@ -44,6 +44,7 @@ struct Run {
     unsigned walks = std::clamp(platform::usable_processors(), FEWEST_WALKS, MOST_WALKS);
     std::size_t staging_handles = platform::staging_handles();
     std::shared_ptr<RunVersions> versions = nullptr;  ///< where replaced copies go; none without a copy
+    platform::FolderIdentity destination{};  ///< the folder that holds the copy's root; none without a copy
 };
 
 /// A folder of the source being walked, and the folder of the copy that receives its files.

@@ -101,8 +101,11 @@ std::string line_start(const std::tm& ended, const std::string& src, const std::
 std::string log_line(const std::tm& ended, const std::string& src, const std::string& dst,
                      const CopyResult& result)
 {
+    // Where another source of the same name keeps the copy's own name, the line says which
+    // folder got the copy (after the counts, which readers of the log find by their words).
+    const std::string apart = result.apart ? "، النسخة في " + loggable(result.target_root) : "";
     return line_start(ended, src, dst) + "نسخ " + std::to_string(result.copied) +
-           "، متغيرش " + std::to_string(result.skipped) + "، فشل " + std::to_string(result.failed) +
+           "، متغيرش " + std::to_string(result.skipped) + "، فشل " + std::to_string(result.failed) + apart +
            (result.clock_behind.empty() ? ""
                                         : "، ساعة الجهاز كانت قبل آخر نسخة، فالنسخ القديمة في " +
                                               loggable(result.clock_behind)) +

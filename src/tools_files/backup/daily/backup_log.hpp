@@ -18,8 +18,10 @@ inline constexpr const char* BACKUP_LOG = "backup_log.txt";
 /// written as \xNN, everything else unchanged.
 std::string loggable(std::string_view text);
 
-/// "YYYY-MM-DD HH:MM  SRC -> DST  نسخ N، متغيرش N، فشل N" and CR LF; when the clock was
-/// behind the newest run's, then the name of the run's versions folder, with that clock.
+/// "YYYY-MM-DD HH:MM  SRC -> DST  نسخ N، متغيرش N، فشل N" and CR LF; with "، النسخة في
+/// FOLDER" after the counts when the copy has a folder named apart (CopyResult::apart);
+/// when the clock was behind the newest run's, then the name of the run's versions
+/// folder, with that clock.
 std::string log_line(const std::tm& ended, const std::string& src, const std::string& dst,
                      const CopyResult& result);
 

@@ -7,6 +7,7 @@
 #include "platform/staged_copy.hpp"
 #include "tools_files/backup/backup_paths.hpp"
 #include "tools_files/backup/copy/copy_rules.hpp"
+#include "tools_files/backup/source_mark.hpp"
 
 namespace tools_files {
 namespace {
@@ -74,7 +75,7 @@ std::error_code copy_whole(const Folder& from, const Folder& to, const std::stri
 }  // namespace
 
 BackupView::BackupView(std::string src, std::string dst)
-    : src_(std::move(src)), dst_(std::move(dst)), copy_name_(backup_name(src_, platform::native_path_style))
+    : src_(std::move(src)), dst_(std::move(dst)), copy_name_(copy_folder(src_, dst_).name)
 {
 }
 

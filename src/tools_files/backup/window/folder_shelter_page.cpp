@@ -27,6 +27,7 @@
 #include "tools_files/backup/backup_paths.hpp"
 #include "tools_files/backup/daily/daily_jobs.hpp"
 #include "tools_files/backup/folder_shelter.hpp"
+#include "tools_files/backup/source_mark.hpp"
 #include "tools_files/backup/daily/job_list.hpp"
 #include "tools_files/backup/daily/job_lock.hpp"
 #include "tools_files/backup/daily/last_run.hpp"
@@ -153,7 +154,11 @@ void FolderShelter::build(tk::Widget& p)
 std::string FolderShelter::result_text(const CopyResult& r, const std::string& source, bool stopped)
 {
     return (stopped ? "وقّفت النسخ قبل ما يخلص ✋ " : "خلصنا ✔ ") + counts_text(r.copied, r.size, r.skipped, r.failed) +
-           "\nالنسخة في: " + r.target_root + failures_text(r, source);
+           "\nالنسخة في: " + r.target_root +
+           (r.apart
+                ? "\n(فيه نسخة لفولدر تاني بنفس الاسم في نفس المكان، فالفولدر ده اتنسخ في فولدر لوحده)"
+                : "") +
+           failures_text(r, source);
 }
 
 void FolderShelter::now()
@@ -239,8 +244,7 @@ void FolderShelter::open_restore()
                 from = job_text(job, "src");
                 to = job_text(job, "dst");
             }
-    if (!is_folder(to) || !is_folder(join_path(to, backup_name(from, platform::native_path_style),
-                                               platform::native_path_style))) {
+    if (!is_folder(to) || !is_folder(join_path(to, copy_folder(from, to).name, platform::native_path_style))) {
         helpers::error_box(*out, "اختار نسخة تلقائية من الجدول، أو الفولدرين اللي اتنسخوا قبل كده، والديسك "
                                  "اللي عليه النسخة لازم يكون موصّل.");
         return;
