@@ -155,8 +155,8 @@ TEST_F(Headless, ACopyFolderNamedApartIsNamedInTheLog)
     ASSERT_EQ(run({"--backup", other, dst}).status, 0);
     EXPECT_EQ(read_file(dst + "/ملفات مهمة (من b)/a.txt"), "b");
     EXPECT_NE(log().find("  " + src + " -> " + dst + "  نسخ 2، متغيرش 0، فشل 0\r\n"), std::string::npos) << log();
-    EXPECT_NE(log().find("  " + other + " -> " + dst + "  نسخ 1، متغيرش 0، فشل 0، النسخة في " + dst +
-                         "/ملفات مهمة (من b)\r\n"),
+    const std::string apart = tools_files::join_path(dst, "ملفات مهمة (من b)", platform::native_path_style);
+    EXPECT_NE(log().find("  " + other + " -> " + dst + "  نسخ 1، متغيرش 0، فشل 0، النسخة في " + apart + "\r\n"),
               std::string::npos)
         << log();
 }

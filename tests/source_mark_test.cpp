@@ -43,6 +43,11 @@ protected:
         return names;
     }
 
+    std::string in_dst(const std::string& name) const
+    {
+        return tools_files::join_path(dst, name, platform::native_path_style);
+    }
+
     test::TempDir dir;
     std::string dst = dir / "usb";
 };
@@ -57,7 +62,7 @@ TEST_F(SourceMark, TwoSourcesOfOneNameKeepACopyEachWithNoVersionsOfTheOther)
             const tools_files::CopyResult r = copy_tree(src, dst);
             EXPECT_EQ(r.copied, round == 0 ? files[src == b] : 0u) << src << " round " << round;
             EXPECT_EQ(r.skipped, round == 0 ? 0u : files[src == b]) << src << " round " << round;
-            EXPECT_EQ(r.target_root, dst + (src == a ? "/Photos" : "/Photos (من b)"));
+            EXPECT_EQ(r.target_root, in_dst(src == a ? "Photos" : "Photos (من b)"));
             EXPECT_EQ(r.apart, src == b);
         }
     EXPECT_EQ(read_file(dst + "/Photos/x.jpg"), "from a");
@@ -114,13 +119,24 @@ TEST_F(SourceMark, AnOldCopyWithoutMarkIsTakenByTheFirstSourceThatComes)
     const std::string mark = dst + "/" + tools_files::source_mark_name("Photos");
     std::filesystem::remove(platform::fs_path(mark));  // a copy made before copies were marked
     const tools_files::CopyResult first = copy_tree(a, dst);
-    EXPECT_EQ(first.target_root, dst + "/Photos");
+    EXPECT_EQ(first.target_root, in_dst("Photos"));
     EXPECT_EQ(first.skipped, 1u);
     EXPECT_EQ(read_file(mark), tools_files::whole_path(a) + "\n");
     const tools_files::CopyResult second = copy_tree(b, dst);
-    EXPECT_EQ(second.target_root, dst + "/Photos (من b)");
+    EXPECT_EQ(second.target_root, in_dst("Photos (من b)"));
     EXPECT_EQ(second.copied, 1u);
     EXPECT_TRUE(test::run_folders(dst, "Photos").empty());
 }
+
+#ifdef _WIN32
+// Windows takes a path in letters of another case for the same folder: the same copy.
+TEST_F(SourceMark, TheSourceWrittenInAnotherCaseKeepsItsCopy)
+{
+    copy_tree(source("a", "from a"), dst);
+    const tools_files::CopyResult again = copy_tree(dir / "A/PHOTOS", dst);
+    EXPECT_EQ(again.skipped, 1u);
+    EXPECT_FALSE(again.apart);
+}
+#endif
 
 }  // namespace

@@ -36,6 +36,7 @@ add_executable(quillnest_tests
   work_share_test.cpp
   versions_test.cpp
   restore_test.cpp
+  source_mark_test.cpp
   last_run_test.cpp
   file_run_test.cpp)
 target_link_libraries(quillnest_tests PRIVATE test_support)
