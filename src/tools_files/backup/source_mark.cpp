@@ -52,18 +52,27 @@ std::string hash_text(const std::string& text)
     return hex;
 }
 
-// The names the copy of the source at `whole` may take, in turn: each a name every disk
-// can hold, so that the same source gets the same folder on any disk.
+// The last name of the folder that holds the source at `whole`; "" for a source at a root.
+std::string parent_name(const std::string& whole)
+{
+    const char* separator = STYLE == platform::PathStyle::Windows ? "\\" : "/";
+    const size_t end = whole.find_last_of(separator);
+    if (end == std::string::npos || end == 0)
+        return "";
+    const size_t start = whole.find_last_of(separator, end - 1);
+    return whole.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1));
+}
+
+// The names the copy of the source at `whole` may take, in turn, each one every disk can
+// hold: its own, then after the folder that holds it (read by a person), then after its
+// whole path's hash (short, and apart from every other source's).
 std::vector<std::string> names_for(const std::string& whole)
 {
     const std::string name = backup_name(whole, STYLE);
     std::vector<std::string> names{name};
-    const std::string parent = whole.substr(0, whole.find_last_of(STYLE == platform::PathStyle::Windows ? "\\" : "/"));
-    const size_t cut = parent.find_last_of(STYLE == platform::PathStyle::Windows ? "\\" : "/");
-    const std::string by_parent =
-        name + " (من " + (cut == std::string::npos ? parent : parent.substr(cut + 1)) + ")";
-    if (parent.size() < whole.size() && by_parent.size() <= LONGEST_NAME && name_allowed_on_windows_disk(by_parent) &&
-        by_parent != name + " (من )")
+    const std::string parent = parent_name(whole);
+    const std::string by_parent = name + " (من " + parent + ")";
+    if (!parent.empty() && by_parent.size() <= LONGEST_NAME && name_allowed_on_windows_disk(by_parent))
         names.push_back(by_parent);
     names.push_back(name + " (من " + hash_text(as_compared(whole)) + ")");
     return names;
