@@ -17,29 +17,78 @@ FileInfo info(std::uint64_t size, std::int64_t sec, std::int64_t nsec = 0)
     return i;
 }
 
+constexpr std::int64_t T = 1700000000;  // a time every disk holds
+constexpr std::int64_t Y1970_JAN_2 = 86400;
+constexpr std::int64_t Y1980 = 315532800;          // 1980-01-01 00:00:00 UTC
+constexpr std::int64_t Y1980_JAN_2 = 315619200;
+constexpr std::int64_t Y2107_DEC_30 = 4354732798;  // 23:59:58 UTC
+constexpr std::int64_t Y2200 = 7258118400;
+
 TEST(IsUnchanged, ComparesSizeAndWholeSeconds)
 {
+    using platform::FileSystemKind;
     struct Case {
         FileInfo source, copy;
-        bool fat;
+        FileSystemKind kind;
         bool unchanged;
         const char* what;
     };
     const Case cases[] = {
-        {info(10, 100), info(10, 100), false, true, "same size and time"},
-        {info(10, 100, 900000000), info(10, 100, 1), false, true, "same second, fraction ignored"},
-        {info(10, 100), info(10, 250), false, true, "copy newer"},
-        {info(10, 101), info(10, 100), false, false, "copy one second older"},
-        {info(10, 100), info(11, 100), false, false, "other size"},
-        {info(10, 100), info(11, 500), false, false, "other size, copy newer"},
-        {info(10, 101), info(10, 100), true, true, "FAT rounded an odd second down"},
-        {info(10, 101, 999999999), info(10, 100), true, true, "FAT: rounded down from the end of a second"},
-        {info(10, 102), info(10, 100), true, false, "FAT: two seconds older is a change"},
-        {info(10, 101), info(9, 100), true, false, "FAT: other size"},
-        {info(10, -5, 500), info(10, -5), false, true, "before 1970"},
+        {info(10, 100), info(10, 100), FileSystemKind::other, true, "same size and time"},
+        {info(10, 100, 900000000), info(10, 100, 1), FileSystemKind::other, true, "same second, fraction ignored"},
+        {info(10, 100), info(10, 250), FileSystemKind::other, true, "copy newer"},
+        {info(10, 101), info(10, 100), FileSystemKind::other, false, "copy one second older"},
+        {info(10, 100), info(11, 100), FileSystemKind::other, false, "other size"},
+        {info(10, 100), info(11, 500), FileSystemKind::other, false, "other size, copy newer"},
+        {info(10, 101), info(10, 100), FileSystemKind::ntfs, false, "NTFS: copy one second older"},
+        {info(10, T + 1), info(10, T), FileSystemKind::fat, true, "FAT rounded an odd second down"},
+        {info(10, T + 1, 999999999), info(10, T), FileSystemKind::fat, true,
+         "FAT: rounded down from the end of a second"},
+        {info(10, T + 2), info(10, T), FileSystemKind::fat, false, "FAT: two seconds older is a change"},
+        {info(10, T + 1), info(9, T), FileSystemKind::fat, false, "FAT: other size"},
+        {info(10, T + 1), info(10, T), FileSystemKind::exfat, true, "exFAT rounded an odd second down"},
+        {info(10, -5, 500), info(10, -5), FileSystemKind::other, true, "before 1970"},
+        // Times the disk cannot hold: the copy has the nearest one it holds.
+        {info(10, Y2200), info(10, Y2107_DEC_30), FileSystemKind::fat, true, "FAT: 2200 kept as 2107"},
+        {info(10, Y2200), info(10, Y2107_DEC_30 + 1), FileSystemKind::exfat, true, "exFAT: 2200 kept as 2107"},
+        {info(10, Y2200), info(11, Y2107_DEC_30), FileSystemKind::fat, false, "FAT: 2200, other size"},
+        {info(10, Y2200), info(10, 3218745600), FileSystemKind::exfat, false, "exFAT: 2200 wrapped to 2071"},
+        {info(10, Y1970_JAN_2), info(10, Y1980_JAN_2), FileSystemKind::fat, true, "FAT: 1970 kept as 1980"},
+        {info(10, Y1970_JAN_2), info(10, Y1980_JAN_2), FileSystemKind::exfat, true, "exFAT: 1970 kept as 1980"},
+        {info(10, Y1970_JAN_2), info(10, Y1980), FileSystemKind::fat, false,
+         "FAT: a copy dated 1980-01-01 is older than the time kept of 1970"},
+        {info(10, Y2200), info(10, Y2107_DEC_30), FileSystemKind::ntfs, false, "NTFS holds 2200"},
+        {info(10, Y2200), info(10, Y2107_DEC_30), FileSystemKind::other, false, "ext4 holds 2200"},
+        {info(10, Y1970_JAN_2), info(10, Y1980_JAN_2), FileSystemKind::other, true, "ext4: copy newer"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(tools_files::is_unchanged(c.source, c.copy, c.fat), c.unchanged) << c.what;
+        EXPECT_EQ(tools_files::is_unchanged(c.source, c.copy, tools_files::time_rules(c.kind)), c.unchanged)
+            << c.what;
+}
+
+TEST(TimesOfCopy, TheNearestTimeTheDiskHolds)
+{
+    using platform::FileSystemKind;
+    struct Case {
+        std::int64_t source;
+        FileSystemKind kind;
+        std::int64_t copy;
+    };
+    const Case cases[] = {
+        {1700000000, FileSystemKind::fat, 1700000000},   {Y2200, FileSystemKind::fat, Y2107_DEC_30},
+        {Y2200, FileSystemKind::exfat, Y2107_DEC_30 + 1}, {Y1970_JAN_2, FileSystemKind::fat, Y1980_JAN_2},
+        {-5, FileSystemKind::exfat, Y1980_JAN_2},        {Y2200, FileSystemKind::ntfs, Y2200},
+        {Y1970_JAN_2, FileSystemKind::ntfs, Y1970_JAN_2}, {Y2200, FileSystemKind::other, Y2200},
+        {-5, FileSystemKind::other, -5},
+    };
+    for (const Case& c : cases) {
+        const platform::FileTimes copy =
+            tools_files::times_of_copy({{c.source, 7}, {c.source, 7}}, tools_files::time_rules(c.kind));
+        const std::int64_t nsec = c.copy == c.source ? 7 : 0;
+        EXPECT_EQ(copy.modified.sec, c.copy) << c.source;
+        EXPECT_EQ(copy.modified.nsec, nsec) << c.source;
+        EXPECT_EQ(copy.accessed.sec, c.copy) << c.source;
+    }
 }
 
 TEST(CopyRules, NamesAWindowsDiskHolds)

@@ -5,11 +5,14 @@
 // so each file costs one look-up per side and no path is ever too long to copy.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
+
+#include "platform/file_system_kind.hpp"
 
 #ifndef _WIN32
 #include "platform/unique_fd_posix.hpp"
@@ -21,6 +24,12 @@ namespace platform {
 struct FileTime {
     std::int64_t sec = 0;
     std::int64_t nsec = 0;
+};
+
+/// A file's access and modification times.
+struct FileTimes {
+    FileTime accessed;
+    FileTime modified;
 };
 
 /// What a copy needs to know of a file.
@@ -71,9 +80,8 @@ public:
     std::error_code remove_empty_folder(const std::string& name) const;
 
     FolderIdentity identity() const;
-    /// True when the file system keeps modification times in 2-second steps, rounded
-    /// down (FAT and exFAT, also through FUSE).
-    bool two_second_times() const;
+    /// The kind of the file system that holds the folder (also through FUSE).
+    FileSystemKind file_system_kind() const;
     /// True on a file system that holds no files of the user (/proc, /sys, /dev...).
     bool on_pseudo_file_system() const;
     /// True when the disk takes names as Windows does (FAT, exFAT, NTFS; every disk on
@@ -100,8 +108,8 @@ private:
     UniqueFd fd_;
 #endif
     friend class FolderReader;
-    friend std::error_code stage_copy(const Folder&, const std::string&, const Folder&,
-                                      const std::string&, bool, StagedCopy&);
+    friend std::error_code stage_copy(const Folder&, const std::string&, const Folder&, const std::string&, bool,
+                                      StagedCopy&, const std::function<FileTimes(const FileTimes&)>&);
     friend std::error_code make_durable(const Folder&, std::vector<StagedCopy*>&);
     friend std::error_code put_in_place(const Folder&, StagedCopy&, const std::string&);
     friend std::error_code move_aside(const Folder&, const std::string&, const Folder&);

@@ -225,7 +225,7 @@ TEST_F(Win32Copy, FoldersAreToldApartAndTheFileSystemsTimeStepIsAsked)
     wchar_t file_system[MAX_PATH + 1] = {};
     ASSERT_TRUE(GetVolumeInformationW(L"C:\\", nullptr, 0, nullptr, nullptr, nullptr, file_system, MAX_PATH + 1));
     EXPECT_STREQ(file_system, L"NTFS");
-    EXPECT_FALSE(a->two_second_times());
+    EXPECT_EQ(a->file_system_kind(), platform::FileSystemKind::ntfs);
 }
 
 }  // namespace

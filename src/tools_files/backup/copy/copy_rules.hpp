@@ -1,6 +1,7 @@
 #pragma once
 // The small decisions of an incremental copy, kept apart so they can be checked case by case.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -8,11 +9,27 @@
 
 namespace tools_files {
 
+/// How a disk keeps the times of the copy, as far as comparing them goes.
+struct TimeRules {
+    std::int64_t step = 1;       ///< seconds of which the disk may round a time down
+    platform::FileTime oldest;   ///< the oldest time it holds in every time zone
+    platform::FileTime newest;   ///< the newest
+};
+
+/// The rules of the disks of `kind`.
+TimeRules time_rules(platform::FileSystemKind kind);
+
+/// `time`, or the time the rules hold nearest to it when it lies outside what they hold.
+platform::FileTime kept_time(const platform::FileTime& time, const TimeRules& rules);
+
+/// The times a copy is given for its source's: each the nearest the copy's disk holds.
+platform::FileTimes times_of_copy(const platform::FileTimes& source, const TimeRules& rules);
+
 /// True when `copy` stands for `source` unchanged: the same size, and modified in the
-/// same whole second or later. A FAT disk keeps times in 2-second steps, rounding odd
-/// seconds down, so there a copy one second older still counts as the same.
-bool is_unchanged(const platform::FileInfo& source, const platform::FileInfo& copy,
-                  bool two_second_times);
+/// same whole second as the time the copy's disk keeps of the source's, or later. A disk
+/// of 2-second steps rounds odd seconds down: there a copy one second older still counts
+/// as the same.
+bool is_unchanged(const platform::FileInfo& source, const platform::FileInfo& copy, const TimeRules& rules);
 
 /// True when a disk made for Windows (FAT, exFAT, NTFS) can hold the name `name`: none
 /// of < > : " / \ | ? * nor a control character, no final dot or space, and not a

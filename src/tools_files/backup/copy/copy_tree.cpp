@@ -77,7 +77,8 @@ CopyResult copy_tree(const std::string& src, const std::string& dst, CopyProgres
         return result;
     }
     Twins twins;
-    Run run{result.target_root, {}, source->identity().device, copy_root_is_source(src, dst), false, false, progress};
+    Run run{result.target_root, {}, source->identity().device, copy_root_is_source(src, dst),
+            time_rules(platform::FileSystemKind::other), false, progress};
     std::shared_ptr<const Folder> target;
     bool made = false;
     if (!run.into_source_itself) {
@@ -85,7 +86,7 @@ CopyResult copy_tree(const std::string& src, const std::string& dst, CopyProgres
         Destination destination = open_destination(dst, name, *source);
         target = std::move(destination.root);
         made = destination.made_root;
-        run.two_second_times = target->two_second_times();
+        run.times = time_rules(target->file_system_kind());
         run.windows_names = target->keeps_windows_names();
         run.versions = std::make_shared<RunVersions>(std::move(destination.folder), name,
                                                      platform::local_time(std::time(nullptr)));

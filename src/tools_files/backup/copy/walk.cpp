@@ -215,13 +215,15 @@ void Walk::copy_file(const Place& place, const std::string& name, const Lookup& 
         tally_.fail(trail, name, FailureKind::in_the_way);
         return;
     }
-    if (exists && is_unchanged(source.info, copy.info, run_.two_second_times)) {
+    if (exists && is_unchanged(source.info, copy.info, run_.times)) {
         tally_.skip();
         return;
     }
     WaitingCopy file;
     file.target = target_name(place.twins, name);
-    const std::error_code ec = platform::stage_copy(place.from, name, *place.to, file.target, exists, file.staged);
+    const std::error_code ec = platform::stage_copy(
+        place.from, name, *place.to, file.target, exists, file.staged,
+        [&](const platform::FileTimes& times) { return times_of_copy(times, run_.times); });
     if (ec == std::errc::file_exists) {
         tally_.skip();  // the copy is the source itself
         return;
