@@ -298,7 +298,8 @@ class DatesOnDisk : public OnDiskOf {};
 
 // A date the disk cannot hold (after 2107 or before 1980 on FAT and exFAT) is kept as the
 // nearest one it holds, and the copy so dated counts as unchanged: it is copied once, and
-// the next run, with the disk plugged in again, makes no version of it.
+// the next runs, with the disk plugged in again, make no version of it. A date after the
+// run's start leaves the copy unsettled, so the second run compares it by content.
 TEST_P(DatesOnDisk, DatesTheDiskCannotHoldAreCopiedOnce)
 {
     constexpr long long Y1970_JAN_2 = 86400, Y1980_JAN_2 = 315619200, Y2200 = 7258118400;
@@ -315,9 +316,15 @@ TEST_P(DatesOnDisk, DatesTheDiskCannotHoldAreCopiedOnce)
     make("past.txt", "from a camera without a clock", Y1970_JAN_2);
     expect_counts(run(), 2, 0, 0);
     disk->remount();
+    const CopyResult second = run();
+    expect_counts(second, 0, 2, 0);
+    EXPECT_EQ(second.compared, 1u);
+    disk->remount();
     EXPECT_EQ(stat_of(root + "/future.txt").st_mtim.tv_sec, kept.at(GetParam()).future);
     EXPECT_EQ(stat_of(root + "/past.txt").st_mtim.tv_sec, kept.at(GetParam()).past);
-    expect_counts(run(), 0, 2, 0);
+    const CopyResult third = run();
+    expect_counts(third, 0, 2, 0);
+    EXPECT_EQ(third.compared, 0u);
     EXPECT_TRUE(test::run_folders(dst, std::filesystem::path(root).filename()).empty());
 }
 

@@ -76,6 +76,8 @@ public:
     Folder create_sub(const std::string& name, const Folder& like, bool* made = nullptr) const;
     /// Removes the file `name` of this folder (never a folder).
     std::error_code remove_file(const std::string& name) const;
+    /// Gives file `name` these times, never through a link.
+    std::error_code set_times(const std::string& name, const FileTimes& times) const;
     /// Removes the subfolder `name` when it is empty, never one that holds anything.
     std::error_code remove_empty_folder(const std::string& name) const;
 
@@ -114,8 +116,15 @@ private:
     friend std::error_code put_in_place(const Folder&, StagedCopy&, const std::string&);
     friend std::error_code move_aside(const Folder&, const std::string&, const Folder&);
     friend void discard(const Folder&, StagedCopy&);
+    friend std::error_code same_content(const Folder&, const std::string&, const Folder&, const std::string&,
+                                        bool&);
     friend std::error_code make_current(const Folder&, StagedCopy&);
 };
+
+/// Reads `from`/`name` and `to`/`target` through: `same` tells that they hold the same
+/// bytes and that the first was not written to while it was read.
+std::error_code same_content(const Folder& from, const std::string& name, const Folder& to,
+                             const std::string& target, bool& same);
 
 /// Reads one folder's entries in listing order, a batch at a time, so that a folder of
 /// any size costs the same memory. Needs the folder to stay open while it reads.

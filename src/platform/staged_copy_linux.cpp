@@ -29,16 +29,6 @@ bool changed_since(int in, const struct stat& before)
            now.st_ctim.tv_nsec != before.st_ctim.tv_nsec;
 }
 
-FileTime file_time(const timespec& t)
-{
-    return {static_cast<std::int64_t>(t.tv_sec), static_cast<std::int64_t>(t.tv_nsec)};
-}
-
-timespec timespec_of(const FileTime& t)
-{
-    return {static_cast<time_t>(t.sec), static_cast<long>(t.nsec)};
-}
-
 // `mode_given`: the copy was made with its permissions already.
 std::error_code write_copy(int in, const struct stat& source, int out, bool mode_given, const TimesOfCopy& times_of)
 {

@@ -76,26 +76,6 @@ LARGE_INTEGER large(const FILETIME& t)
     return value;
 }
 
-// 100-nanosecond steps since 1601-01-01, as FILETIME counts them, and back.
-constexpr LONGLONG UNIX_EPOCH = 116444736000000000LL;
-constexpr LONGLONG TICKS_PER_SECOND = 10000000;
-
-FileTime file_time(const LARGE_INTEGER& t)
-{
-    LONGLONG ticks = t.QuadPart - UNIX_EPOCH;
-    LONGLONG rest = ticks % TICKS_PER_SECOND;
-    if (rest < 0)
-        rest += TICKS_PER_SECOND;
-    return {(ticks - rest) / TICKS_PER_SECOND, rest * 100};
-}
-
-LARGE_INTEGER large(const FileTime& t)
-{
-    LARGE_INTEGER value{};
-    value.QuadPart = UNIX_EPOCH + t.sec * TICKS_PER_SECOND + t.nsec / 100;
-    return value;
-}
-
 // What a copy keeps of its source's attributes: read-only, hidden and system (a hidden
 // desktop.ini stays hidden); archive stays as the system set it on the new file.
 constexpr DWORD KEPT_ATTRIBUTES = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
@@ -110,10 +90,10 @@ std::error_code give_source_times(HANDLE copy, const BY_HANDLE_FILE_INFORMATION&
         return last_error();
     basic.CreationTime.QuadPart = 0;  // 0: left as it is
     basic.ChangeTime.QuadPart = 0;
-    const FileTimes own{file_time(large(source.ftLastAccessTime)), file_time(large(source.ftLastWriteTime))};
+    const FileTimes own{file_time(source.ftLastAccessTime), file_time(source.ftLastWriteTime)};
     const FileTimes given = times_of ? times_of(own) : own;
-    basic.LastAccessTime = large(given.accessed);
-    basic.LastWriteTime = large(given.modified);
+    basic.LastAccessTime = large(filetime_of(given.accessed));
+    basic.LastWriteTime = large(filetime_of(given.modified));
     const DWORD kept = (source.dwFileAttributes & KEPT_ATTRIBUTES) | (basic.FileAttributes & FILE_ATTRIBUTE_ARCHIVE);
     basic.FileAttributes = kept ? kept : FILE_ATTRIBUTE_NORMAL;
     return SetFileInformationByHandle(copy, FileBasicInfo, &basic, sizeof basic) ? std::error_code{} : last_error();

@@ -127,17 +127,34 @@ FileTime kept_time(const FileTime& time, const TimeRules& rules)
     return earlier(rules.newest, time) ? rules.newest : time;
 }
 
-platform::FileTimes times_of_copy(const platform::FileTimes& source, const TimeRules& rules)
-{
-    return {kept_time(source.accessed, rules), kept_time(source.modified, rules)};
-}
-
-bool is_unchanged(const platform::FileInfo& source, const platform::FileInfo& copy, const TimeRules& rules)
+CopyState state_of_copy(const platform::FileInfo& source, const platform::FileInfo& copy, const TimeRules& rules)
 {
     if (source.size != copy.size)
-        return false;
-    // The kept time lies within the rules' range: taking the step from it never overflows.
-    return copy.modified.sec >= kept_time(source.modified, rules).sec - (rules.step - 1);
+        return CopyState::changed;
+    // The kept time lies within the rules' range: taking steps from it never overflows.
+    const std::int64_t kept = kept_time(source.modified, rules).sec;
+    if (copy.modified.sec >= kept - (rules.step - 1))
+        return CopyState::unchanged;
+    return copy.modified.sec >= kept - (2 * rules.step - 1) ? CopyState::unsettled : CopyState::changed;
+}
+
+bool is_unsettled(const FileTime& modified, const TimeRules& rules, const FileTime& run_start)
+{
+    return !earlier(kept_time(modified, rules), {run_start.sec - rules.step, run_start.nsec});
+}
+
+bool stays_unsettled(const FileTime& modified, const TimeRules& rules, const FileTime& run_start)
+{
+    return is_unsettled(modified, rules, run_start) &&
+           !earlier({run_start.sec + rules.step, run_start.nsec}, kept_time(modified, rules));
+}
+
+platform::FileTimes times_of_copy(const platform::FileTimes& source, const TimeRules& rules, const FileTime& run_start)
+{
+    platform::FileTimes copy{kept_time(source.accessed, rules), kept_time(source.modified, rules)};
+    if (is_unsettled(source.modified, rules, run_start))
+        copy.modified.sec -= rules.step;
+    return copy;
 }
 
 bool name_allowed_on_windows_disk(std::string_view name)
