@@ -53,6 +53,12 @@ def make_tree(base, files, large_count, large_mb):
         with open(os.path.join(src, f"فيديو كبير {i}.mp4"), "wb") as f:
             for _ in range(large_mb):
                 f.write(chunk)
+    # Dated an hour back, as a tree kept for a while is: a copy of a file written in the
+    # second before its run is unsettled, and the next run reads it to compare.
+    stamp = time.time() - 3600
+    for folder, _, names in os.walk(src):
+        for name in names:
+            os.utime(os.path.join(folder, name), (stamp, stamp))
     return src
 
 

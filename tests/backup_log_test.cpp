@@ -17,7 +17,7 @@ TEST(BackupLog, LineIsExact)
     ended.tm_hour = 7;
     ended.tm_min = 3;
     ended.tm_sec = 59;
-    tools_files::CopyResult result{12, 3405, 1, 999, "ignored", {}, ""};
+    tools_files::CopyResult result{12, 3405, 1, 999, 0, "ignored", {}, ""};
     EXPECT_EQ(tools_files::log_line(ended, "D:/الصور/", "E:\\", result),
               "2026-01-05 07:03  D:/الصور/ -> E:\\  نسخ 12، متغيرش 3405، فشل 1\r\n");
 }
@@ -61,7 +61,7 @@ TEST(FailuresFile, BlockNamesEachFailureUnderTheRunsLine)
 {
     using tools_files::FailureKind;
     const std::string line = "2026-01-05 07:03  /home/sara/صور -> /media/usb  نسخ 1، متغيرش 0، فشل 5\r\n";
-    tools_files::CopyResult result{1, 0, 5, 1, "/media/usb/صور", {}, ""};
+    tools_files::CopyResult result{1, 0, 5, 1, 0, "/media/usb/صور", {}, ""};
     result.failures = {
         {"رحلة/pipe", FailureKind::not_a_file, {}},
         {"a\nb.txt", FailureKind::in_the_way, {}},

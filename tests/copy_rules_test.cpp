@@ -7,6 +7,7 @@
 namespace {
 
 using platform::FileInfo;
+using State = tools_files::CopyState;
 
 FileInfo info(std::uint64_t size, std::int64_t sec, std::int64_t nsec = 0)
 {
@@ -17,29 +18,126 @@ FileInfo info(std::uint64_t size, std::int64_t sec, std::int64_t nsec = 0)
     return i;
 }
 
-TEST(IsUnchanged, ComparesSizeAndWholeSeconds)
+constexpr std::int64_t T = 1700000000;  // a time every disk holds
+constexpr std::int64_t Y1970_JAN_2 = 86400;
+constexpr std::int64_t Y1980 = 315532800;          // 1980-01-01 00:00:00 UTC
+constexpr std::int64_t Y1980_JAN_2 = 315619200;
+constexpr std::int64_t Y2107_DEC_30 = 4354732798;  // 23:59:58 UTC
+constexpr std::int64_t Y2200 = 7258118400;
+
+TEST(StateOfCopy, ComparesSizeAndWholeSeconds)
 {
+    using platform::FileSystemKind;
+    constexpr State SAME = State::unchanged, UNSETTLED = State::unsettled, CHANGED = State::changed;
     struct Case {
         FileInfo source, copy;
-        bool fat;
-        bool unchanged;
+        FileSystemKind kind;
+        State state;
         const char* what;
     };
     const Case cases[] = {
-        {info(10, 100), info(10, 100), false, true, "same size and time"},
-        {info(10, 100, 900000000), info(10, 100, 1), false, true, "same second, fraction ignored"},
-        {info(10, 100), info(10, 250), false, true, "copy newer"},
-        {info(10, 101), info(10, 100), false, false, "copy one second older"},
-        {info(10, 100), info(11, 100), false, false, "other size"},
-        {info(10, 100), info(11, 500), false, false, "other size, copy newer"},
-        {info(10, 101), info(10, 100), true, true, "FAT rounded an odd second down"},
-        {info(10, 101, 999999999), info(10, 100), true, true, "FAT: rounded down from the end of a second"},
-        {info(10, 102), info(10, 100), true, false, "FAT: two seconds older is a change"},
-        {info(10, 101), info(9, 100), true, false, "FAT: other size"},
-        {info(10, -5, 500), info(10, -5), false, true, "before 1970"},
+        {info(10, 100), info(10, 100), FileSystemKind::other, SAME, "same size and time"},
+        {info(10, 100, 900000000), info(10, 100, 1), FileSystemKind::other, SAME, "same second, fraction ignored"},
+        {info(10, 100), info(10, 250), FileSystemKind::other, SAME, "copy newer"},
+        {info(10, 101), info(10, 100), FileSystemKind::other, UNSETTLED, "copy one second older: compare content"},
+        {info(10, 102), info(10, 100), FileSystemKind::other, CHANGED, "copy two seconds older"},
+        {info(10, 100), info(11, 100), FileSystemKind::other, CHANGED, "other size"},
+        {info(10, 100), info(11, 500), FileSystemKind::other, CHANGED, "other size, copy newer"},
+        {info(10, 101), info(11, 100), FileSystemKind::other, CHANGED, "other size, copy one second older"},
+        {info(10, 101), info(10, 100), FileSystemKind::ntfs, UNSETTLED, "NTFS: copy one second older"},
+        {info(10, 102), info(10, 100), FileSystemKind::ntfs, CHANGED, "NTFS: copy two seconds older"},
+        {info(10, T + 1), info(10, T), FileSystemKind::fat, SAME, "FAT rounded an odd second down"},
+        {info(10, T + 1, 999999999), info(10, T), FileSystemKind::fat, SAME,
+         "FAT: rounded down from the end of a second"},
+        {info(10, T + 2), info(10, T), FileSystemKind::fat, UNSETTLED, "FAT: two seconds older"},
+        {info(10, T + 3), info(10, T), FileSystemKind::fat, UNSETTLED, "FAT: a step older, rounded down"},
+        {info(10, T + 4), info(10, T), FileSystemKind::fat, CHANGED, "FAT: two steps older"},
+        {info(10, T + 1), info(9, T), FileSystemKind::fat, CHANGED, "FAT: other size"},
+        {info(10, T + 1), info(10, T), FileSystemKind::exfat, SAME, "exFAT rounded an odd second down"},
+        {info(10, -5, 500), info(10, -5), FileSystemKind::other, SAME, "before 1970"},
+        // Times the disk cannot hold: the copy has the nearest one it holds.
+        {info(10, Y2200), info(10, Y2107_DEC_30), FileSystemKind::fat, SAME, "FAT: 2200 kept as 2107"},
+        {info(10, Y2200), info(10, Y2107_DEC_30 + 1), FileSystemKind::exfat, SAME, "exFAT: 2200 kept as 2107"},
+        {info(10, Y2200), info(10, Y2107_DEC_30 - 1), FileSystemKind::exfat, UNSETTLED,
+         "exFAT: 2200 kept as 2107, marked unsettled"},
+        {info(10, Y2200), info(11, Y2107_DEC_30), FileSystemKind::fat, CHANGED, "FAT: 2200, other size"},
+        {info(10, Y2200), info(10, 3218745600), FileSystemKind::exfat, CHANGED, "exFAT: 2200 wrapped to 2071"},
+        {info(10, Y1970_JAN_2), info(10, Y1980_JAN_2), FileSystemKind::fat, SAME, "FAT: 1970 kept as 1980"},
+        {info(10, Y1970_JAN_2), info(10, Y1980_JAN_2), FileSystemKind::exfat, SAME, "exFAT: 1970 kept as 1980"},
+        {info(10, Y1970_JAN_2), info(10, Y1980), FileSystemKind::fat, CHANGED,
+         "FAT: a copy dated 1980-01-01 is older than the time kept of 1970"},
+        {info(10, Y2200), info(10, Y2107_DEC_30), FileSystemKind::ntfs, CHANGED, "NTFS holds 2200"},
+        {info(10, Y2200), info(10, Y2107_DEC_30), FileSystemKind::other, CHANGED, "ext4 holds 2200"},
+        {info(10, Y1970_JAN_2), info(10, Y1980_JAN_2), FileSystemKind::other, SAME, "ext4: copy newer"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(tools_files::is_unchanged(c.source, c.copy, c.fat), c.unchanged) << c.what;
+        EXPECT_EQ(tools_files::state_of_copy(c.source, c.copy, tools_files::time_rules(c.kind)), c.state)
+            << c.what;
+}
+
+// The copy's time for its source's, by a run that began at T + 0.5 s: the nearest the disk
+// holds, one step older still when the source is not older than the run by more than a step.
+TEST(TimesOfCopy, TheNearestTimeTheDiskHoldsMarkedWhenUnsettled)
+{
+    using platform::FileSystemKind;
+    struct Case {
+        platform::FileTime source;
+        FileSystemKind kind;
+        platform::FileTime copy;
+        const char* what;
+    };
+    const Case cases[] = {
+        {{T - 100, 7}, FileSystemKind::other, {T - 100, 7}, "long before the run"},
+        {{T - 1, 500000000}, FileSystemKind::other, {T - 2, 500000000}, "a second before the run"},
+        {{T - 1, 499999999}, FileSystemKind::other, {T - 1, 499999999}, "more than a second before"},
+        {{T, 900000000}, FileSystemKind::other, {T - 1, 900000000}, "during the run"},
+        {{T + 60, 0}, FileSystemKind::ntfs, {T + 59, 0}, "after the run began"},
+        {{T - 1, 0}, FileSystemKind::fat, {T - 3, 0}, "FAT: within a step of 2 s"},
+        {{T - 2, 0}, FileSystemKind::fat, {T - 2, 0}, "FAT: more than a step before"},
+        {{T - 100, 7}, FileSystemKind::fat, {T - 100, 7}, "FAT: long before the run"},
+        {{Y2200, 7}, FileSystemKind::fat, {Y2107_DEC_30 - 2, 0}, "FAT: 2200, kept as 2107, ahead of the run"},
+        {{Y2200, 7}, FileSystemKind::exfat, {Y2107_DEC_30 - 1, 0}, "exFAT: 2200"},
+        {{Y1970_JAN_2, 7}, FileSystemKind::fat, {Y1980_JAN_2, 0}, "FAT: 1970"},
+        {{-5, 7}, FileSystemKind::exfat, {Y1980_JAN_2, 0}, "exFAT: before 1970"},
+        {{Y2200, 7}, FileSystemKind::ntfs, {Y2200 - 1, 7}, "NTFS holds 2200"},
+        {{Y1970_JAN_2, 7}, FileSystemKind::ntfs, {Y1970_JAN_2, 7}, "NTFS holds 1970"},
+        {{-5, 7}, FileSystemKind::other, {-5, 7}, "ext4 holds times before 1970"},
+    };
+    const platform::FileTime run_start{T, 500000000};
+    for (const Case& c : cases) {
+        const tools_files::TimeRules rules = tools_files::time_rules(c.kind);
+        const platform::FileTimes copy = tools_files::times_of_copy({c.source, c.source}, rules, run_start);
+        EXPECT_EQ(copy.modified.sec, c.copy.sec) << c.what;
+        EXPECT_EQ(copy.modified.nsec, c.copy.nsec) << c.what;
+        EXPECT_EQ(copy.accessed.sec, tools_files::kept_time(c.source, rules).sec) << c.what << ": never marked";
+        // A marked copy is taken for unsettled, any other for unchanged.
+        const State expected = c.copy.sec == tools_files::kept_time(c.source, rules).sec ? State::unchanged
+                                                                                          : State::unsettled;
+        FileInfo source = info(10, c.source.sec, c.source.nsec), made = info(10, c.copy.sec, c.copy.nsec);
+        EXPECT_EQ(tools_files::state_of_copy(source, made, rules), expected) << c.what;
+    }
+}
+
+// A copy found to hold its source's content by a run that began at T + 0.5 s keeps its
+// mark while its source is dated within a step of the run's start.
+TEST(StaysUnsettled, WhileTheSourceIsDatedNearTheRun)
+{
+    using platform::FileSystemKind;
+    struct Case {
+        platform::FileTime source;
+        FileSystemKind kind;
+        bool stays;
+    };
+    const Case cases[] = {
+        {{T - 100, 0}, FileSystemKind::other, false}, {{T - 1, 0}, FileSystemKind::other, false},
+        {{T, 0}, FileSystemKind::other, true},        {{T + 1, 500000000}, FileSystemKind::other, true},
+        {{T + 2, 0}, FileSystemKind::other, false},   {{T + 2, 0}, FileSystemKind::fat, true},
+        {{T - 1, 0}, FileSystemKind::fat, true},      {{T + 3, 0}, FileSystemKind::fat, false},
+        {{Y2200, 0}, FileSystemKind::exfat, false},   {{Y2200, 0}, FileSystemKind::other, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tools_files::stays_unsettled(c.source, tools_files::time_rules(c.kind), {T, 500000000}), c.stays)
+            << c.source.sec - T;
 }
 
 TEST(CopyRules, NamesAWindowsDiskHolds)

@@ -294,6 +294,45 @@ INSTANTIATE_TEST_SUITE_P(, WindowsDisk, ::testing::Values(FileSystem::exfat, Fil
 // short) nor the marked names, which are partly Arabic.
 INSTANTIATE_TEST_SUITE_P(, UnicodeWindowsDisk, ::testing::Values(FileSystem::exfat, FileSystem::ntfs), name_of_param);
 
+class DatesOnDisk : public OnDiskOf {};
+
+// A date the disk cannot hold (after 2107 or before 1980 on FAT and exFAT) is kept as the
+// nearest one it holds, and the copy so dated counts as unchanged: it is copied once, and
+// the next runs, with the disk plugged in again, make no version of it. A date after the
+// run's start leaves the copy unsettled, so the second run compares it by content.
+TEST_P(DatesOnDisk, DatesTheDiskCannotHoldAreCopiedOnce)
+{
+    constexpr long long Y1970_JAN_2 = 86400, Y1980_JAN_2 = 315619200, Y2200 = 7258118400;
+    constexpr long long EXFAT_NEWEST = 4354732799;  // 2107-12-30 23:59:59 UTC
+    struct Kept {
+        long long future, past;
+    };
+    const std::map<FileSystem, Kept> kept = {
+        {FileSystem::ext4, {Y2200, Y1970_JAN_2}},
+        {FileSystem::ntfs, {Y2200, Y1970_JAN_2}},
+        {FileSystem::exfat, {EXFAT_NEWEST, Y1980_JAN_2}},
+    };
+    make("future.txt", "from a clock gone wrong", Y2200);
+    make("past.txt", "from a camera without a clock", Y1970_JAN_2);
+    expect_counts(run(), 2, 0, 0);
+    disk->remount();
+    const CopyResult second = run();
+    expect_counts(second, 0, 2, 0);
+    EXPECT_EQ(second.compared, 1u);
+    disk->remount();
+    EXPECT_EQ(stat_of(root + "/future.txt").st_mtim.tv_sec, kept.at(GetParam()).future);
+    EXPECT_EQ(stat_of(root + "/past.txt").st_mtim.tv_sec, kept.at(GetParam()).past);
+    const CopyResult third = run();
+    expect_counts(third, 0, 2, 0);
+    EXPECT_EQ(third.compared, 0u);
+    EXPECT_TRUE(test::run_folders(dst, std::filesystem::path(root).filename()).empty());
+}
+
+// Not FAT: its driver here gives a file the present time when it is renamed, so no time
+// set on a copy stays (the rules' table holds FAT's dates).
+INSTANTIATE_TEST_SUITE_P(, DatesOnDisk, ::testing::Values(FileSystem::ext4, FileSystem::exfat, FileSystem::ntfs),
+                         name_of_param);
+
 class ReadOnlySource : public OnDiskOf {
 protected:
     // Whether the disk keeps a file's read-only state (exFAT through FUSE shows every

@@ -112,6 +112,7 @@ TEST_F(CopyTree, FirstRunCopiesEverythingWithTimesSecondRunSkipsAll)
     CopyResult second = run();
     expect_counts(second, 0, 43, 0);
     EXPECT_EQ(second.size, 0u);
+    EXPECT_EQ(second.compared, 0u) << "a settled copy is never read";
     const struct stat again = stat_of(root + "/رحلة العين السخنة/صورة 1.jpg");
     EXPECT_EQ(again.st_ino, t.st_ino);
     EXPECT_EQ(again.st_ctim.tv_nsec, t.st_ctim.tv_nsec);
@@ -148,6 +149,25 @@ TEST_F(CopyTree, ChangeDetectionByWholeSecondsAndSize)
     EXPECT_EQ(read_file(root + "/older-other-size.txt"), "CCCCCC");
     EXPECT_EQ(read_file(root + "/newer.txt"), "DDDD");
     EXPECT_EQ(stat_of(root + "/older-other-size.txt").st_mtim.tv_sec, 1600000000);
+}
+
+// A file rewritten with the same size in the second its copy was made keeps a time that
+// tells nothing: such a copy, of a source not older than its run, is unsettled, and the
+// next run compares it by content and copies the new one, the old among the versions.
+TEST_F(CopyTree, SameSizeChangeInTheSecondOfTheCopyIsCopiedByTheNextRun)
+{
+    make("settled.txt", "long before the run");
+    write_file(src + "/fresh.txt", "first");  // at the present time
+    const long long second = stat_of(src + "/fresh.txt").st_mtim.tv_sec;
+    expect_counts(run(), 2, 0, 0);
+
+    write_file(src + "/fresh.txt", "again");
+    test::set_mtime(src + "/fresh.txt", second, 0);
+    const CopyResult next = run();
+    expect_counts(next, 1, 1, 0);
+    EXPECT_EQ(next.compared, 1u) << "only the unsettled copy is read";
+    EXPECT_EQ(read_file(root + "/fresh.txt"), "again");
+    EXPECT_EQ(test::versions_of(dst, "الصور", "fresh.txt"), std::vector<std::string>{"first"});
 }
 
 TEST_F(CopyTree, NothingIsDeleted)

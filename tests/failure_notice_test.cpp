@@ -195,7 +195,7 @@ TEST_F(FailureNotice, EachKindOfFailureNamesTheFolderAndWhatHappened)
 TEST(FailedFilesNotice, NamesTheFirstWithItsCauseAndCountsTheRest)
 {
     using tools_files::FailureKind;
-    tools_files::CopyResult result{0, 0, 3, 0, "/media/usb/صور", {}, ""};
+    tools_files::CopyResult result{0, 0, 3, 0, 0, "/media/usb/صور", {}, ""};
     result.failures = {{"رحلة/pipe", FailureKind::not_a_file, {}}, {"b.txt", FailureKind::vanished, {}}};
     const std::string file = "/home/sara/.config/Quillnest/data/backup_failures.txt";
     const std::string counted = "مقدرناش ننسخ 3 ملفات من /home/sara/صور إلى /media/usb";

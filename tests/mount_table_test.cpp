@@ -1,5 +1,7 @@
 #include "platform/text/mount_table.hpp"
 
+#include <utility>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -29,10 +31,18 @@ TEST(MountTable, TypeOfADevice)
 
 TEST(MountTable, KindsOfFileSystem)
 {
-    for (const char* fat : {"vfat", "msdos", "exfat", "fuseblk.exfat", "fuse.exfat", "fuse.fusefat"})
-        EXPECT_TRUE(platform::is_fat_type(fat)) << fat;
-    for (const char* other : {"ext4", "fuseblk", "fuse.sshfs", "ntfs3", "tmpfs", ""})
-        EXPECT_FALSE(platform::is_fat_type(other)) << other;
+    using platform::FileSystemKind;
+    const std::pair<const char*, FileSystemKind> kinds[] = {
+        {"vfat", FileSystemKind::fat},           {"msdos", FileSystemKind::fat},
+        {"fuse.fusefat", FileSystemKind::fat},   {"exfat", FileSystemKind::exfat},
+        {"fuseblk.exfat", FileSystemKind::exfat}, {"fuse.exfat", FileSystemKind::exfat},
+        {"ntfs3", FileSystemKind::ntfs},         {"fuseblk.ntfs-3g", FileSystemKind::ntfs},
+        {"ext4", FileSystemKind::other},         {"fuseblk", FileSystemKind::other},
+        {"fuse.sshfs", FileSystemKind::other},   {"tmpfs", FileSystemKind::other},
+        {"", FileSystemKind::other},
+    };
+    for (const auto& [type, kind] : kinds)
+        EXPECT_EQ(platform::kind_of_type(type), kind) << type;
     for (const char* pseudo : {"proc", "sysfs", "devtmpfs", "devpts", "cgroup2", "securityfs"})
         EXPECT_TRUE(platform::is_pseudo_type(pseudo)) << pseudo;
     for (const char* real : {"ext4", "tmpfs", "vfat", "btrfs", "fuseblk", ""})

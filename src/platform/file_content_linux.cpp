@@ -1,10 +1,14 @@
 #include "platform/file_content_linux.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
+#include "platform/folder.hpp"
 #include "platform/folder_linux.hpp"
 
 namespace platform {
@@ -57,7 +61,65 @@ std::error_code copy_range(int in, int out, off_t offset, off_t length, off_t& g
     return {};
 }
 
+// Reads `size` bytes at `offset` into `buffer`, fewer only at the end; -1 on failure.
+ssize_t read_at(int fd, char* buffer, size_t size, off_t offset)
+{
+    size_t got = 0;
+    while (got < size) {
+        const ssize_t n = pread(fd, buffer + got, size - got, offset + static_cast<off_t>(got));
+        if (n == 0)
+            break;
+        if (n < 0 && errno != EINTR)
+            return -1;
+        if (n > 0)
+            got += static_cast<size_t>(n);
+    }
+    return static_cast<ssize_t>(got);
+}
+
+// What tells that a file was written to: its size and its content and change times.
+bool same_stamp(const struct stat& a, const struct stat& b)
+{
+    return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
 }  // namespace
+
+std::error_code same_content(const Folder& from, const std::string& name, const Folder& to,
+                             const std::string& target, bool& same)
+{
+    same = false;
+    constexpr int READ = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;  // a FIFO in its place never waits
+    const UniqueFd source(openat(from.fd_.get(), name.c_str(), READ));
+    if (!source)
+        return last_error();
+    const UniqueFd copy(openat(to.fd_.get(), target.c_str(), READ | O_NOFOLLOW));
+    if (!copy)
+        return last_error();
+    struct stat before{}, copied{};
+    if (fstat(source.get(), &before) != 0 || fstat(copy.get(), &copied) != 0)
+        return last_error();
+    if (!S_ISREG(before.st_mode) || !S_ISREG(copied.st_mode) || before.st_size != copied.st_size)
+        return {};
+    std::vector<char> theirs(size_t{1} << 20), ours(theirs.size());
+    for (off_t at = 0;;) {
+        const ssize_t got = read_at(source.get(), theirs.data(), theirs.size(), at);
+        const ssize_t kept = read_at(copy.get(), ours.data(), ours.size(), at);
+        if (got < 0 || kept < 0)
+            return last_error();
+        if (got != kept || std::memcmp(theirs.data(), ours.data(), static_cast<size_t>(got)) != 0)
+            return {};
+        if (got == 0)
+            break;
+        at += got;
+    }
+    struct stat after{};
+    if (fstat(source.get(), &after) != 0)
+        return last_error();
+    same = same_stamp(before, after);
+    return {};
+}
 
 std::error_code copy_content(int in, int out, off_t size, bool sparse)
 {

@@ -3,8 +3,10 @@
 #include <winioctl.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
+#include "platform/folder.hpp"
 #include "platform/folder_win32.hpp"
 
 namespace platform {
@@ -79,7 +81,73 @@ std::error_code copy_allocated_ranges(HANDLE in, HANDLE out, std::uint64_t size)
     return {};
 }
 
+HANDLE open_to_read(const std::wstring& path, DWORD flags)
+{
+    return CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN | flags, nullptr);
+}
+
+// Reads up to `size` bytes from where `h` stands, fewer only at the end.
+bool read_up_to(HANDLE h, char* buffer, DWORD size, DWORD& got)
+{
+    got = 0;
+    while (got < size) {
+        DWORD n = 0;
+        if (!ReadFile(h, buffer + got, size - got, &n, nullptr))
+            return false;
+        if (n == 0)
+            break;
+        got += n;
+    }
+    return true;
+}
+
+// What tells that a file was written to: its size and its content and change times.
+bool stamp_of(HANDLE h, FILE_BASIC_INFO& basic, FILE_STANDARD_INFO& standard)
+{
+    return GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic) &&
+           GetFileInformationByHandleEx(h, FileStandardInfo, &standard, sizeof standard);
+}
+
 }  // namespace
+
+std::error_code same_content(const Folder& from, const std::string& name, const Folder& to,
+                             const std::string& target, bool& same)
+{
+    same = false;
+    const UniqueHandle source(open_to_read(child(from.path_, name), 0));
+    if (!source)
+        return last_error();
+    const UniqueHandle copy(open_to_read(child(to.path_, target), FILE_FLAG_OPEN_REPARSE_POINT));
+    if (!copy)
+        return last_error();
+    FILE_BASIC_INFO before{}, copied{};
+    FILE_STANDARD_INFO before_size{}, copied_size{};
+    if (!stamp_of(source.get(), before, before_size) || !stamp_of(copy.get(), copied, copied_size))
+        return last_error();
+    if (before_size.Directory || copied_size.Directory ||
+        before_size.EndOfFile.QuadPart != copied_size.EndOfFile.QuadPart)
+        return {};
+    std::vector<char> theirs(1 << 20), ours(theirs.size());
+    for (;;) {
+        DWORD got = 0, kept = 0;
+        if (!read_up_to(source.get(), theirs.data(), static_cast<DWORD>(theirs.size()), got) ||
+            !read_up_to(copy.get(), ours.data(), static_cast<DWORD>(ours.size()), kept))
+            return last_error();
+        if (got != kept || std::memcmp(theirs.data(), ours.data(), got) != 0)
+            return {};
+        if (got == 0)
+            break;
+    }
+    FILE_BASIC_INFO after{};
+    FILE_STANDARD_INFO after_size{};
+    if (!stamp_of(source.get(), after, after_size))
+        return last_error();
+    same = after_size.EndOfFile.QuadPart == before_size.EndOfFile.QuadPart &&
+           after.LastWriteTime.QuadPart == before.LastWriteTime.QuadPart &&
+           after.ChangeTime.QuadPart == before.ChangeTime.QuadPart;
+    return {};
+}
 
 std::error_code copy_content(HANDLE in, HANDLE out, const BY_HANDLE_FILE_INFORMATION& source, std::uint64_t size)
 {

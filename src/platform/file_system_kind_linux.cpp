@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/vfs.h>
+#include <sys/xattr.h>
 
 #include <fstream>
 #include <iterator>
@@ -23,21 +24,8 @@ constexpr long NTFS_MAGIC = 0x5346544E;  // the kernel's ntfs3 (and old ntfs) dr
 // disks, which the mount table names alike.
 constexpr const char* FUSE_BLOCK_DEVICE = "fuseblk";
 
-// True when the folder `fd` keeps its modification time in 2-second steps: an odd second
-// set on it reads back even. Its own time is put back.
-bool keeps_even_seconds(int fd)
-{
-    struct stat before{};
-    if (fstat(fd, &before) != 0)
-        return false;
-    const timespec odd[2] = {{0, UTIME_OMIT}, {before.st_mtim.tv_sec | 1, 0}};
-    struct stat after{};
-    if (futimens(fd, odd) != 0 || fstat(fd, &after) != 0)
-        return false;
-    const timespec back[2] = {{0, UTIME_OMIT}, before.st_mtim};
-    futimens(fd, back);
-    return after.st_mtim.tv_sec != odd[1].tv_sec;
-}
+// The attribute through which ntfs-3g shows a file's NTFS attributes; exfat-fuse has none.
+constexpr const char* NTFS_ATTRIBUTES = "system.ntfs_attrib";
 
 // The type the mount table gives the file system of `fd` ("" when unknown).
 std::string mount_type_of(int fd)
@@ -50,32 +38,43 @@ std::string mount_type_of(int fd)
     return mount_type(table, major(st.st_dev), minor(st.st_dev));
 }
 
+// The kind of the FUSE file system that holds folder `fd`. ntfs-3g and exfat-fuse are told
+// apart by what they answer, as their times cannot be: both keep what they are given in
+// memory until the disk is mounted again.
+FileSystemKind kind_through_fuse(int fd)
+{
+    const std::string type = mount_type_of(fd);
+    if (type != FUSE_BLOCK_DEVICE)
+        return kind_of_type(type);
+    std::uint32_t attributes = 0;
+    return fgetxattr(fd, NTFS_ATTRIBUTES, &attributes, sizeof attributes) > 0 ? FileSystemKind::ntfs
+                                                                               : FileSystemKind::exfat;
+}
+
 }  // namespace
 
-bool Folder::two_second_times() const
+FileSystemKind Folder::file_system_kind() const
 {
     struct statfs fs{};
     if (fstatfs(fd_.get(), &fs) != 0)
-        return false;
-    if (fs.f_type == MSDOS_SUPER_MAGIC || fs.f_type == EXFAT_MAGIC)
-        return true;
-    if (fs.f_type != FUSE_MAGIC)
-        return false;
-    const std::string type = mount_type_of(fd_.get());
-    return is_fat_type(type) || (type == FUSE_BLOCK_DEVICE && keeps_even_seconds(fd_.get()));
+        return FileSystemKind::other;
+    switch (fs.f_type) {
+    case MSDOS_SUPER_MAGIC:
+        return FileSystemKind::fat;
+    case EXFAT_MAGIC:
+        return FileSystemKind::exfat;
+    case NTFS_MAGIC:
+        return FileSystemKind::ntfs;
+    case FUSE_MAGIC:
+        return kind_through_fuse(fd_.get());
+    default:
+        return FileSystemKind::other;
+    }
 }
 
 bool Folder::keeps_windows_names() const
 {
-    struct statfs fs{};
-    if (fstatfs(fd_.get(), &fs) != 0)
-        return false;
-    if (fs.f_type == MSDOS_SUPER_MAGIC || fs.f_type == EXFAT_MAGIC || fs.f_type == NTFS_MAGIC)
-        return true;
-    if (fs.f_type != FUSE_MAGIC)
-        return false;
-    const std::string type = mount_type_of(fd_.get());
-    return is_fat_type(type) || type.find("ntfs") != std::string::npos || type == FUSE_BLOCK_DEVICE;
+    return file_system_kind() != FileSystemKind::other;
 }
 
 bool Folder::on_pseudo_file_system() const

@@ -6,17 +6,21 @@
 
 namespace platform {
 
-bool Folder::two_second_times() const
+FileSystemKind Folder::file_system_kind() const
 {
     wchar_t root[MAX_PATH + 1] = {};
     wchar_t file_system[MAX_PATH + 1] = {};
     if (!GetVolumePathNameW(path_.c_str(), root, MAX_PATH + 1))
-        return false;
+        return FileSystemKind::other;
     if (!GetVolumeInformationW(root, nullptr, 0, nullptr, nullptr, nullptr, file_system,
                                MAX_PATH + 1))
-        return false;
-    std::wstring name = file_system;
-    return name == L"FAT" || name == L"FAT32" || name == L"exFAT";
+        return FileSystemKind::other;
+    const std::wstring name = file_system;
+    if (name == L"FAT" || name == L"FAT32")
+        return FileSystemKind::fat;
+    if (name == L"exFAT")
+        return FileSystemKind::exfat;
+    return name == L"NTFS" ? FileSystemKind::ntfs : FileSystemKind::other;
 }
 
 bool Folder::keeps_windows_names() const

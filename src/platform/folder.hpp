@@ -5,11 +5,14 @@
 // so each file costs one look-up per side and no path is ever too long to copy.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
+
+#include "platform/file_system_kind.hpp"
 
 #ifndef _WIN32
 #include "platform/unique_fd_posix.hpp"
@@ -21,6 +24,12 @@ namespace platform {
 struct FileTime {
     std::int64_t sec = 0;
     std::int64_t nsec = 0;
+};
+
+/// A file's access and modification times.
+struct FileTimes {
+    FileTime accessed;
+    FileTime modified;
 };
 
 /// What a copy needs to know of a file.
@@ -67,13 +76,14 @@ public:
     Folder create_sub(const std::string& name, const Folder& like, bool* made = nullptr) const;
     /// Removes the file `name` of this folder (never a folder).
     std::error_code remove_file(const std::string& name) const;
+    /// Gives file `name` these times, never through a link.
+    std::error_code set_times(const std::string& name, const FileTimes& times) const;
     /// Removes the subfolder `name` when it is empty, never one that holds anything.
     std::error_code remove_empty_folder(const std::string& name) const;
 
     FolderIdentity identity() const;
-    /// True when the file system keeps modification times in 2-second steps, rounded
-    /// down (FAT and exFAT, also through FUSE).
-    bool two_second_times() const;
+    /// The kind of the file system that holds the folder (also through FUSE).
+    FileSystemKind file_system_kind() const;
     /// True on a file system that holds no files of the user (/proc, /sys, /dev...).
     bool on_pseudo_file_system() const;
     /// True when the disk takes names as Windows does (FAT, exFAT, NTFS; every disk on
@@ -100,14 +110,21 @@ private:
     UniqueFd fd_;
 #endif
     friend class FolderReader;
-    friend std::error_code stage_copy(const Folder&, const std::string&, const Folder&,
-                                      const std::string&, bool, StagedCopy&);
+    friend std::error_code stage_copy(const Folder&, const std::string&, const Folder&, const std::string&, bool,
+                                      StagedCopy&, const std::function<FileTimes(const FileTimes&)>&);
     friend std::error_code make_durable(const Folder&, std::vector<StagedCopy*>&);
     friend std::error_code put_in_place(const Folder&, StagedCopy&, const std::string&);
     friend std::error_code move_aside(const Folder&, const std::string&, const Folder&);
     friend void discard(const Folder&, StagedCopy&);
+    friend std::error_code same_content(const Folder&, const std::string&, const Folder&, const std::string&,
+                                        bool&);
     friend std::error_code make_current(const Folder&, StagedCopy&);
 };
+
+/// Reads `from`/`name` and `to`/`target` through: `same` tells that they hold the same
+/// bytes and that the first was not written to while it was read.
+std::error_code same_content(const Folder& from, const std::string& name, const Folder& to,
+                             const std::string& target, bool& same);
 
 /// Reads one folder's entries in listing order, a batch at a time, so that a folder of
 /// any size costs the same memory. Needs the folder to stay open while it reads.

@@ -17,11 +17,6 @@ namespace {
 
 constexpr int FOLDER_FLAGS = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
-FileTime file_time(const timespec& t)
-{
-    return {static_cast<std::int64_t>(t.tv_sec), static_cast<std::int64_t>(t.tv_nsec)};
-}
-
 bool is_folder_entry(int dir, const char* name, unsigned char type)
 {
     struct stat st{};
@@ -104,6 +99,13 @@ std::optional<Folder> Folder::open_sub(const std::string& name, std::error_code*
 std::error_code Folder::remove_file(const std::string& name) const
 {
     return unlinkat(fd_.get(), name.c_str(), 0) == 0 ? std::error_code{} : last_error();
+}
+
+std::error_code Folder::set_times(const std::string& name, const FileTimes& times) const
+{
+    // Both times, as FUSE drivers may not know to leave one as it is.
+    const timespec given[2] = {timespec_of(times.accessed), timespec_of(times.modified)};
+    return utimensat(fd_.get(), name.c_str(), given, AT_SYMLINK_NOFOLLOW) == 0 ? std::error_code{} : last_error();
 }
 
 std::error_code Folder::remove_empty_folder(const std::string& name) const

@@ -5,10 +5,23 @@
 #include <sys/resource.h>
 
 #include <cerrno>
+#include <ctime>
 #include <mutex>
 #include <system_error>
 
+#include "platform/folder.hpp"
+
 namespace platform {
+
+/// A time of the system's as seconds and nanoseconds since 1970, and back.
+inline FileTime file_time(const timespec& t)
+{
+    return {static_cast<std::int64_t>(t.tv_sec), static_cast<std::int64_t>(t.tv_nsec)};
+}
+inline timespec timespec_of(const FileTime& t)
+{
+    return {static_cast<time_t>(t.sec), static_cast<long>(t.nsec)};
+}
 
 /// The error of the last failed system call.
 inline std::error_code last_error()

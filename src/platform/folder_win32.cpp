@@ -30,22 +30,6 @@ std::wstring long_path(const std::string& path)
     return L"\\\\?\\" + full;
 }
 
-FileTime file_time(const FILETIME& t)
-{
-    // 100-nanosecond steps since 1601-01-01.
-    constexpr std::int64_t UNIX_EPOCH = 116444736000000000LL;
-    std::int64_t ticks =
-        static_cast<std::int64_t>((static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime) -
-        UNIX_EPOCH;
-    std::int64_t sec = ticks / 10000000;
-    std::int64_t rest = ticks % 10000000;
-    if (rest < 0) {
-        rest += 10000000;
-        sec -= 1;
-    }
-    return {sec, rest * 100};
-}
-
 void fill(FileInfo& out, DWORD attributes, DWORD size_high, DWORD size_low, const FILETIME& modified,
           const FILETIME& accessed)
 {
@@ -129,6 +113,16 @@ std::error_code Folder::remove_file(const std::string& name) const
     const std::wstring path = child(path_, name);
     SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);  // a read-only file cannot be deleted
     return DeleteFileW(path.c_str()) ? std::error_code{} : last_error();
+}
+
+std::error_code Folder::set_times(const std::string& name, const FileTimes& times) const
+{
+    // Writing attributes is allowed on a read-only file too.
+    UniqueHandle file(CreateFileW(child(path_, name).c_str(), FILE_WRITE_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    const FILETIME accessed = filetime_of(times.accessed), modified = filetime_of(times.modified);
+    return file && SetFileTime(file.get(), nullptr, &accessed, &modified) ? std::error_code{} : last_error();
 }
 
 std::error_code Folder::remove_empty_folder(const std::string& name) const

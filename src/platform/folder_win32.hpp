@@ -4,12 +4,37 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 #include <system_error>
 
+#include "platform/folder.hpp"
 #include "platform/wide_text_win32.hpp"
 
 namespace platform {
+
+// FILETIME counts 100-nanosecond steps since 1601-01-01.
+inline constexpr std::int64_t UNIX_EPOCH_TICKS = 116444736000000000LL;
+inline constexpr std::int64_t TICKS_PER_SECOND = 10000000;
+
+/// A FILETIME as seconds and nanoseconds since 1970.
+inline FileTime file_time(const FILETIME& t)
+{
+    const std::int64_t ticks =
+        static_cast<std::int64_t>((static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime) -
+        UNIX_EPOCH_TICKS;
+    std::int64_t rest = ticks % TICKS_PER_SECOND;
+    if (rest < 0)
+        rest += TICKS_PER_SECOND;
+    return {(ticks - rest) / TICKS_PER_SECOND, rest * 100};
+}
+
+/// The FILETIME of a moment since 1970, to its 100 nanoseconds.
+inline FILETIME filetime_of(const FileTime& t)
+{
+    const auto ticks = static_cast<std::uint64_t>(UNIX_EPOCH_TICKS + t.sec * TICKS_PER_SECOND + t.nsec / 100);
+    return {static_cast<DWORD>(ticks & 0xFFFFFFFFu), static_cast<DWORD>(ticks >> 32)};
+}
 
 /// Owns a handle of the Windows API and closes it once.
 class UniqueHandle {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -24,18 +25,22 @@ struct StagedCopy {
     std::shared_ptr<void> file;
 };
 
+/// The times a copy is given for its source's: what the copy's disk can hold of them.
+using TimesOfCopy = std::function<FileTimes(const FileTimes& source)>;
+
 /// Copies the content of `from`/`name` to a new temporary beside `target` in `to` (a
-/// name no file had, never a file of the user), with the source's access and
-/// modification times and its permissions (less the creation mask; the owner may write
-/// the copy exactly when the source; on Windows its read-only, hidden and system
-/// attributes). Holes of a sparse source stay holes. A source that is not a regular file
+/// name no file had, never a file of the user), with the times `times` gives for the
+/// source's (without it, the source's own) and the source's permissions (less the
+/// creation mask; the owner may write the copy exactly when the source; on Windows its
+/// read-only, hidden and system attributes). Holes of a sparse source stay holes. A source that is not a regular file
 /// is refused before anything is read. A source written to while it was read gives
 /// CopyError::source_changed, its copy (which may mix old and new content) discarded:
 /// such a copy never takes a file's name. With `replace` (a copy is there),
 /// std::errc::file_exists tells that nothing was written because `to`/`target` is the
 /// very file being read. On any error nothing of the copy stays.
 std::error_code stage_copy(const Folder& from, const std::string& name, const Folder& to,
-                           const std::string& target, bool replace, StagedCopy& out);
+                           const std::string& target, bool replace, StagedCopy& out,
+                           const TimesOfCopy& times = {});
 
 /// Gives the staged copy in `to` the present time as its modification time: a file put
 /// back by hand is a new change, which the next backup copies.

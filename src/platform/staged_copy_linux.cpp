@@ -30,7 +30,7 @@ bool changed_since(int in, const struct stat& before)
 }
 
 // `mode_given`: the copy was made with its permissions already.
-std::error_code write_copy(int in, const struct stat& source, int out, bool mode_given)
+std::error_code write_copy(int in, const struct stat& source, int out, bool mode_given, const TimesOfCopy& times_of)
 {
     // Fewer blocks than the length needs: holes worth keeping (a disk image, a database).
     const bool sparse = source.st_blocks * 512 < source.st_size;
@@ -42,7 +42,9 @@ std::error_code write_copy(int in, const struct stat& source, int out, bool mode
     // Looked at once the content is read: what it holds from before may be torn.
     if (changed_since(in, source))
         return make_error_code(CopyError::source_changed);
-    const timespec times[2] = {source.st_atim, source.st_mtim};
+    const FileTimes own{file_time(source.st_atim), file_time(source.st_mtim)};
+    const FileTimes given = times_of ? times_of(own) : own;
+    const timespec times[2] = {timespec_of(given.accessed), timespec_of(given.modified)};
     if (futimens(out, times) != 0)
         return last_error();
     return {};
@@ -163,7 +165,7 @@ std::error_code rename_without_replacing(int from_dir, const std::string& name, 
 }  // namespace
 
 std::error_code stage_copy(const Folder& from, const std::string& name, const Folder& to,
-                           const std::string& target, bool replace, StagedCopy& out)
+                           const std::string& target, bool replace, StagedCopy& out, const TimesOfCopy& times)
 {
     // O_NONBLOCK: should the entry have become a FIFO since it was listed, opening it
     // must not wait for a writer that never comes.
@@ -185,7 +187,7 @@ std::error_code stage_copy(const Folder& from, const std::string& name, const Fo
     // The creation mask may take the owner's right to write, which the copy keeps.
     const bool mode_given = output.name.empty() && (mode & ~creation_mask()) == mode;
     if (!ec)
-        ec = write_copy(in.get(), source, output.fd.get(), mode_given);
+        ec = write_copy(in.get(), source, output.fd.get(), mode_given, times);
     if (!ec && output.name.empty() && kept_unnamed < unnamed_limit) {
         out.file = keep_open(std::move(output.fd));
         return {};

@@ -80,16 +80,20 @@ LARGE_INTEGER large(const FILETIME& t)
 // desktop.ini stays hidden); archive stays as the system set it on the new file.
 constexpr DWORD KEPT_ATTRIBUTES = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
 
-// Gives `copy` the access and modification times and the kept attributes of `source`.
-std::error_code give_source_times(HANDLE copy, const BY_HANDLE_FILE_INFORMATION& source)
+// Gives `copy` the times `times_of` gives for those of `source` (without it, the source's
+// own), and the kept attributes of `source`.
+std::error_code give_source_times(HANDLE copy, const BY_HANDLE_FILE_INFORMATION& source,
+                                  const TimesOfCopy& times_of)
 {
     FILE_BASIC_INFO basic{};
     if (!GetFileInformationByHandleEx(copy, FileBasicInfo, &basic, sizeof basic))
         return last_error();
     basic.CreationTime.QuadPart = 0;  // 0: left as it is
     basic.ChangeTime.QuadPart = 0;
-    basic.LastAccessTime = large(source.ftLastAccessTime);
-    basic.LastWriteTime = large(source.ftLastWriteTime);
+    const FileTimes own{file_time(source.ftLastAccessTime), file_time(source.ftLastWriteTime)};
+    const FileTimes given = times_of ? times_of(own) : own;
+    basic.LastAccessTime = large(filetime_of(given.accessed));
+    basic.LastWriteTime = large(filetime_of(given.modified));
     const DWORD kept = (source.dwFileAttributes & KEPT_ATTRIBUTES) | (basic.FileAttributes & FILE_ATTRIBUTE_ARCHIVE);
     basic.FileAttributes = kept ? kept : FILE_ATTRIBUTE_NORMAL;
     return SetFileInformationByHandle(copy, FileBasicInfo, &basic, sizeof basic) ? std::error_code{} : last_error();
@@ -112,7 +116,7 @@ std::error_code move_without_replacing(const std::wstring& from, const std::wstr
 }  // namespace
 
 std::error_code stage_copy(const Folder& from, const std::string& name, const Folder& to,
-                           const std::string& target, bool replace, StagedCopy& out)
+                           const std::string& target, bool replace, StagedCopy& out, const TimesOfCopy& times)
 {
     UniqueHandle in(CreateFileW(child(from.path_, name).c_str(), GENERIC_READ,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -139,7 +143,7 @@ std::error_code stage_copy(const Folder& from, const std::string& name, const Fo
     if (!ec && (!stamp_of(in.get(), after) || !(after == before)))
         ec = make_error_code(CopyError::source_changed);
     if (!ec)
-        ec = give_source_times(file.get(), source);
+        ec = give_source_times(file.get(), source, times);
     out.temp = written;
     out.file = std::move(file);
     if (ec)

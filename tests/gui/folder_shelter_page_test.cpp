@@ -131,7 +131,7 @@ TEST_F(BackupPage, ImmediateCopyEndToEnd)
 // the display even with blanks in it; the first 20, then how many more.
 TEST_F(BackupPage, FailedFilesListedUnderTheCounts)
 {
-    tools_files::CopyResult copied{1, 0, 25, 1, dst + "/مهم", {}, ""};
+    tools_files::CopyResult copied{1, 0, 25, 1, 0, dst + "/مهم", {}, ""};
     for (int i = 0; i < 22; ++i)
         copied.failures.push_back({"رحلة/صورة " + std::to_string(i) + ".jpg", tools_files::FailureKind::not_a_file, {}});
     std::string expected = "خلصنا ✔ اتنسخ ملف واحد (1.0 B)\nملفات متغيرتش: 0\nملفات مقدرناش ننسخها: 25\nالنسخة في: " + dst +

@@ -241,7 +241,7 @@ std::string disks_unavailable(FileSystem fs)
 }
 
 DiskImage::DiskImage(FileSystem fs, const Options& options)
-    : fs_(fs), image_(dir_ / "disk.img"), mount_point_(dir_ / "disk"), log_(dir_ / "tools.log")
+    : fs_(fs), options_(options), image_(dir_ / "disk.img"), mount_point_(dir_ / "disk"), log_(dir_ / "tools.log")
 {
     const Fd image(open(image_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     if (!image || ftruncate(image.get(), off_t{options.megabytes} << 20) != 0)
@@ -251,7 +251,7 @@ DiskImage::DiskImage(FileSystem fs, const Options& options)
 }
 
 DiskImage::DiskImage(FileSystem fs, const std::string& image, const Options& options)
-    : fs_(fs), image_(dir_ / "disk.img"), mount_point_(dir_ / "disk"), log_(dir_ / "tools.log")
+    : fs_(fs), options_(options), image_(dir_ / "disk.img"), mount_point_(dir_ / "disk"), log_(dir_ / "tools.log")
 {
     std::filesystem::rename(image, image_);
     repair();
@@ -259,6 +259,12 @@ DiskImage::DiskImage(FileSystem fs, const std::string& image, const Options& opt
 }
 
 DiskImage::~DiskImage() = default;
+
+void DiskImage::remount()
+{
+    attachment_.reset();
+    mount(options_);
+}
 
 void DiskImage::format()
 {

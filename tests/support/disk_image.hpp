@@ -45,6 +45,10 @@ public:
     DiskImage(const DiskImage&) = delete;
     DiskImage& operator=(const DiskImage&) = delete;
 
+    /// Unmounts the disk and mounts it again, as when it is plugged in once more: the
+    /// driver then tells what the disk holds, not what it kept in memory.
+    void remount();
+
     FileSystem file_system() const { return fs_; }
     const std::string& mount_point() const { return mount_point_; }
 
@@ -64,6 +68,7 @@ private:
     [[noreturn]] void fail(const std::string& what) const;
 
     FileSystem fs_;
+    Options options_;
     TempDir dir_;
     std::string image_, mount_point_, log_;
     std::unique_ptr<Attachment> attachment_;  // declared last: it goes before the folder

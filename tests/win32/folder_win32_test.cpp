@@ -165,6 +165,27 @@ TEST_F(Win32Copy, ALinkToAFolderIsNamedAsNotCopiedAndTheFolderItselfIsCopied)
     EXPECT_FALSE(exists(dst + "\\source\\linked"));
 }
 
+// A copy of a file not older than its run is unsettled: the next run compares it by
+// content, copies one rewritten with the same size in the same second, and gives one of
+// the same bytes its source's time (here a read-only file dated far ahead).
+TEST_F(Win32Copy, UnsettledCopiesAreComparedByContent)
+{
+    constexpr unsigned long long UNIX_EPOCH = 116444736000000000ULL, TICKS_PER_SECOND = 10000000;
+    write_file(src + "\\fresh.txt", "first");  // at the present time
+    const auto second = static_cast<long long>((write_time(src + "\\fresh.txt") - UNIX_EPOCH) / TICKS_PER_SECOND);
+    make("ahead.txt", "from a clock gone wrong", 7258118400);  // 2200
+    set_read_only(src + "\\ahead.txt", true);
+    expect_counts(run(), 2, 0, 0);
+
+    write_file(src + "\\fresh.txt", "again");
+    test::set_mtime(src + "\\fresh.txt", second, 0);
+    const CopyResult next = run();
+    expect_counts(next, 1, 1, 0);
+    EXPECT_EQ(next.compared, 2u);
+    EXPECT_EQ(read_file(root + "\\fresh.txt"), "again");
+    EXPECT_EQ(write_time(root + "\\ahead.txt"), write_time(src + "\\ahead.txt"));
+}
+
 TEST_F(Win32Copy, ChangedFileReplacesTheCopyWholeThroughATemporaryFile)
 {
     make("album.zip", "old good copy");
@@ -225,7 +246,7 @@ TEST_F(Win32Copy, FoldersAreToldApartAndTheFileSystemsTimeStepIsAsked)
     wchar_t file_system[MAX_PATH + 1] = {};
     ASSERT_TRUE(GetVolumeInformationW(L"C:\\", nullptr, 0, nullptr, nullptr, nullptr, file_system, MAX_PATH + 1));
     EXPECT_STREQ(file_system, L"NTFS");
-    EXPECT_FALSE(a->two_second_times());
+    EXPECT_EQ(a->file_system_kind(), platform::FileSystemKind::ntfs);
 }
 
 }  // namespace

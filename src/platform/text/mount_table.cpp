@@ -58,12 +58,18 @@ std::string mount_type(std::string_view mountinfo, unsigned major, unsigned mino
     return {};
 }
 
-bool is_fat_type(std::string_view type)
+FileSystemKind kind_of_type(std::string_view type)
 {
     for (std::string_view fuse : {"fuse.", "fuseblk."})
         if (type.substr(0, fuse.size()) == fuse)
             type.remove_prefix(fuse.size());
-    return type == "msdos" || type.find("fat") != std::string_view::npos;
+    if (type.find("exfat") != std::string_view::npos)
+        return FileSystemKind::exfat;
+    if (type == "msdos" || type.find("fat") != std::string_view::npos)
+        return FileSystemKind::fat;
+    if (type.find("ntfs") != std::string_view::npos)
+        return FileSystemKind::ntfs;
+    return FileSystemKind::other;
 }
 
 bool is_pseudo_type(std::string_view type)

@@ -15,6 +15,36 @@ constexpr std::string_view NOT_IN_WINDOWS_NAMES = "<>:\"/\\|?*";
 constexpr std::string_view TWIN_MARK = " (حروف مختلفة ";
 constexpr size_t NAME_MAX_BYTES = 255;
 
+using platform::FileSystemKind;
+using platform::FileTime;
+
+// FAT and exFAT keep local time from 1980 to 2107, in a zone the copy does not know (the
+// mount's on Linux, that of whichever computer writes on Windows): a day less at each end
+// is held in every zone.
+constexpr FileTime WINDOWS_DISKS_OLDEST = {315619200, 0};  // 1980-01-02 00:00:00 UTC
+constexpr FileTime FAT_NEWEST = {4354732798, 0};           // 2107-12-30 23:59:58 UTC
+constexpr FileTime EXFAT_NEWEST = {4354732799, 0};         // 2107-12-30 23:59:59 UTC
+// NTFS counts 100-nanosecond steps from 1601 in 63 bits, to the year 30828.
+constexpr FileTime NTFS_OLDEST = {-11644473600, 0};
+constexpr FileTime NTFS_NEWEST = {910692730085, 477580700};
+// Other disks hold wider ranges than any date a file has; this one keeps sums of times
+// from overflowing.
+constexpr FileTime OTHER_OLDEST = {-(std::int64_t{1} << 40), 0};
+constexpr FileTime OTHER_NEWEST = {std::int64_t{1} << 40, 0};
+
+// The comparison goes by whole seconds, as some drivers keep no fraction (exFAT through
+// FUSE, ext4 with small inodes); FAT keeps 2-second steps, and so, to be safe, does exFAT,
+// whose 10-millisecond part not every driver writes.
+constexpr TimeRules FAT_RULES = {2, WINDOWS_DISKS_OLDEST, FAT_NEWEST};
+constexpr TimeRules EXFAT_RULES = {2, WINDOWS_DISKS_OLDEST, EXFAT_NEWEST};
+constexpr TimeRules NTFS_RULES = {1, NTFS_OLDEST, NTFS_NEWEST};
+constexpr TimeRules OTHER_RULES = {1, OTHER_OLDEST, OTHER_NEWEST};
+
+bool earlier(const FileTime& a, const FileTime& b)
+{
+    return a.sec < b.sec || (a.sec == b.sec && a.nsec < b.nsec);
+}
+
 char upper_ascii(char c)
 {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
@@ -75,13 +105,56 @@ std::uint32_t name_hash(std::string_view name)
 
 }  // namespace
 
-bool is_unchanged(const platform::FileInfo& source, const platform::FileInfo& copy,
-                  bool two_second_times)
+TimeRules time_rules(FileSystemKind kind)
+{
+    switch (kind) {
+    case FileSystemKind::fat:
+        return FAT_RULES;
+    case FileSystemKind::exfat:
+        return EXFAT_RULES;
+    case FileSystemKind::ntfs:
+        return NTFS_RULES;
+    case FileSystemKind::other:
+        break;
+    }
+    return OTHER_RULES;
+}
+
+FileTime kept_time(const FileTime& time, const TimeRules& rules)
+{
+    if (earlier(time, rules.oldest))
+        return rules.oldest;
+    return earlier(rules.newest, time) ? rules.newest : time;
+}
+
+CopyState state_of_copy(const platform::FileInfo& source, const platform::FileInfo& copy, const TimeRules& rules)
 {
     if (source.size != copy.size)
-        return false;
-    const std::int64_t slack = two_second_times ? 1 : 0;
-    return copy.modified.sec + slack >= source.modified.sec;
+        return CopyState::changed;
+    // The kept time lies within the rules' range: taking steps from it never overflows.
+    const std::int64_t kept = kept_time(source.modified, rules).sec;
+    if (copy.modified.sec >= kept - (rules.step - 1))
+        return CopyState::unchanged;
+    return copy.modified.sec >= kept - (2 * rules.step - 1) ? CopyState::unsettled : CopyState::changed;
+}
+
+bool is_unsettled(const FileTime& modified, const TimeRules& rules, const FileTime& run_start)
+{
+    return !earlier(kept_time(modified, rules), {run_start.sec - rules.step, run_start.nsec});
+}
+
+bool stays_unsettled(const FileTime& modified, const TimeRules& rules, const FileTime& run_start)
+{
+    return is_unsettled(modified, rules, run_start) &&
+           !earlier({run_start.sec + rules.step, run_start.nsec}, kept_time(modified, rules));
+}
+
+platform::FileTimes times_of_copy(const platform::FileTimes& source, const TimeRules& rules, const FileTime& run_start)
+{
+    platform::FileTimes copy{kept_time(source.accessed, rules), kept_time(source.modified, rules)};
+    if (is_unsettled(source.modified, rules, run_start))
+        copy.modified.sec -= rules.step;
+    return copy;
 }
 
 bool name_allowed_on_windows_disk(std::string_view name)

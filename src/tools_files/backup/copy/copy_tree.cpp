@@ -1,6 +1,7 @@
 #include "tools_files/backup/copy/copy_tree.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <memory>
 #include <optional>
@@ -49,6 +50,14 @@ Destination open_destination(const std::string& dst, const std::string& name, co
     return opened;
 }
 
+// The moment the run begins, before it reads any file.
+platform::FileTime run_start()
+{
+    const auto since_1970 = std::chrono::system_clock::now().time_since_epoch();
+    const auto sec = std::chrono::floor<std::chrono::seconds>(since_1970);
+    return {sec.count(), std::chrono::duration_cast<std::chrono::nanoseconds>(since_1970 - sec).count()};
+}
+
 }  // namespace
 
 bool copy_root_is_source(const std::string& src, const std::string& dst)
@@ -80,7 +89,8 @@ CopyResult copy_tree(const std::string& src, const std::string& dst, CopyProgres
         return result;
     }
     Twins twins;
-    Run run{result.target_root, {}, source->identity().device, copy_root_is_source(src, dst), false, false, progress};
+    Run run{result.target_root, {}, source->identity().device, copy_root_is_source(src, dst),
+            time_rules(platform::FileSystemKind::other), run_start(), false, progress};
     std::shared_ptr<const Folder> target;
     bool made = false;
     if (!run.into_source_itself) {
@@ -97,7 +107,7 @@ CopyResult copy_tree(const std::string& src, const std::string& dst, CopyProgres
             mark_copy(src, dst, name);
         target = std::move(destination.root);
         made = destination.made_root;
-        run.two_second_times = target->two_second_times();
+        run.times = time_rules(target->file_system_kind());
         run.windows_names = target->keeps_windows_names();
         run.versions = std::make_shared<RunVersions>(std::move(destination.folder), name,
                                                      platform::local_time(std::time(nullptr)));
@@ -130,6 +140,7 @@ CopyResult copy_tree(const std::string& src, const std::string& dst, CopyProgres
         result.skipped += walk.result().skipped;
         result.failed += walk.result().failed;
         result.size += walk.result().size;
+        result.compared += walk.result().compared;
         for (const CopyFailure& failure : walk.result().failures)
             keep_failure(result.failures, failure);
     }

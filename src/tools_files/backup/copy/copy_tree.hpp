@@ -16,6 +16,9 @@ struct CopyResult {
     std::uint64_t skipped = 0;  ///< files found unchanged in the copy
     std::uint64_t failed = 0;   ///< files that could not be read, compared or copied
     std::uint64_t size = 0;     ///< bytes of the copied files, as the source reported them
+    /// Files among the copied and skipped ones whose copy was read to compare it with the
+    /// source, its time leaving open whether the source changed since it was made.
+    std::uint64_t compared = 0;
     std::string target_root;    ///< the folder that received the copy
     /// The first LISTED_FAILURES of the failed files and folders, each with its cause.
     std::vector<CopyFailure> failures;

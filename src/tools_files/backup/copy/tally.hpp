@@ -24,6 +24,8 @@ public:
     /// Files that failed with their folder, already named.
     void fail_unnamed(std::uint64_t files) { result_.failed += files; }
     void skip(std::uint64_t files = 1) { result_.skipped += files; }
+    /// A file whose copy was compared with it by content (counted skipped or copied as well).
+    void compared() { ++result_.compared; }
     void copied(std::uint64_t size)
     {
         ++result_.copied;

@@ -221,13 +221,18 @@ void Walk::copy_file(const Place& place, const std::string& name, const Lookup& 
         tally_.fail(trail, name, FailureKind::in_the_way);
         return;
     }
-    if (exists && is_unchanged(source.info, copy.info, run_.two_second_times)) {
-        tally_.skip();
-        return;
+    if (exists) {
+        const CopyState state = state_of_copy(source.info, copy.info, run_.times);
+        if (state == CopyState::unchanged || (state == CopyState::unsettled && settled(place, name, source, copy))) {
+            tally_.skip();
+            return;
+        }
     }
     WaitingCopy file;
     file.target = target_name(place.twins, name);
-    const std::error_code ec = platform::stage_copy(place.from, name, *place.to, file.target, exists, file.staged);
+    const std::error_code ec = platform::stage_copy(
+        place.from, name, *place.to, file.target, exists, file.staged,
+        [&](const platform::FileTimes& times) { return times_of_copy(times, run_.times, run_.started); });
     if (ec == std::errc::file_exists) {
         tally_.skip();  // the copy is the source itself
         return;
@@ -246,6 +251,24 @@ void Walk::copy_file(const Place& place, const std::string& name, const Lookup& 
     file.name = name;
     file.replace = exists;
     waiting_.add(std::move(file));
+}
+
+// An unsettled copy is compared with its source by content: one that holds the source's
+// bytes counts as unchanged, and takes the source's time unless that is still so near
+// this run's start that a later change might not show in it. A copy that differs, or
+// that cannot be compared, is made again, as a changed file.
+bool Walk::settled(const Place& place, const std::string& name, const Lookup& source, const Lookup& copy)
+{
+    tally_.compared();
+    const std::string& target = target_name(place.twins, name);
+    bool same = false;
+    if (platform::same_content(place.from, name, *place.to, target, same) || !same)
+        return false;
+    // A copy that keeps its mark, a time that could not be set included, is compared
+    // again by the next run: nothing is lost.
+    if (!stays_unsettled(source.info.modified, run_.times, run_.started))
+        place.to->set_times(target, {copy.info.accessed, kept_time(source.info.modified, run_.times)});
+    return true;
 }
 
 }  // namespace tools_files::copying

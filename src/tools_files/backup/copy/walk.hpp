@@ -16,6 +16,7 @@
 #include "platform/staged_copy.hpp"
 #include "tools_files/backup/copy/case_twins.hpp"
 #include "tools_files/backup/copy/copy_failure.hpp"
+#include "tools_files/backup/copy/copy_rules.hpp"
 #include "tools_files/backup/copy/copy_tree.hpp"
 #include "tools_files/backup/copy/tally.hpp"
 #include "tools_files/backup/copy/trail.hpp"
@@ -38,7 +39,8 @@ struct Run {
     platform::FolderIdentity target_root;
     std::uint64_t source_device = 0;
     bool into_source_itself = false;  ///< the copy's root is the source folder: nothing to write
-    bool two_second_times = false;    ///< the copy's disk keeps times in 2-second steps
+    TimeRules times;                  ///< how the copy's disk keeps times
+    platform::FileTime started;       ///< when the run began, which tells the copies it leaves unsettled
     bool windows_names = false;       ///< the copy's disk takes names as Windows does
     CopyProgress* progress = nullptr;  ///< the window's view of the run, and its brake
     unsigned walks = std::clamp(platform::usable_processors(), FEWEST_WALKS, MOST_WALKS);
@@ -109,6 +111,7 @@ private:
     void look_up(const Place& place, const std::vector<std::string>& names, std::vector<Lookup>& sources,
                  std::vector<Lookup>& copies);
     void copy_file(const Place& place, const std::string& name, const Lookup& source, const Lookup& copy);
+    bool settled(const Place& place, const std::string& name, const Lookup& source, const Lookup& copy);
 
     Share& share_;
     const Run& run_;

@@ -182,7 +182,9 @@ RestoreOutcome BackupView::restore(const BackupPath& folder, const std::string& 
         const std::error_code missing = to.info(name, false, there);
         if (!missing && !there.regular)
             return {Restored::failed, std::make_error_code(std::errc::is_a_directory)};
-        if (!missing && is_unchanged(version, there, false) && is_unchanged(there, version, false))
+        const TimeRules exact = time_rules(platform::FileSystemKind::other);
+        if (!missing && state_of_copy(version, there, exact) == CopyState::unchanged &&
+            state_of_copy(there, version, exact) == CopyState::unchanged)
             return {Restored::already_there, {}};
         if (!missing) {  // kept first, so this restore can be undone
             std::error_code ec;
