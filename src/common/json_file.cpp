@@ -16,13 +16,19 @@ nlohmann::json read_json_file(const std::string& path, const nlohmann::json& fal
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         if (in.bad())
             return fallback;
-        // The parser would skip a byte-order mark; the files never have one, so it is damage.
-        if (text.rfind("\xEF\xBB\xBF", 0) == 0)
-            return fallback;
-        return nlohmann::json::parse(text);
+        return json_of_file_text(text, fallback);
     } catch (...) {
         return fallback;
     }
+}
+
+nlohmann::json json_of_file_text(const std::string& text, const nlohmann::json& fallback)
+{
+    // The parser would skip a byte-order mark; the files never have one, so it is damage.
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0)
+        return fallback;
+    const nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
+    return value.is_discarded() ? fallback : value;
 }
 
 std::string as_text(const nlohmann::json& value)

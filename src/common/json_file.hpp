@@ -11,6 +11,10 @@ namespace common {
 /// begins with a byte-order mark, is not UTF-8 or not JSON. Never throws.
 nlohmann::json read_json_file(const std::string& path, const nlohmann::json& fallback);
 
+/// The JSON value of a file's content `text`, or `fallback` when it begins with a
+/// byte-order mark, is not UTF-8 or not JSON. Never throws.
+nlohmann::json json_of_file_text(const std::string& text, const nlohmann::json& fallback);
+
 /// A JSON value as text: a string as itself, null as "", anything else as JSON.
 std::string as_text(const nlohmann::json& value);
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/file_errors.hpp"
+#include "platform/private_files.hpp"
 
 namespace common {
 namespace {
@@ -24,6 +25,14 @@ const std::pair<std::errc, const char*> CAUSES[] = {
     {std::errc::device_or_resource_busy, "الملف مفتوح في برنامج تاني وقافل عليه، اقفله وجرّب تاني"},
     {std::errc::text_file_busy, "الملف مفتوح في برنامج تاني وقافل عليه، اقفله وجرّب تاني"},
     {std::errc::io_error, "الديسك فيه مشكلة في القراية أو الكتابة (خطأ إدخال/إخراج)"},
+};
+
+// A data folder or file the program refuses, so that no other user can steer or read what it writes.
+const std::pair<platform::PrivateFileError, const char*> REFUSALS[] = {
+    {platform::PrivateFileError::link, "ده اختصار (link) لمكان تاني، فالبرنامج مش هيفتحه ولا هيكتب فيه"},
+    {platform::PrivateFileError::other_owner, "ده بتاع مستخدم تاني، فالبرنامج مش هيكتب فيه ولا هيقرا منه"},
+    {platform::PrivateFileError::others_can_write,
+     "ده فولدر يقدر مستخدمين تانيين يكتبوا فيه، فالبرنامج مش هيكتب فيه ولا هيقرا منه"},
 };
 
 std::string utf8_of(const std::filesystem::path& path)
@@ -55,6 +64,9 @@ std::string cause_text(std::error_code code)
 {
     if (code == platform::CopyError::source_changed)
         return "الملف اتغير وإحنا بننسخه، جرّب تاني لما يخلص";
+    for (const auto& [refusal, text] : REFUSALS)
+        if (code == refusal)
+            return text;
     const std::error_condition condition = platform::file_error_condition(code);
     for (const auto& [errc, text] : CAUSES)
         if (condition == errc)

@@ -1,21 +1,16 @@
 #include "helpers/data_files.hpp"
 
-#include <cerrno>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-
 #include "platform/app_paths.hpp"
-#include "platform/text/utf8_path.hpp"
+#include "platform/private_files.hpp"
 
 namespace helpers {
 
 nlohmann::json load_json(const std::string& name, const nlohmann::json& fallback)
 {
     try {
-        return read_json_file(data_path(name), fallback);
+        return common::json_of_file_text(platform::read_private_file(data_path(name)), fallback);
     } catch (...) {
-        return fallback;  // the data folder could not be made
+        return fallback;  // the data folder could not be made, or the file is a link or another's
     }
 }
 
@@ -35,18 +30,7 @@ std::string with_crlf(const std::string& text)
 
 void save_text(const std::string& name, const std::string& text)
 {
-    const std::string path = data_path(name);
-    const std::string temp = path + ".tmp";
-    {
-        std::ofstream out(platform::fs_path(temp), std::ios::binary | std::ios::trunc);
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.close();
-        if (!out) {
-            std::error_code ec(errno ? errno : EIO, std::generic_category());
-            throw std::filesystem::filesystem_error("cannot write", platform::fs_path(temp), ec);
-        }
-    }
-    std::filesystem::rename(platform::fs_path(temp), platform::fs_path(path));
+    platform::replace_private_file(data_path(name), text);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "platform/private_files.hpp"
 #include "platform/text/utf8_path.hpp"
 
 namespace platform {
@@ -12,10 +13,15 @@ std::string join(const std::string& folder, const std::string& name)
     return utf8_string(fs_path(folder) / fs_path(name));
 }
 
-std::string make_folder(const std::string& path)
+// The family's folder in the base, made with the base when missing. It and the data folder
+// are the user's alone: a base that others can write (an administrator's --data-folder)
+// must not let them plant a link or read the names of the user's files.
+std::string family_folder()
 {
-    std::filesystem::create_directories(fs_path(path));
-    return path;
+    std::filesystem::create_directories(fs_path(app_data_base()));
+    const std::string folder = join(app_data_base(), APP_DIR_NAME);
+    make_private_folder(folder);
+    return folder;
 }
 
 std::string& chosen_base()
@@ -42,12 +48,14 @@ std::string app_data_base()
 
 std::string _data_dir()
 {
-    return make_folder(join(app_data_base(), APP_DIR_NAME));
+    return family_folder();
 }
 
 std::string data_path(const std::string& name)
 {
-    return join(make_folder(join(join(app_data_base(), APP_DIR_NAME), "data")), name);
+    const std::string data = join(family_folder(), "data");
+    make_private_folder(data);
+    return join(data, name);
 }
 
 }  // namespace platform

@@ -21,11 +21,13 @@ std::string environment_variable(const char* name);
 
 inline constexpr const char* APP_DIR_NAME = "Quillnest";
 
-/// The data root (base/Quillnest), created with any missing parents; throws on failure.
+/// The data root (base/Quillnest), created with any missing parents and private to the
+/// user (make_private_folder); throws on failure, and for a folder that is not the user's own.
 std::string _data_dir();
 
-/// Path of `name` in the data folder (base/Quillnest/data), which is created on
-/// every call; the file itself is not. Throws when the folder cannot be made.
+/// Path of `name` in the data folder (base/Quillnest/data), which is created private to
+/// the user on every call, as the data root is; the file itself is not. Throws when a
+/// folder cannot be made or is not the user's own.
 std::string data_path(const std::string& name);
 
 /// Absolute path of the running executable, links resolved; empty when unknown.

@@ -60,9 +60,16 @@ JobLock::JobLock(const std::string& path, std::time_t start, Openers)
         // Reading is, for the start time; deleting is, as a file deleted on close needs.
         const HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
                                         FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
-                                        FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+                                        FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE |
+                                            FILE_FLAG_OPEN_REPARSE_POINT,
+                                        nullptr);
         if (file != INVALID_HANDLE_VALUE) {
-            file_ = std::make_unique<File>(file);
+            auto opened = std::make_unique<File>(file);
+            // A link in the lock's place is opened itself, never what it names, and is no lock.
+            BY_HANDLE_FILE_INFORMATION info{};
+            if (!GetFileInformationByHandle(file, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+                return;
+            file_ = std::move(opened);
             const std::string text = std::to_string(static_cast<long long>(start)) + "\n";
             DWORD written = 0;
             SetEndOfFile(file);

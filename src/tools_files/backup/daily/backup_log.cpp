@@ -1,17 +1,12 @@
 #include "tools_files/backup/daily/backup_log.hpp"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string_view>
-#include <system_error>
 
 #include "helpers/counts.hpp"
 #include "helpers/data_files.hpp"
-#include "platform/text/utf8_path.hpp"
+#include "platform/private_files.hpp"
 
 namespace tools_files {
 namespace {
@@ -119,25 +114,6 @@ std::string not_copied_line(const std::tm& ended, const std::string& src, const 
 
 namespace {
 
-void write_file(const std::filesystem::path& file, const std::string& text, std::ios::openmode mode)
-{
-    // One write of the whole text, so runs that end together do not interleave.
-    std::ofstream out(file, std::ios::binary | mode);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (!out)
-        throw std::system_error(errno ? errno : EIO, std::generic_category(), platform::utf8_string(file));
-}
-
-std::string read_file(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        throw std::system_error(errno ? errno : EIO, std::generic_category(), platform::utf8_string(file));
-    return text;
-}
-
 // Where the first block at or after `from` begins: at a line's start, with its time (a
 // failure's line begins with a blank).
 size_t next_block(const std::string& text, size_t from)
@@ -154,7 +130,7 @@ constexpr std::size_t ROOM_FOR_THE_REST = 64;
 
 void append_to_log(const std::string& line)
 {
-    write_file(platform::fs_path(helpers::data_path(BACKUP_LOG)), line, std::ios::app);
+    platform::append_private_file(helpers::data_path(BACKUP_LOG), line);
 }
 
 std::string failures_block(const std::string& line, const CopyResult& result, std::size_t limit)
@@ -178,22 +154,17 @@ std::string failures_block(const std::string& line, const CopyResult& result, st
 
 void append_failures(const std::string& block, std::size_t limit)
 {
-    const std::filesystem::path file = platform::fs_path(helpers::data_path(BACKUP_FAILURES));
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(file, ec);
-    if (ec || size + block.size() <= limit) {
-        write_file(file, block, std::ios::app);
+    const std::string file = helpers::data_path(BACKUP_FAILURES);
+    const std::string old = platform::read_private_file(file);
+    if (old.size() + block.size() <= limit) {
+        platform::append_private_file(file, block);
         return;
     }
     // Past the limit: the newest whole blocks that fit, written aside and put in place in
     // one step. A run that appends meanwhile loses its block, once in a megabyte.
-    const std::string old = read_file(file);
     const size_t room = block.size() < limit ? limit - block.size() : 0;
     const size_t kept = next_block(old, old.size() > room ? old.size() - room : 0);
-    std::filesystem::path aside = file;
-    aside += ".tmp";
-    write_file(aside, old.substr(kept) + block, std::ios::trunc);
-    std::filesystem::rename(aside, file);
+    platform::replace_private_file(file, old.substr(kept) + block);
 }
 
 }  // namespace tools_files

@@ -2,10 +2,8 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-
 #include "helpers/data_files.hpp"
+#include "platform/private_files.hpp"
 #include "platform/text/utf8_path.hpp"
 #include "tools_files/backup/daily/daily_command_line.hpp"
 
@@ -35,15 +33,13 @@ bool is_job(const Jobs& entry)
 std::optional<Jobs> read_jobs()
 {
     try {
-        const std::filesystem::path path = platform::fs_path(helpers::data_path(JOBS_FILE));
+        // A list that is a link or another user's is not read: it names what the runs copy.
+        const std::string path = helpers::data_path(JOBS_FILE);
         std::error_code ec;
-        if (!std::filesystem::exists(path, ec) && !ec)
+        if (std::filesystem::symlink_status(platform::fs_path(path), ec).type() == std::filesystem::file_type::not_found)
             return Jobs::array();
-        std::ifstream in(path, std::ios::binary);
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string text = platform::read_private_file(path);
         // The parser would skip a byte-order mark; the file never has one, so it is damage.
-        if (!in.good() && !in.eof())
-            return std::nullopt;
         if (text.rfind("\xEF\xBB\xBF", 0) == 0)
             return std::nullopt;
         Jobs jobs = Jobs::parse(text, nullptr, false);

@@ -1,12 +1,10 @@
 #include "tools_files/backup/daily/last_run.hpp"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "helpers/data_files.hpp"
-#include "platform/text/utf8_path.hpp"
+#include "platform/private_files.hpp"
 #include "tools_files/backup/daily/backup_log.hpp"
 
 namespace tools_files {
@@ -44,8 +42,7 @@ std::optional<std::uint64_t> failed_count(const std::string& rest)
 std::string read_backup_log()
 {
     try {
-        std::ifstream in(platform::fs_path(helpers::data_path(BACKUP_LOG)), std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return platform::read_private_file(helpers::data_path(BACKUP_LOG));
     } catch (...) {
         return "";
     }
