@@ -2,6 +2,10 @@
 
 #include <filesystem>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <gtest/gtest.h>
 
 #include "platform/text/utf8_path.hpp"
@@ -93,6 +97,29 @@ TEST_F(DataFiles, SaveFailureReachesTheCaller)
     EXPECT_THROW(helpers::save_json("blocked.json", json::array()), std::exception);
     EXPECT_TRUE(std::filesystem::is_directory(data_folder() + "/blocked.json"));
 }
+
+#ifndef _WIN32
+// The job list and the seen-list: saved as the user's alone, over a file an earlier version
+// left open to be read or a planted link, which is replaced and never followed.
+TEST_F(DataFiles, SavedFilesAreTheUsersAloneAndLinksAreNeverFollowed)
+{
+    const std::string victim = home / "victim.json";
+    write_file(victim, "[\"victim\"]");
+    std::filesystem::create_symlink(victim, helpers::data_path("backups.json"));
+    EXPECT_EQ(helpers::load_json("backups.json", json::array()), json::array()) << "not read through the link";
+    write_file(helpers::data_path("backup_log_seen.json"), "{}");
+    ASSERT_EQ(chmod(helpers::data_path("backup_log_seen.json").c_str(), 0644), 0);
+    for (const char* name : {"backups.json", "backup_log_seen.json"}) {
+        helpers::save_json(name, json::array({1}));
+        EXPECT_FALSE(std::filesystem::is_symlink(helpers::data_path(name))) << name;
+        EXPECT_EQ(std::filesystem::status(helpers::data_path(name)).permissions(),
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+            << name;
+    }
+    EXPECT_EQ(read_file(victim), "[\"victim\"]");
+    EXPECT_EQ(std::filesystem::status(data_folder()).permissions(), std::filesystem::perms::owner_all);
+}
+#endif
 
 TEST(DataBase, FollowsAppdataThenXdgThenHome)
 {

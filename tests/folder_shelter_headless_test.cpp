@@ -1,6 +1,7 @@
 // The program itself, started the way the daily task starts it.
 
 #ifndef _WIN32
+#include <pwd.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -18,7 +19,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "common/system_errors.hpp"
 #include "platform/local_time.hpp"
+#include "platform/private_files.hpp"
 #ifndef _WIN32
 #include "platform/unique_fd_posix.hpp"
 #endif
@@ -472,5 +475,134 @@ TEST_F(Headless, CatchUpWaitsForALateDiskAndLogsOneThatNeverComes)
     EXPECT_NE(text.find("  " + src + " -> " + never + "  " + tools_files::MISSING_DISK), std::string::npos) << text;
     EXPECT_LT(text.find(late), text.find(never)) << "the late disk's job ran as soon as its disk came";
 }
+
+
+#ifndef _WIN32
+// A data file that is a link, as another user who could write the data folder would plant
+// it: the run never writes or reads through it, and says so.
+TEST_F(Headless, DataFilesThatAreLinksAreNeitherWrittenNorReadThrough)
+{
+    std::filesystem::create_directories(platform::fs_path(dst + "/ملفات مهمة/a.txt"));  // a failure to name
+    ASSERT_EQ(run({"--backup", src, dst}).status, 0);
+    const std::string data = home / "Quillnest/data";
+    const std::string victim = work / "victim";
+    const std::string link_refused = common::cause_text(platform::PrivateFileError::link);
+    for (const char* name : {tools_files::BACKUP_LOG, tools_files::BACKUP_FAILURES}) {
+        test::write_file(victim, "victim");
+        std::filesystem::remove(data + "/" + name);
+        std::filesystem::create_symlink(victim, data + "/" + name);
+        const test::ProcessResult r = run({"--backup", src, dst});
+        EXPECT_EQ(read_file(victim), "victim") << name;
+        EXPECT_NE(r.err.find(link_refused + ": " + data + "/" + name), std::string::npos) << r.err;
+        std::filesystem::remove(data + "/" + name);
+    }
+
+    // A job list through a link would name what the runs copy, and where to.
+    const std::string other_dst = work / "elsewhere";
+    std::filesystem::create_directories(other_dst);
+    test::write_file(victim, nlohmann::json::array({{{"task", "Quillnest Backup 1-000000"}, {"src", src},
+                                                     {"dst", other_dst}, {"time", "0:00"}}})
+                                 .dump());
+    std::filesystem::create_symlink(victim, data + "/backups.json");
+    EXPECT_EQ(run({"--backup", "--catch-up"}).status, 1);
+    EXPECT_FALSE(test::exists(other_dst + "/ملفات مهمة"));
+}
+
+// A user other than the one that runs the tests, made for a test and removed after it.
+class OtherUser {
+public:
+    OtherUser()
+    {
+        const std::vector<std::string> env = {"PATH=/usr/sbin:/usr/bin:/sbin:/bin"};
+        if (test::run_process("/usr/sbin/useradd", {"--no-create-home", "--shell", "/usr/sbin/nologin", name_}, env)
+                .status != 0)
+            return;
+        made_ = true;
+        if (const passwd* pw = getpwnam(name_.c_str()))
+            uid_ = pw->pw_uid;
+    }
+    ~OtherUser()
+    {
+        if (made_)
+            test::run_process("/usr/sbin/userdel", {name_}, {"PATH=/usr/sbin:/usr/bin:/sbin:/bin"});
+    }
+    OtherUser(const OtherUser&) = delete;
+    OtherUser& operator=(const OtherUser&) = delete;
+    std::optional<uid_t> uid() const { return uid_; }
+
+private:
+    std::string name_ = "quillnest-t" + std::to_string(getpid());
+    bool made_ = false;
+    std::optional<uid_t> uid_;
+};
+
+// An administrator's run may be told a data folder that another user can write: a folder
+// on the way that is not the running user's own is refused, with why, and nothing is
+// written in it, while the copy itself is still made.
+TEST_F(Headless, DataFolderOfAnotherUserOrOpenToOthersIsRefused)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "making a folder that another user owns needs root";
+    const OtherUser other;
+    ASSERT_TRUE(other.uid()) << "useradd failed";
+    struct Case {
+        const char* folder;
+        bool others_own_it;
+        mode_t mode;
+        platform::PrivateFileError why;
+    };
+    const Case cases[] = {
+        {"Quillnest/data", true, 0700, platform::PrivateFileError::other_owner},
+        {"Quillnest", true, 0755, platform::PrivateFileError::other_owner},
+        {"Quillnest/data", false, 0777, platform::PrivateFileError::others_can_write},
+        {"Quillnest", false, 0770, platform::PrivateFileError::others_can_write},
+    };
+    for (const Case& c : cases) {
+        const test::TempDir base;
+        std::filesystem::create_directories(base / "Quillnest/data");
+        const std::string folder = base / c.folder;
+        ASSERT_EQ(chmod(folder.c_str(), c.mode), 0);
+        if (c.others_own_it) {
+            ASSERT_EQ(chown(folder.c_str(), *other.uid(), static_cast<gid_t>(-1)), 0);
+        }
+        std::filesystem::remove_all(dst + "/ملفات مهمة");
+        const test::ProcessResult r = run({"--backup", src, dst, "--data-folder", base.path()});
+        EXPECT_EQ(r.status, 1) << c.folder;
+        EXPECT_NE(r.err.find(common::cause_text(c.why) + ": " + folder), std::string::npos) << r.err;
+        EXPECT_TRUE(std::filesystem::is_empty(base / "Quillnest/data")) << c.folder;
+        EXPECT_EQ(read_file(dst + "/ملفات مهمة/a.txt"), "a") << c.folder;
+    }
+}
+
+// The failures file names files of the person's private folders: the data folder and the
+// files a run writes are the user's alone, also those an earlier version left open to be read.
+TEST_F(Headless, DataFolderAndItsFilesAreTheUsersAlone)
+{
+    std::filesystem::create_directories(platform::fs_path(dst + "/ملفات مهمة/a.txt"));  // a failure to name
+    const test::TempDir fresh;
+    const test::TempDir earlier;
+    std::filesystem::create_directories(earlier / "Quillnest/data");
+    for (const char* folder : {"Quillnest", "Quillnest/data"})
+        ASSERT_EQ(chmod((earlier / folder).c_str(), 0755), 0);
+    for (const char* file : {"Quillnest/data/backup_log.txt", "Quillnest/data/backup_failures.txt"}) {
+        test::write_file(earlier / file, "");
+        ASSERT_EQ(chmod((earlier / file).c_str(), 0644), 0);
+    }
+    const std::pair<const char*, mode_t> modes[] = {
+        {"Quillnest", 0700},
+        {"Quillnest/data", 0700},
+        {"Quillnest/data/backup_log.txt", 0600},
+        {"Quillnest/data/backup_failures.txt", 0600},
+    };
+    for (const test::TempDir* base : {&fresh, &earlier}) {
+        ASSERT_EQ(run({"--backup", src, dst, "--data-folder", base->path()}).status, 0);
+        for (const auto& [name, mode] : modes) {
+            struct stat st {};
+            ASSERT_EQ(stat((*base / name).c_str(), &st), 0) << name;
+            EXPECT_EQ(st.st_mode & 07777, mode) << *base / name;
+        }
+    }
+}
+#endif
 
 }  // namespace
