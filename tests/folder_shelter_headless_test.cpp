@@ -28,6 +28,7 @@
 #include "platform/text/utf8_path.hpp"
 #include "support/backup_versions.hpp"
 #include "support/files.hpp"
+#include "support/local_user.hpp"
 #include "tools_files/backup/backup_paths.hpp"
 #include "tools_files/backup/daily/backup_log.hpp"
 #include "tools_files/backup/daily/job_lock.hpp"
@@ -187,36 +188,13 @@ TEST_F(Headless, TheDisksLockGoesWithItsKilledHolder)
     EXPECT_EQ(read_file(dst + "/ملفات مهمة/b.txt"), "bb");
 }
 
-// A user of this computer for the life of the value (made and removed as root).
-class LocalUser {
-public:
-    LocalUser() : name_("qn-test-" + std::to_string(getpid()))
-    {
-        made_ = test::run_process("/usr/sbin/useradd", {"--system", "--no-create-home", name_}, {"PATH=/usr/bin:/bin"})
-                    .status == 0;
-    }
-    ~LocalUser()
-    {
-        if (made_)
-            test::run_process("/usr/sbin/userdel", {name_}, {"PATH=/usr/bin:/bin"});
-    }
-    LocalUser(const LocalUser&) = delete;
-    LocalUser& operator=(const LocalUser&) = delete;
-    bool made() const { return made_; }
-    const std::string& name() const { return name_; }
-
-private:
-    std::string name_;
-    bool made_ = false;
-};
-
 // Root's run holds the copy's lock, in a file that only root may write: another user's run
 // of the same folders, with its own data folder and its own lock there, leaves the copy.
 TEST_F(Headless, AnotherUsersRunOfTheSameCopyIsLeftToIt)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "needs root, to make a second user";
-    const LocalUser user;
+    const test::LocalUser user;
     if (!user.made())
         GTEST_SKIP() << "no user could be made here";
     test::TempDir users_home;
@@ -508,34 +486,6 @@ TEST_F(Headless, DataFilesThatAreLinksAreNeitherWrittenNorReadThrough)
     EXPECT_FALSE(test::exists(other_dst + "/ملفات مهمة"));
 }
 
-// A user other than the one that runs the tests, made for a test and removed after it.
-class OtherUser {
-public:
-    OtherUser()
-    {
-        const std::vector<std::string> env = {"PATH=/usr/sbin:/usr/bin:/sbin:/bin"};
-        if (test::run_process("/usr/sbin/useradd", {"--no-create-home", "--shell", "/usr/sbin/nologin", name_}, env)
-                .status != 0)
-            return;
-        made_ = true;
-        if (const passwd* pw = getpwnam(name_.c_str()))
-            uid_ = pw->pw_uid;
-    }
-    ~OtherUser()
-    {
-        if (made_)
-            test::run_process("/usr/sbin/userdel", {name_}, {"PATH=/usr/sbin:/usr/bin:/sbin:/bin"});
-    }
-    OtherUser(const OtherUser&) = delete;
-    OtherUser& operator=(const OtherUser&) = delete;
-    std::optional<uid_t> uid() const { return uid_; }
-
-private:
-    std::string name_ = "quillnest-t" + std::to_string(getpid());
-    bool made_ = false;
-    std::optional<uid_t> uid_;
-};
-
 // An administrator's run may be told a data folder that another user can write: a folder
 // on the way that is not the running user's own is refused, with why, and nothing is
 // written in it, while the copy itself is still made.
@@ -543,7 +493,7 @@ TEST_F(Headless, DataFolderOfAnotherUserOrOpenToOthersIsRefused)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "making a folder that another user owns needs root";
-    const OtherUser other;
+    const test::LocalUser other;
     ASSERT_TRUE(other.uid()) << "useradd failed";
     struct Case {
         const char* folder;
@@ -555,7 +505,7 @@ TEST_F(Headless, DataFolderOfAnotherUserOrOpenToOthersIsRefused)
         {"Quillnest/data", true, 0700, platform::PrivateFileError::other_owner},
         {"Quillnest", true, 0755, platform::PrivateFileError::other_owner},
         {"Quillnest/data", false, 0777, platform::PrivateFileError::others_can_write},
-        {"Quillnest", false, 0770, platform::PrivateFileError::others_can_write},
+        {"Quillnest", false, 0770, platform::PrivateFileError::others_can_write},  // the other user's group
     };
     for (const Case& c : cases) {
         const test::TempDir base;
@@ -564,6 +514,8 @@ TEST_F(Headless, DataFolderOfAnotherUserOrOpenToOthersIsRefused)
         ASSERT_EQ(chmod(folder.c_str(), c.mode), 0);
         if (c.others_own_it) {
             ASSERT_EQ(chown(folder.c_str(), *other.uid(), static_cast<gid_t>(-1)), 0);
+        } else if (c.mode == 0770) {
+            ASSERT_EQ(chown(folder.c_str(), static_cast<uid_t>(-1), *other.gid()), 0);
         }
         std::filesystem::remove_all(dst + "/ملفات مهمة");
         const test::ProcessResult r = run({"--backup", src, dst, "--data-folder", base.path()});
@@ -582,8 +534,10 @@ TEST_F(Headless, DataFolderAndItsFilesAreTheUsersAlone)
     const test::TempDir fresh;
     const test::TempDir earlier;
     std::filesystem::create_directories(earlier / "Quillnest/data");
-    for (const char* folder : {"Quillnest", "Quillnest/data"})
-        ASSERT_EQ(chmod((earlier / folder).c_str(), 0755), 0);
+    // Left open to be read, and writable by the user's own group (as a umask of 002 makes
+    // them where each user has a group of their own): the user's still, and made private.
+    ASSERT_EQ(chmod((earlier / "Quillnest").c_str(), 0775), 0);
+    ASSERT_EQ(chmod((earlier / "Quillnest/data").c_str(), 0755), 0);
     for (const char* file : {"Quillnest/data/backup_log.txt", "Quillnest/data/backup_failures.txt"}) {
         test::write_file(earlier / file, "");
         ASSERT_EQ(chmod((earlier / file).c_str(), 0644), 0);

@@ -1,10 +1,13 @@
 #include "platform/private_files.hpp"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <vector>
 
 #include "platform/unique_fd_posix.hpp"
 
@@ -26,6 +29,34 @@ void check_owner(const struct stat& st, const std::string& path)
 {
     if (st.st_uid != geteuid())
         fail(PrivateFileError::other_owner, path);
+}
+
+// True when `gid` is the user's own private group: the user's primary group, with no other
+// member. Systems that give each user such a group make folders group-writable by default
+// (umask 002), and no one else can write through it.
+bool own_private_group(gid_t gid)
+{
+    std::vector<char> buffer(16384);
+    struct passwd user {};
+    struct passwd* found_user = nullptr;
+    if (getpwuid_r(geteuid(), &user, buffer.data(), buffer.size(), &found_user) != 0 || !found_user ||
+        user.pw_gid != gid)
+        return false;
+    const std::string name = user.pw_name;
+    struct group entry {};
+    struct group* found = nullptr;
+    if (getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found) != 0 || !found)
+        return false;
+    for (char** member = entry.gr_mem; *member; ++member)
+        if (name != *member)
+            return false;
+    return true;
+}
+
+// True when users other than the folder's owner can write in it.
+bool others_can_write(const struct stat& st)
+{
+    return (st.st_mode & S_IWOTH) != 0 || ((st.st_mode & S_IWGRP) != 0 && !own_private_group(st.st_gid));
 }
 
 // The file open at `fd`, a regular file of the user's, made readable by the user alone.
@@ -64,8 +95,9 @@ void make_private_folder(const std::string& path)
     if (!S_ISDIR(st.st_mode))
         fail(std::error_code(ENOTDIR, std::generic_category()), path);
     check_owner(st, path);
-    // Whatever others could have put in it before is past knowing: such a folder is refused, not mended.
-    if ((st.st_mode & 022) != 0)
+    // Whatever others could have put in it before is past knowing: such a folder is refused,
+    // not mended. One that only the user's own group can write is the user's alone.
+    if (others_can_write(st))
         fail(PrivateFileError::others_can_write, path);
     if ((st.st_mode & 077) != 0 && chmod(path.c_str(), 0700) != 0)
         fail(path);
