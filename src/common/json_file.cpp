@@ -3,7 +3,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "common/bounded_json.hpp"
+#include "platform/text/bounded_json.hpp"
 #include "platform/text/utf8_path.hpp"
 
 namespace common {
@@ -20,7 +20,7 @@ nlohmann::json read_json_file(const std::string& path, const nlohmann::json& fal
         // The parser would skip a byte-order mark; the files never have one, so it is damage.
         if (text.rfind("\xEF\xBB\xBF", 0) == 0)
             return fallback;
-        return parse_bounded_json(text).value_or(fallback);
+        return platform::parse_bounded_json(text).value_or(fallback);
     } catch (...) {
         return fallback;
     }

@@ -3,10 +3,10 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "common/bounded_json.hpp"
 #include "common/unicode_text.hpp"
 #include "platform/cp1256.hpp"
 #include "platform/process.hpp"
+#include "platform/text/bounded_json.hpp"
 
 namespace helpers {
 namespace {
@@ -38,7 +38,7 @@ std::vector<nlohmann::json> ps_json(const std::string& cmd, std::chrono::seconds
     std::string text = common::drop_invalid_utf8(r.out);
     if (common::trim(text).empty())
         text = "[]";
-    const std::optional<nlohmann::json> value = common::parse_bounded_json(text);
+    const std::optional<nlohmann::json> value = platform::parse_bounded_json(text);
     if (!value)
         return {};
     if (value->is_array())

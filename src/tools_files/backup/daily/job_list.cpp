@@ -5,8 +5,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "common/bounded_json.hpp"
 #include "helpers/data_files.hpp"
+#include "platform/text/bounded_json.hpp"
 #include "platform/text/utf8_path.hpp"
 #include "tools_files/backup/daily/daily_command_line.hpp"
 
@@ -47,7 +47,7 @@ std::optional<Jobs> read_jobs()
             return std::nullopt;
         if (text.rfind("\xEF\xBB\xBF", 0) == 0)
             return std::nullopt;
-        std::optional<Jobs> jobs = common::parse_bounded_json<Jobs>(text);
+        std::optional<Jobs> jobs = platform::parse_bounded_json<Jobs>(text);
         if (!jobs || !jobs->is_array())
             return std::nullopt;
         return jobs;

@@ -1,6 +1,6 @@
-#include "common/bounded_json.hpp"
+#include "platform/text/bounded_json.hpp"
 
-namespace common {
+namespace platform {
 
 bool nests_within(std::string_view text, std::size_t most)
 {
@@ -25,4 +25,4 @@ bool nests_within(std::string_view text, std::size_t most)
     return true;
 }
 
-}  // namespace common
+}  // namespace platform

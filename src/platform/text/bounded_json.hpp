@@ -1,18 +1,18 @@
 #pragma once
-// JSON from outside the program, the site's answers and the files of the data folder alike,
-// read only when it nests no deeper than any real one does: a deeply nested value parses,
-// but copying, comparing or printing it recurses once per level and would overflow the
-// stack of the thread that holds it.
+// JSON from outside the program (the site's answers, the data folder's files, what other
+// programs print), read only when it nests no deeper than any real one does: a deeply
+// nested value parses, but copying, comparing or printing it recurses once per level and
+// would overflow the stack of the thread that holds it.
 
 #include <optional>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
 
-namespace common {
+namespace platform {
 
 /// Deeper than any JSON the programs read: the site's answers nest three or four levels,
-/// the data files two or three.
+/// the data files and PowerShell's answers two or three.
 inline constexpr std::size_t MOST_JSON_DEPTH = 64;
 
 /// Whether the arrays and objects of `text` nest at most `most` deep; strings are skipped,
@@ -32,4 +32,4 @@ std::optional<Json> parse_bounded_json(std::string_view text)
     return value;
 }
 
-}  // namespace common
+}  // namespace platform
