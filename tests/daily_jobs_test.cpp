@@ -98,14 +98,18 @@ TEST_F(DailyJobsTest, TheListKeepsOnlyWhatTheSchedulerTookAndTheCatchUpLivesWith
 TEST_F(DailyJobsTest, AnUnreadableListIsKeptAsideAndRebuiltFromTheSystemsTasks)
 {
     ASSERT_TRUE(jobs.add(work / "مهم", work / "usb", "21:00", now).done);
-    test::write_file(list_file(), "{ not a list");
-    const tools_files::LoadedJobs loaded = jobs.load(now);
-    ASSERT_TRUE(loaded.jobs);
-    ASSERT_EQ(loaded.jobs->size(), 1u);
-    EXPECT_EQ(tools_files::job_text((*loaded.jobs)[0], "src"), work / "مهم");
-    EXPECT_NE(loaded.message.find("backups.json.unreadable-20261214-210405"), std::string::npos) << loaded.message;
-    EXPECT_EQ(test::read_file(list_file() + ".unreadable-20261214-210405"), "{ not a list") << "never overwritten";
-    EXPECT_EQ(jobs.load(now).message, "") << "the rebuilt list reads";
+    // A list nested this deep would overflow the stack of whoever walks it.
+    for (const std::string& broken : {std::string("{ not a list"), std::string(200000, '[') + std::string(200000, ']')}) {
+        test::write_file(list_file(), broken);
+        const tools_files::LoadedJobs loaded = jobs.load(now);
+        ASSERT_TRUE(loaded.jobs);
+        ASSERT_EQ(loaded.jobs->size(), 1u);
+        EXPECT_EQ(tools_files::job_text((*loaded.jobs)[0], "src"), work / "مهم");
+        EXPECT_NE(loaded.message.find("backups.json.unreadable-20261214-210405"), std::string::npos) << loaded.message;
+        EXPECT_EQ(test::read_file(list_file() + ".unreadable-20261214-210405"), broken) << "never overwritten";
+        EXPECT_EQ(jobs.load(now).message, "") << "the rebuilt list reads";
+        std::filesystem::remove(list_file() + ".unreadable-20261214-210405");
+    }
 }
 
 TEST_F(DailyJobsTest, UninstallingRemovesEveryTaskAndTheCatchUpButKeepsTheList)

@@ -79,6 +79,7 @@ TEST_F(DataFiles, LoadGivesTheFallbackForAnythingUnreadable)
         {"byte-order mark", "\xEF\xBB\xBF[]", fallback},
         {"not JSON", "[1, 2", fallback},
         {"not UTF-8", "[\"\xff\xfe\"]", fallback},
+        {"nested 200,000 deep", std::string(200000, '[') + std::string(200000, ']'), fallback},
         {"empty list", "[]", json::array()},
         {"empty object", "{}", json::object()},
         {"another shape", "{\"x\": 1}", json{{"x", 1}}},

@@ -11,6 +11,7 @@
 #include <memory>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -30,6 +31,7 @@ constexpr const char* SERVICE_XML = R"(<node><interface name="org.freedesktop.No
 <method name="Notify"><arg type="s" direction="in"/><arg type="u" direction="in"/><arg type="s" direction="in"/>
 <arg type="s" direction="in"/><arg type="s" direction="in"/><arg type="as" direction="in"/>
 <arg type="a{sv}" direction="in"/><arg type="i" direction="in"/><arg type="u" direction="out"/></method>
+<method name="GetCapabilities"><arg type="as" direction="out"/></method>
 </interface></node>)";
 
 // The notification service on a bus of its own; it answers on the thread that calls pump().
@@ -99,11 +101,26 @@ public:
     }
 
     std::vector<Notice> notices;
+    /// What GetCapabilities answers; nothing for a service that answers it with an error.
+    std::optional<std::vector<std::string>> capabilities = std::vector<std::string>{"body"};
 
 private:
     static void on_call(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
                         GVariant* parameters, GDBusMethodInvocation* invocation, gpointer self)
     {
+        Listener& listener = *static_cast<Listener*>(self);
+        if (std::string(method) == "GetCapabilities" && !listener.capabilities) {
+            g_dbus_method_invocation_return_dbus_error(invocation, "org.freedesktop.DBus.Error.Failed", "no answer");
+            return;
+        }
+        if (std::string(method) == "GetCapabilities") {
+            GVariantBuilder names;
+            g_variant_builder_init(&names, G_VARIANT_TYPE("as"));
+            for (const std::string& name : *listener.capabilities)
+                g_variant_builder_add(&names, "s", name.c_str());
+            g_dbus_method_invocation_return_value(invocation, g_variant_new("(as)", &names));
+            return;
+        }
         if (std::string(method) == "Notify") {
             const gchar *app = nullptr, *icon = nullptr, *title = nullptr, *body = nullptr;
             guint32 replaces = 0;
@@ -112,7 +129,7 @@ private:
                           nullptr);
             const gchar* entry = "";
             g_variant_lookup(hints, "desktop-entry", "&s", &entry);
-            static_cast<Listener*>(self)->notices.push_back({app, icon, entry, title, body});
+            listener.notices.push_back({app, icon, entry, title, body});
             g_variant_unref(hints);
         }
         g_dbus_method_invocation_return_value(invocation, g_variant_new("(u)", 1u));
@@ -189,6 +206,30 @@ TEST_F(FailureNotice, EachKindOfFailureNamesTheFolderAndWhatHappened)
         EXPECT_EQ(listener.notices[0].app, "FolderShelter") << c.what;
         EXPECT_EQ(listener.notices[0].icon, "example.brelvane.Quillnest") << c.what;
         EXPECT_EQ(listener.notices[0].desktop_entry, "example.brelvane.FolderShelter") << c.what;
+    }
+}
+
+// A file's name is text, whatever it looks like: a service that reads markup gets it escaped.
+TEST_F(FailureNotice, AFileNamedLikeMarkupShowsAsItsName)
+{
+    const std::string name = R"(<b>'x' & <a href="https:example.org">click)";
+    ASSERT_EQ(mkfifo((src + "/" + name).c_str(), 0600), 0);
+    const std::string escaped = "&lt;b&gt;&apos;x&apos; &amp; &lt;a href=&quot;https:example.org&quot;&gt;click";
+    struct Case {
+        std::optional<std::vector<std::string>> capabilities;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {std::vector<std::string>{"body", "body-markup"}, escaped},
+        {std::vector<std::string>{"body"}, name},  // a service without markup shows the text as it is
+        {std::nullopt, escaped},                    // one that does not say may read markup
+    };
+    for (const Case& c : cases) {
+        listener.capabilities = c.capabilities;
+        listener.notices.clear();
+        EXPECT_EQ(run({"--backup", src, dst}).status, 0);
+        ASSERT_EQ(listener.notices.size(), 1u);
+        EXPECT_NE(listener.notices[0].body.find("/" + c.shown + ": "), std::string::npos) << listener.notices[0].body;
     }
 }
 

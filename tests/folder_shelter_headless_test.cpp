@@ -427,6 +427,26 @@ TEST_F(Headless, CatchUpRunsEachMissedJobOnce)
     EXPECT_EQ(read_file(data / "Quillnest/data/backup_log.txt"), once) << "nothing runs twice";
 }
 
+// A file of the data folder that anyone who can write there may have planted, nested far
+// deeper than any the program writes: each run goes on as without it.
+TEST_F(Headless, FilesNestedTooDeepAreReadAsBroken)
+{
+    struct Case {
+        const char* file;
+        int catch_up_status;  ///< an unreadable job list is told, and the window rebuilds it
+    };
+    const Case cases[] = {{"links_cache.json", 0}, {"data/backups.json", 1}, {"data/backup_log_seen.json", 0}};
+    const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+    for (const Case& c : cases) {
+        test::TempDir data;
+        std::filesystem::create_directories(platform::fs_path(data / "Quillnest/data"));
+        test::write_file(data / ("Quillnest/" + std::string(c.file)), deep);
+        EXPECT_EQ(run({"--backup", src, dst, "--data-folder", data.path()}).status, 0) << c.file;
+        EXPECT_EQ(run({"--backup", "--catch-up", "--data-folder", data.path()}).status, c.catch_up_status) << c.file;
+        EXPECT_NE(read_file(data / "Quillnest/data/backup_log.txt").find("نسخ "), std::string::npos) << c.file;
+    }
+}
+
 // A disk mounted a little after logon is waited for; one that never comes is logged missing
 // once the wait is over.
 TEST_F(Headless, CatchUpWaitsForALateDiskAndLogsOneThatNeverComes)

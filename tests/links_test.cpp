@@ -197,9 +197,11 @@ TEST_F(CurrentLinks, CacheOverBuiltInEachOnItsOwn)
     EXPECT_EQ(now.links, (Links{{"فيسبوك", "https://f.example"}}));
     EXPECT_EQ(now.donate_url, "http://old.example");
 
-    for (const char* broken : {"[1, 2]", "{\"links\": [", "", "\xEF\xBB\xBF{}"}) {
+    const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+    for (const std::string& broken : {std::string("[1, 2]"), std::string("{\"links\": ["), std::string(),
+                                      std::string("\xEF\xBB\xBF{}"), deep}) {
         cache(broken);
-        EXPECT_EQ(common::current_links().links, (Links{{"الموقع", "https://site.example"}})) << broken;
+        EXPECT_EQ(common::current_links().links, (Links{{"الموقع", "https://site.example"}})) << broken.substr(0, 20);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/text/bounded_json.hpp"
 #include "platform/text/utf8_path.hpp"
 
 namespace common {
@@ -27,8 +28,7 @@ nlohmann::json json_of_file_text(const std::string& text, const nlohmann::json& 
     // The parser would skip a byte-order mark; the files never have one, so it is damage.
     if (text.rfind("\xEF\xBB\xBF", 0) == 0)
         return fallback;
-    const nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
-    return value.is_discarded() ? fallback : value;
+    return platform::parse_bounded_json(text).value_or(fallback);
 }
 
 std::string as_text(const nlohmann::json& value)

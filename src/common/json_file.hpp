@@ -8,7 +8,8 @@
 namespace common {
 
 /// The JSON value in the file at `path`, or `fallback` when it is missing, unreadable,
-/// begins with a byte-order mark, is not UTF-8 or not JSON. Never throws.
+/// begins with a byte-order mark, is not UTF-8, not JSON or nested too deep
+/// (bounded_json.hpp). Never throws.
 nlohmann::json read_json_file(const std::string& path, const nlohmann::json& fallback);
 
 /// The JSON value of a file's content `text`, or `fallback` when it begins with a

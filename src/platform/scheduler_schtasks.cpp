@@ -12,6 +12,7 @@
 #include "platform/process.hpp"
 #include "platform/scheduler.hpp"
 #include "platform/system_programs_win32.hpp"
+#include "platform/text/bounded_json.hpp"
 #include "platform/text/task_xml.hpp"
 #include "platform/wide_text_win32.hpp"
 
@@ -35,7 +36,7 @@ std::vector<ScheduledTask> query_tasks(const std::string& prefix)
         "| ConvertTo-Json -Compress";
     const ProcessResult r = run_captured(powershell_program(), {"-NoProfile", "-Command", script});
     std::vector<ScheduledTask> tasks;
-    nlohmann::json answer = nlohmann::json::parse(r.out, nullptr, false);
+    nlohmann::json answer = parse_bounded_json(r.out).value_or(nullptr);
     if (answer.is_object())
         answer = nlohmann::json::array({answer});
     if (!answer.is_array())

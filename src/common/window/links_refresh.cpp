@@ -4,10 +4,10 @@
 #include <thread>
 #include <utility>
 
-#include "common/bounded_json.hpp"
 #include "common/brand.hpp"
 #include "common/links.hpp"
 #include "common/window/site_api.hpp"
+#include "platform/text/bounded_json.hpp"
 #include "platform/text/utf8_path.hpp"
 
 namespace common {
@@ -37,7 +37,7 @@ void refresh_links_online(std::function<void()> done)
             const HttpReply reply = site_api_get(url, agent, timeout);
             if (!reply.connected || reply.status < 200 || reply.status > 299)
                 return;
-            const std::optional<json> pages = parse_bounded_json(reply.body);
+            const std::optional<json> pages = platform::parse_bounded_json(reply.body);
             if (!pages)
                 return;
             const PageLinks page = _parse_page(pages->at(0).at("content").at("rendered").get<std::string>());

@@ -9,12 +9,12 @@
 #include <mutex>
 #include <thread>
 
-#include "common/bounded_json.hpp"
 #include "common/brand.hpp"
 #include "common/json_file.hpp"
 #include "common/window/open_url.hpp"
 #include "common/window/site_api.hpp"
 #include "common/unicode_text.hpp"
+#include "platform/text/bounded_json.hpp"
 #include "tk/message_box.hpp"
 #include "tk/poll.hpp"
 #include "tk/themed.hpp"
@@ -122,7 +122,7 @@ json _api(const std::string& method, const std::string& path, const Query& query
     const HttpReply reply = site_api_get(API() + path + "?" + encoded, "Brelvane-App", timeout);
     if (!reply.connected)
         return failure(true);
-    std::optional<json> value = parse_bounded_json(reply.body);
+    std::optional<json> value = platform::parse_bounded_json(reply.body);
     const bool success = reply.status >= 200 && reply.status <= 299;
     if (value)
         return *value;

@@ -6,6 +6,7 @@
 #include "common/unicode_text.hpp"
 #include "platform/cp1256.hpp"
 #include "platform/process.hpp"
+#include "platform/text/bounded_json.hpp"
 
 namespace helpers {
 namespace {
@@ -37,12 +38,12 @@ std::vector<nlohmann::json> ps_json(const std::string& cmd, std::chrono::seconds
     std::string text = common::drop_invalid_utf8(r.out);
     if (common::trim(text).empty())
         text = "[]";
-    nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
-    if (value.is_discarded())
+    const std::optional<nlohmann::json> value = platform::parse_bounded_json(text);
+    if (!value)
         return {};
-    if (value.is_array())
-        return std::vector<nlohmann::json>(value.begin(), value.end());
-    return {value};
+    if (value->is_array())
+        return std::vector<nlohmann::json>(value->begin(), value->end());
+    return {*value};
 }
 
 std::string run_out(const std::string& command, std::chrono::seconds timeout)

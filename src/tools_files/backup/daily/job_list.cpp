@@ -4,6 +4,7 @@
 #include <filesystem>
 #include "helpers/data_files.hpp"
 #include "platform/private_files.hpp"
+#include "platform/text/bounded_json.hpp"
 #include "platform/text/utf8_path.hpp"
 #include "tools_files/backup/daily/daily_command_line.hpp"
 
@@ -42,8 +43,8 @@ std::optional<Jobs> read_jobs()
         // The parser would skip a byte-order mark; the file never has one, so it is damage.
         if (text.rfind("\xEF\xBB\xBF", 0) == 0)
             return std::nullopt;
-        Jobs jobs = Jobs::parse(text, nullptr, false);
-        if (!jobs.is_array())
+        std::optional<Jobs> jobs = platform::parse_bounded_json<Jobs>(text);
+        if (!jobs || !jobs->is_array())
             return std::nullopt;
         return jobs;
     } catch (...) {

@@ -25,7 +25,7 @@ std::string job_text(const Jobs& job, const char* key);
 bool is_job(const Jobs& entry);
 
 /// The job list: an empty list when there is none yet, nothing when the file is there but
-/// holds no JSON list (or cannot be read).
+/// holds no JSON list, one nested too deep (bounded_json.hpp), or cannot be read.
 std::optional<Jobs> read_jobs();
 /// Renames the job list to "backups.json.unreadable-YYYYMMDD-HHMMSS" (a free name, never
 /// replacing a file) and gives the new path. Throws std::filesystem::filesystem_error.

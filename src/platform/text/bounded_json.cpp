@@ -1,6 +1,6 @@
-#include "common/bounded_json.hpp"
+#include "platform/text/bounded_json.hpp"
 
-namespace common {
+namespace platform {
 
 bool nests_within(std::string_view text, std::size_t most)
 {
@@ -25,14 +25,4 @@ bool nests_within(std::string_view text, std::size_t most)
     return true;
 }
 
-std::optional<nlohmann::json> parse_bounded_json(std::string_view text)
-{
-    if (!nests_within(text))
-        return std::nullopt;
-    nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
-    if (value.is_discarded())
-        return std::nullopt;
-    return value;
-}
-
-}  // namespace common
+}  // namespace platform
