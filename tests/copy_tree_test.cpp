@@ -25,6 +25,7 @@
 #include "support/backup_versions.hpp"
 #include "support/busy_writer.hpp"
 #include "support/files.hpp"
+#include "support/local_user.hpp"
 #include "tools_files/backup/backup_paths.hpp"
 
 namespace {
@@ -341,12 +342,17 @@ TEST_F(CopyTree, SpecialFilesFailWithoutBeingOpened)
     EXPECT_FALSE(exists(root + "/sock"));
 }
 
-TEST_F(CopyTree, LinksAreFollowedToFilesButNeverIntoFoldersWhichAreNamedAsNotCopied)
+// A link is copied as the file it names inside the source; one that leads outside it, to
+// another link or into a folder is named as not copied.
+TEST_F(CopyTree, LinksAreFollowedToFilesInsideTheSourceButNeverElsewhereWhichAreNamedAsNotCopied)
 {
     make("real/file.txt", "content");
     make("outside-folder/secret.txt", "s");
     std::filesystem::rename(src + "/outside-folder", dir / "outside-folder");
     std::filesystem::create_symlink("real/file.txt", src + "/link-to-file");
+    std::filesystem::create_symlink("../real/file.txt", src + "/real/up-and-back");
+    std::filesystem::create_symlink(dir / "outside-folder/secret.txt", src + "/link-outside");
+    std::filesystem::create_symlink("../outside-folder/secret.txt", src + "/link-up-outside");
     std::filesystem::create_directory_symlink(dir / "outside-folder", src + "/link-to-folder");
     std::filesystem::create_directory_symlink(".", src + "/real/loop");
     std::filesystem::create_symlink("nowhere", src + "/dangling");
@@ -354,16 +360,50 @@ TEST_F(CopyTree, LinksAreFollowedToFilesButNeverIntoFoldersWhichAreNamedAsNotCop
     std::filesystem::create_symlink("cycle-a", src + "/cycle-b");
 
     CopyResult r = run();
-    expect_counts(r, 2, 0, 5);
-    EXPECT_EQ(failures_of(r), (std::vector<std::string>{failure("cycle-a", FailureKind::not_a_file),
-                                                         failure("cycle-b", FailureKind::not_a_file),
+    expect_counts(r, 3, 0, 7);
+    EXPECT_EQ(failures_of(r), (std::vector<std::string>{failure("cycle-a", FailureKind::link_not_copied),
+                                                         failure("cycle-b", FailureKind::link_not_copied),
                                                          failure("dangling", FailureKind::not_a_file),
+                                                         failure("link-outside", FailureKind::link_not_copied),
                                                          failure("link-to-folder", FailureKind::link_not_copied),
+                                                         failure("link-up-outside", FailureKind::link_not_copied),
                                                          failure("real/loop", FailureKind::link_not_copied)}));
     EXPECT_EQ(read_file(root + "/link-to-file"), "content");
+    EXPECT_EQ(read_file(root + "/real/up-and-back"), "content");
     EXPECT_FALSE(std::filesystem::is_symlink(root + "/link-to-file"));
+    EXPECT_FALSE(exists(root + "/link-outside"));
     EXPECT_FALSE(exists(root + "/link-to-folder"));
     EXPECT_FALSE(exists(root + "/real/loop"));
+}
+
+// An administrator backs up every home folder: a link another user planted in their own
+// folder is never followed, else what only root may read (a file outside the source, or
+// inside a folder closed to that user) would land in that user's part of the copy. Root's
+// own link to a file inside the source is copied as the file, as ever.
+TEST_F(CopyTree, AsRootALinkAnotherUserPlantedIsNamedAsNotCopiedAndWhatItNamesIsNowhereInTheCopy)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root: a root run meeting the links of a local user it makes";
+    const test::LocalUser user;
+    ASSERT_TRUE(user.made()) << "useradd failed";
+    make("root-only/private.txt", "root's own");
+    chmod((src + "/root-only").c_str(), 0700);
+    write_file(dir / "secret.txt", "outside the source");
+    chmod((dir / "secret.txt").c_str(), 0600);
+    make("sara/notes.txt", "sara's notes");
+    std::filesystem::create_symlink(dir / "secret.txt", src + "/sara/planted-outside");
+    std::filesystem::create_symlink("../root-only/private.txt", src + "/sara/planted-inside");
+    for (const char* rel : {"sara", "sara/notes.txt", "sara/planted-outside", "sara/planted-inside"})
+        ASSERT_EQ(lchown((src + "/" + rel).c_str(), *user.uid(), *user.gid()), 0) << rel;
+    std::filesystem::create_symlink("root-only/private.txt", src + "/root-link");
+
+    CopyResult r = run();
+    EXPECT_EQ(failures_of(r), (std::vector<std::string>{failure("sara/planted-inside", FailureKind::link_not_copied),
+                                                         failure("sara/planted-outside", FailureKind::link_not_copied)}));
+    EXPECT_EQ(read_file(root + "/root-link"), "root's own");
+    EXPECT_EQ(test::tree_contents(root + "/sara"), (std::map<std::string, std::string>{{"notes.txt", "sara's notes"}}));
+    for (const auto& [path, content] : test::tree_contents(root))
+        EXPECT_NE(content, "outside the source") << path;
 }
 
 TEST_F(CopyTree, DestinationInsideTheSourceIsNeverCopiedIntoItself)

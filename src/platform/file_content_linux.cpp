@@ -91,7 +91,7 @@ std::error_code same_content(const Folder& from, const std::string& name, const 
 {
     same = false;
     constexpr int READ = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;  // a FIFO in its place never waits
-    const UniqueFd source(openat(from.fd_.get(), name.c_str(), READ));
+    const UniqueFd source(openat(from.fd_.get(), name.c_str(), READ | O_NOFOLLOW));
     if (!source)
         return last_error();
     const UniqueFd copy(openat(to.fd_.get(), target.c_str(), READ | O_NOFOLLOW));

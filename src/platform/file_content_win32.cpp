@@ -8,6 +8,7 @@
 
 #include "platform/folder.hpp"
 #include "platform/folder_win32.hpp"
+#include "platform/reparse_tags_win32.hpp"
 
 namespace platform {
 namespace {
@@ -115,6 +116,8 @@ std::error_code same_content(const Folder& from, const std::string& name, const 
                              const std::string& target, bool& same)
 {
     same = false;
+    if (is_link(child(from.path_, name)))  // looked at before it is opened, as stage_copy does
+        return std::make_error_code(std::errc::too_many_symbolic_link_levels);
     const UniqueHandle source(open_to_read(child(from.path_, name), 0));
     if (!source)
         return last_error();

@@ -35,6 +35,7 @@ struct FileTimes {
 /// What a copy needs to know of a file.
 struct FileInfo {
     bool regular = false;  ///< a regular file (links followed where asked)
+    bool link = false;     ///< a link itself, where links are not followed
     std::uint64_t size = 0;
     FileTime modified;
     FileTime accessed;
@@ -56,6 +57,7 @@ struct Listing {
 };
 
 struct StagedCopy;  // staged_copy.hpp
+struct LinkedFile;
 
 /// An open folder. Moves, never copies; closes itself.
 class Folder {
@@ -94,6 +96,15 @@ public:
     /// Information of entry `name`; `follow` looks through a link to what it names.
     /// A missing entry gives std::errc::no_such_file_or_directory.
     std::error_code info(const std::string& name, bool follow, FileInfo& out) const;
+    /// Where link `name` of this folder leads, when a copy of the folder `root` may read
+    /// through it. On Linux only a link the process's own user made, naming a file below
+    /// `root` through no other link: another user's link would hand them what only the
+    /// process may read (std::errc::too_many_symbolic_link_levels, as for a link leading
+    /// elsewhere); a link to nothing gives std::errc::no_such_file_or_directory. On
+    /// Windows, where links to files are made by administrators, it leads where the
+    /// system resolves it. What it names may be anything: look at it before reading it.
+    std::optional<LinkedFile> linked_file(const std::string& name, const FolderIdentity& root,
+                                          std::error_code& error) const;
 
     Folder(Folder&& other) noexcept;
     Folder& operator=(Folder&& other) noexcept;
@@ -121,10 +132,17 @@ private:
     friend std::error_code make_current(const Folder&, StagedCopy&);
 };
 
-/// Reads `from`/`name` and `to`/`target` through: `same` tells that they hold the same
+/// Reads `from`/`name` and `to`/`target`, never through a link (the link of either
+/// gives std::errc::too_many_symbolic_link_levels): `same` tells that they hold the same
 /// bytes and that the first was not written to while it was read.
 std::error_code same_content(const Folder& from, const std::string& name, const Folder& to,
                              const std::string& target, bool& same);
+
+/// A file that a link names: its folder, and its name there.
+struct LinkedFile {
+    Folder folder;
+    std::string name;
+};
 
 /// Reads one folder's entries in listing order, a batch at a time, so that a folder of
 /// any size costs the same memory. Needs the folder to stay open while it reads.

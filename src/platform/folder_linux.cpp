@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <filesystem>
 #include <string_view>
 
@@ -51,6 +52,69 @@ bool is_link(int dir, const std::string& name)
 {
     struct stat st{};
     return fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
+}
+
+constexpr int PLACE_FLAGS = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+std::error_code not_followed()
+{
+    return std::make_error_code(std::errc::too_many_symbolic_link_levels);
+}
+
+// The text of link `name` of `dir`, when the process's own user made it: the link is
+// held open while it is looked at, so it is the one read even should it be swapped.
+std::error_code own_link_text(int dir, const std::string& name, std::string& text)
+{
+    const UniqueFd link(openat(dir, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st{};
+    if (!link || fstat(link.get(), &st) != 0)
+        return last_error();
+    if (!S_ISLNK(st.st_mode))  // no longer a link: it is looked at again next run
+        return std::make_error_code(std::errc::no_such_file_or_directory);
+    if (st.st_uid != geteuid())
+        return not_followed();
+    text.resize(PATH_MAX);
+    const ssize_t n = readlinkat(link.get(), "", text.data(), text.size());
+    if (n < 0)
+        return last_error();
+    if (static_cast<size_t>(n) >= text.size())
+        return std::make_error_code(std::errc::filename_too_long);
+    text.resize(static_cast<size_t>(n));
+    return {};
+}
+
+// Opens the folders of `path` one by one from `at`, never through a link.
+std::error_code open_place(UniqueFd& at, std::string_view path)
+{
+    while (!path.empty()) {
+        const size_t slash = path.find('/');
+        const std::string part(path.substr(0, slash));
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        if (part.empty() || part == ".")
+            continue;
+        UniqueFd next(openat(at.get(), part.c_str(), PLACE_FLAGS));
+        if (!next)
+            return is_link(at.get(), part) ? not_followed() : last_error();
+        at = std::move(next);
+    }
+    return {};
+}
+
+// True when `fd`'s folder is `root` or lies below it: its parents are looked at up to
+// the top of the file system.
+bool below(const UniqueFd& fd, const FolderIdentity& root)
+{
+    UniqueFd at(openat(fd.get(), ".", PLACE_FLAGS));
+    for (struct stat st{}; at && fstat(at.get(), &st) == 0;) {
+        if (FolderIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)} == root)
+            return true;
+        UniqueFd up(openat(at.get(), "..", PLACE_FLAGS));
+        struct stat parent{};
+        if (!up || fstat(up.get(), &parent) != 0 || (parent.st_dev == st.st_dev && parent.st_ino == st.st_ino))
+            return false;
+        at = std::move(up);
+    }
+    return false;
 }
 
 }  // namespace
@@ -146,11 +210,38 @@ std::error_code Folder::info(const std::string& name, bool follow, FileInfo& out
     if (fstatat(fd_.get(), name.c_str(), &st, follow ? 0 : AT_SYMLINK_NOFOLLOW) != 0)
         return last_error();
     out.regular = S_ISREG(st.st_mode);
+    out.link = S_ISLNK(st.st_mode);
     out.size = static_cast<std::uint64_t>(st.st_size);
     out.modified = file_time(st.st_mtim);
     out.accessed = file_time(st.st_atim);
     out.read_only = (st.st_mode & S_IWUSR) == 0;
     return {};
+}
+
+std::optional<LinkedFile> Folder::linked_file(const std::string& name, const FolderIdentity& root,
+                                             std::error_code& error) const
+{
+    std::string text;
+    if ((error = own_link_text(fd_.get(), name, text)))
+        return std::nullopt;
+    const size_t slash = text.rfind('/');
+    std::string leaf = slash == std::string::npos ? text : text.substr(slash + 1);
+    if (leaf.empty() || leaf == "." || leaf == "..") {  // names a folder, which is never entered
+        error = not_followed();
+        return std::nullopt;
+    }
+    UniqueFd place(text.front() == '/' ? ::open("/", PLACE_FLAGS) : openat(fd_.get(), ".", PLACE_FLAGS));
+    if (!place) {
+        error = last_error();
+        return std::nullopt;
+    }
+    if (slash != std::string::npos && (error = open_place(place, std::string_view(text).substr(0, slash))))
+        return std::nullopt;
+    if (!below(place, root)) {
+        error = not_followed();
+        return std::nullopt;
+    }
+    return LinkedFile{Folder(place.release()), std::move(leaf)};
 }
 
 Folder::Folder(Folder&& other) noexcept = default;

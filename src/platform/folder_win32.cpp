@@ -40,18 +40,6 @@ void fill(FileInfo& out, DWORD attributes, DWORD size_high, DWORD size_low, cons
     out.read_only = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
 }
 
-// The tag of the reparse point at `path` as its folder's listing gives it; 0 when it
-// cannot be read.
-DWORD reparse_tag(const std::wstring& path)
-{
-    WIN32_FIND_DATAW data{};
-    const HANDLE find = FindFirstFileExW(path.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0);
-    if (find == INVALID_HANDLE_VALUE)
-        return 0;
-    FindClose(find);
-    return (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ? data.dwReserved0 : 0;
-}
-
 // Why `path` is not a folder of its own, entered without going through a link; nothing
 // when it is one. A reparse point of another kind than a link is such a folder.
 std::error_code not_own_folder(const std::wstring& path)
@@ -61,7 +49,7 @@ std::error_code not_own_folder(const std::wstring& path)
         return last_error();
     if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
         return std::make_error_code(std::errc::not_a_directory);
-    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) && is_link_tag(reparse_tag(path)))
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) && is_link(path))
         return std::make_error_code(std::errc::too_many_symbolic_link_levels);
     return {};
 }
@@ -159,9 +147,10 @@ std::error_code Folder::info(const std::string& name, bool follow, FileInfo& out
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
         return last_error();
-    if (!follow || !(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    if (!(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) || (!follow && is_link(path))) {
         fill(out, data.dwFileAttributes, data.nFileSizeHigh, data.nFileSizeLow, data.ftLastWriteTime,
              data.ftLastAccessTime);
+        out.link = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
         return {};
     }
     UniqueHandle h(open_for_info(path));
@@ -171,6 +160,25 @@ std::error_code Folder::info(const std::string& name, bool follow, FileInfo& out
     fill(out, info.dwFileAttributes, info.nFileSizeHigh, info.nFileSizeLow, info.ftLastWriteTime,
          info.ftLastAccessTime);
     return {};
+}
+
+std::optional<LinkedFile> Folder::linked_file(const std::string& name, const FolderIdentity&,
+                                             std::error_code& error) const
+{
+    UniqueHandle h(open_for_info(child(path_, name)));
+    if (!h) {
+        error = last_error();
+        return std::nullopt;
+    }
+    std::wstring final(32768, L'\0');
+    const DWORD n = GetFinalPathNameByHandleW(h.get(), final.data(), static_cast<DWORD>(final.size()), 0);
+    if (n == 0 || n >= final.size()) {
+        error = last_error();
+        return std::nullopt;
+    }
+    final.resize(n);
+    const size_t slash = final.rfind(L'\\');
+    return LinkedFile{Folder(final.substr(0, slash)), utf8_from_wide(final.substr(slash + 1))};
 }
 
 Folder::Folder(Folder&& other) noexcept = default;

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 namespace platform {
 
 /// True when a reparse point with `tag` sends to another place, a symbolic link or a
@@ -12,5 +14,9 @@ namespace platform {
 /// Tag 0, which no reparse point may carry, says the tag could not be told (Wine's links
 /// of the build machine): taken for a link, never followed.
 bool is_link_tag(DWORD tag);
+
+/// True when the entry at `path` is a reparse point of a link's kind, as its folder's
+/// listing tells.
+bool is_link(const std::wstring& path);
 
 }  // namespace platform

@@ -32,8 +32,9 @@ using TimesOfCopy = std::function<FileTimes(const FileTimes& source)>;
 /// name no file had, never a file of the user), with the times `times` gives for the
 /// source's (without it, the source's own) and the source's permissions (less the
 /// creation mask; the owner may write the copy exactly when the source; on Windows its
-/// read-only, hidden and system attributes). Holes of a sparse source stay holes. A source that is not a regular file
-/// is refused before anything is read. A source written to while it was read gives
+/// read-only, hidden and system attributes). Holes of a sparse source stay holes. A source
+/// that is a link (never followed: std::errc::too_many_symbolic_link_levels) or not a
+/// regular file is refused before anything is read. A source written to while it was read gives
 /// CopyError::source_changed, its copy (which may mix old and new content) discarded:
 /// such a copy never takes a file's name. With `replace` (a copy is there),
 /// std::errc::file_exists tells that nothing was written because `to`/`target` is the

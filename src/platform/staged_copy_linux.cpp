@@ -169,9 +169,9 @@ std::error_code stage_copy(const Folder& from, const std::string& name, const Fo
 {
     // O_NONBLOCK: should the entry have become a FIFO since it was listed, opening it
     // must not wait for a writer that never comes.
-    UniqueFd in(openat(from.fd_.get(), name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    UniqueFd in(openat(from.fd_.get(), name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
     if (!in)
-        return last_error();
+        return last_error();  // a link: ELOOP
     struct stat source{};
     if (fstat(in.get(), &source) != 0)
         return last_error();

@@ -7,6 +7,7 @@
 #include "platform/file_content_win32.hpp"
 #include "platform/file_errors.hpp"
 #include "platform/folder_win32.hpp"
+#include "platform/reparse_tags_win32.hpp"
 #include "platform/text/temp_name.hpp"
 
 namespace platform {
@@ -118,6 +119,10 @@ std::error_code move_without_replacing(const std::wstring& from, const std::wstr
 std::error_code stage_copy(const Folder& from, const std::string& name, const Folder& to,
                            const std::string& target, bool replace, StagedCopy& out, const TimesOfCopy& times)
 {
+    // Looked at before it is opened: opened as a reparse point itself, a cloud file
+    // would give no content.
+    if (is_link(child(from.path_, name)))
+        return std::make_error_code(std::errc::too_many_symbolic_link_levels);
     UniqueHandle in(CreateFileW(child(from.path_, name).c_str(), GENERIC_READ,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));

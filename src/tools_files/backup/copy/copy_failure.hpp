@@ -16,7 +16,8 @@ enum class FailureKind {
     in_the_way,            ///< a folder or link of that name stands where the copy belongs
     name_not_allowed,      ///< the backup disk cannot hold this name (CON, "a:b", "name.")
     changed_while_copied,  ///< written to while it was read: the copy may mix old and new
-    link_not_copied,       ///< a link to a folder (a junction on Windows), never followed
+    link_not_copied,       ///< a link never followed: to a folder (a junction on Windows), or to a file it may not
+                           ///< be read through (another user's link, one leading outside the source)
 };
 
 /// One file or folder that failed, with its path relative to the source folder.

@@ -89,7 +89,7 @@ CopyResult copy_tree(const std::string& src, const std::string& dst, CopyProgres
         return result;
     }
     Twins twins;
-    Run run{result.target_root, {}, source->identity().device, copy_root_is_source(src, dst),
+    Run run{result.target_root, {}, source->identity().device, source->identity(), copy_root_is_source(src, dst),
             time_rules(platform::FileSystemKind::other), run_start(), false, progress};
     std::shared_ptr<const Folder> target;
     bool made = false;

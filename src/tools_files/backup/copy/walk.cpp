@@ -162,7 +162,7 @@ void Walk::handle_files(const Place& place, const std::vector<std::string>& name
     }
 }
 
-// Sources through links, copies as they are: one system call per file on each side,
+// Sources and copies as they are, links not followed: one system call per file on each side,
 // nearly all of an unchanged run's time, so another thread takes the copies' side
 // when it has nothing else to do.
 void Walk::look_up(const Place& place, const std::vector<std::string>& names, std::vector<Lookup>& sources,
@@ -184,7 +184,7 @@ void Walk::look_up(const Place& place, const std::vector<std::string>& names, st
                             copies_done.count_down();
                         });
     for (size_t i = 0; i < names.size(); ++i)
-        sources[i].error = place.from.info(names[i], true, sources[i].info);
+        sources[i].error = place.from.info(names[i], false, sources[i].info);
     if (shared)
         copies_done.wait();  // the look-ups throw nothing, so this always comes
     else
@@ -193,19 +193,48 @@ void Walk::look_up(const Place& place, const std::vector<std::string>& names, st
 
 void Walk::copy_file(const Place& place, const std::string& name, const Lookup& source, const Lookup& copy)
 {
-    const Trail* trail = place.trail.get();
-    if (source.error == std::errc::no_such_file_or_directory ||
-        source.error == std::errc::too_many_symbolic_link_levels) {
-        FileInfo entry;  // a link to nowhere is still there, a vanished file not
-        tally_.fail(trail, name, place.from.info(name, false, entry) ? FailureKind::vanished : FailureKind::not_a_file);
+    if (source.error == std::errc::no_such_file_or_directory) {
+        tally_.fail(place.trail.get(), name, FailureKind::vanished);
         return;
     }
+    if (!source.error && source.info.link) {
+        copy_linked(place, name, copy);
+        return;
+    }
+    copy_from(place, name, {place.from, name}, source, copy);
+}
+
+// A link is copied as the file it names only where platform::Folder::linked_file lets
+// it be read, and never through a second link.
+void Walk::copy_linked(const Place& place, const std::string& name, const Lookup& copy)
+{
+    std::error_code error;
+    std::optional<platform::LinkedFile> linked = place.from.linked_file(name, run_.source_root, error);
+    Lookup source;
+    if (linked)
+        source.error = linked->folder.info(linked->name, false, source.info);
+    else
+        source.error = error;
+    if (source.error == std::errc::too_many_symbolic_link_levels || (!source.error && source.info.link))
+        tally_.fail(place.trail.get(), name, FailureKind::link_not_copied);
+    else if (source.error == std::errc::no_such_file_or_directory || source.error == std::errc::not_a_directory)
+        tally_.fail(place.trail.get(), name, FailureKind::not_a_file);  // a link to nowhere
+    else if (!linked)
+        tally_.fail(place.trail.get(), name, FailureKind::system_error, source.error);
+    else
+        copy_from(place, name, {linked->folder, linked->name}, source, copy);
+}
+
+void Walk::copy_from(const Place& place, const std::string& name, const Content& content, const Lookup& source,
+                     const Lookup& copy)
+{
+    const Trail* trail = place.trail.get();
     if (source.error) {
         tally_.fail(trail, name, FailureKind::system_error, source.error);
         return;
     }
     if (!source.info.regular) {
-        tally_.fail(trail, name, FailureKind::not_a_file);  // a link to nowhere, a FIFO, socket or device
+        tally_.fail(trail, name, FailureKind::not_a_file);  // a FIFO, socket or device
         return;
     }
     if (run_.windows_names && !name_allowed_on_windows_disk(name)) {
@@ -223,7 +252,7 @@ void Walk::copy_file(const Place& place, const std::string& name, const Lookup& 
     }
     if (exists) {
         const CopyState state = state_of_copy(source.info, copy.info, run_.times);
-        if (state == CopyState::unchanged || (state == CopyState::unsettled && settled(place, name, source, copy))) {
+        if (state == CopyState::unchanged || (state == CopyState::unsettled && settled(place, name, content, source, copy))) {
             tally_.skip();
             return;
         }
@@ -231,10 +260,14 @@ void Walk::copy_file(const Place& place, const std::string& name, const Lookup& 
     WaitingCopy file;
     file.target = target_name(place.twins, name);
     const std::error_code ec = platform::stage_copy(
-        place.from, name, *place.to, file.target, exists, file.staged,
+        content.folder, content.name, *place.to, file.target, exists, file.staged,
         [&](const platform::FileTimes& times) { return times_of_copy(times, run_.times, run_.started); });
     if (ec == std::errc::file_exists) {
         tally_.skip();  // the copy is the source itself
+        return;
+    }
+    if (ec == std::errc::too_many_symbolic_link_levels) {  // a link since it was looked at
+        tally_.fail(trail, name, FailureKind::link_not_copied);
         return;
     }
     if (ec == platform::CopyError::source_changed) {  // a previous copy stays as it was
@@ -257,12 +290,13 @@ void Walk::copy_file(const Place& place, const std::string& name, const Lookup& 
 // bytes counts as unchanged, and takes the source's time unless that is still so near
 // this run's start that a later change might not show in it. A copy that differs, or
 // that cannot be compared, is made again, as a changed file.
-bool Walk::settled(const Place& place, const std::string& name, const Lookup& source, const Lookup& copy)
+bool Walk::settled(const Place& place, const std::string& name, const Content& content, const Lookup& source,
+                   const Lookup& copy)
 {
     tally_.compared();
     const std::string& target = target_name(place.twins, name);
     bool same = false;
-    if (platform::same_content(place.from, name, *place.to, target, same) || !same)
+    if (platform::same_content(content.folder, content.name, *place.to, target, same) || !same)
         return false;
     // A copy that keeps its mark, a time that could not be set included, is compared
     // again by the next run: nothing is lost.

@@ -38,6 +38,7 @@ struct Run {
     std::string target_path;
     platform::FolderIdentity target_root;
     std::uint64_t source_device = 0;
+    platform::FolderIdentity source_root;  ///< the only folder below which a link of the source is followed
     bool into_source_itself = false;  ///< the copy's root is the source folder: nothing to write
     TimeRules times;                  ///< how the copy's disk keeps times
     platform::FileTime started;       ///< when the run began, which tells the copies it leaves unsettled
@@ -111,7 +112,17 @@ private:
     void look_up(const Place& place, const std::vector<std::string>& names, std::vector<Lookup>& sources,
                  std::vector<Lookup>& copies);
     void copy_file(const Place& place, const std::string& name, const Lookup& source, const Lookup& copy);
-    bool settled(const Place& place, const std::string& name, const Lookup& source, const Lookup& copy);
+    void copy_linked(const Place& place, const std::string& name, const Lookup& copy);
+    /// Where the content of a file of the place is read: the place itself, or for a link
+    /// the file it names.
+    struct Content {
+        const platform::Folder& folder;
+        const std::string& name;
+    };
+    void copy_from(const Place& place, const std::string& name, const Content& content, const Lookup& source,
+                   const Lookup& copy);
+    bool settled(const Place& place, const std::string& name, const Content& content, const Lookup& source,
+                 const Lookup& copy);
 
     Share& share_;
     const Run& run_;
