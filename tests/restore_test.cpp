@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/system_errors.hpp"
 #include "platform/file_errors.hpp"
 #include "platform/text/utf8_path.hpp"
 
@@ -146,6 +147,43 @@ TEST_F(Restore, AFileDeletedFromTheSourceComesBackWhereItWas)
     EXPECT_EQ(read_file(src + "/عقود/عقد.txt"), "version 3");
     EXPECT_TRUE(backup.deleted_files({}).empty());
     EXPECT_EQ(test::run_folders(dst, "مهم").size(), 2u) << "nothing was in the way: nothing kept";
+}
+
+// The backup disk may be shared: a version or the copy swapped for a link after the view
+// listed it is never read through, so what the link names never reaches the source.
+TEST_F(Restore, AVersionSwappedForALinkIsRefusedAndNamedAndTheSourceStaysAsItWas)
+{
+    const std::string secret = dir / "secret.txt";
+    write_file(secret, "someone else's secret");
+    std::error_code no_links;
+    std::filesystem::create_symlink(platform::fs_path(secret), platform::fs_path(dir / "probe"), no_links);
+    if (no_links)
+        GTEST_SKIP() << "this system makes no links here (Wine makes none of its own)";
+    const std::string contract = src + "/عقود/عقد.txt";
+    write_file(contract, "damaged by a bad save");
+    const struct {
+        std::string run;
+        std::string path;
+    } cases[] = {
+        {"2026-12-02 21-00-00", test::versions_folder(dst, "مهم") + "/2026-12-02 21-00-00/عقود/عقد.txt"},
+        {"", dst + "/مهم/عقود/عقد.txt"},
+    };
+    const size_t runs = test::run_folders(dst, "مهم").size();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.run);
+        bool listed = false;
+        for (const tools_files::FileVersion& version : backup.versions({"عقود"}, "عقد.txt"))
+            listed = listed || version.run == c.run;
+        ASSERT_TRUE(listed);
+        std::filesystem::remove(platform::fs_path(c.path));
+        std::filesystem::create_symlink(platform::fs_path(secret), platform::fs_path(c.path));
+        tools_files::RunVersions kept = backup.restore_versions(moment(22));
+        const tools_files::RestoreOutcome outcome = backup.restore({"عقود"}, "عقد.txt", c.run, kept);
+        EXPECT_EQ(outcome.result, Restored::failed);
+        EXPECT_NE(common::cause_text(outcome.error).find("اتغيرت لاختصار"), std::string::npos);
+        EXPECT_EQ(read_file(contract), "damaged by a bad save");
+    }
+    EXPECT_EQ(test::run_folders(dst, "مهم").size(), runs) << "nothing was kept aside";
 }
 
 }  // namespace

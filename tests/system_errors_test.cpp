@@ -26,6 +26,7 @@ const std::pair<std::errc, const char*> CAUSES[] = {
     {std::errc::no_such_file_or_directory, "مش موجود"},
     {std::errc::no_such_device, "الديسك مش متوصل"},
     {std::errc::device_or_resource_busy, "مفتوح في برنامج تاني"},
+    {std::errc::too_many_symbolic_link_levels, "اتغيرت لاختصار"},
 };
 
 TEST(SystemErrors, EachCauseInArabicWithThePathAndNoEnglish)

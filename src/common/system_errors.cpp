@@ -25,6 +25,7 @@ const std::pair<std::errc, const char*> CAUSES[] = {
     {std::errc::device_or_resource_busy, "الملف مفتوح في برنامج تاني وقافل عليه، اقفله وجرّب تاني"},
     {std::errc::text_file_busy, "الملف مفتوح في برنامج تاني وقافل عليه، اقفله وجرّب تاني"},
     {std::errc::io_error, "الديسك فيه مشكلة في القراية أو الكتابة (خطأ إدخال/إخراج)"},
+    {std::errc::too_many_symbolic_link_levels, "النسخة دي اتغيرت لاختصار أو لحاجة مش ملف، مش هرجّعها"},
 };
 
 // A data folder or file the program refuses, so that no other user can steer or read what it writes.

@@ -173,6 +173,11 @@ RestoreOutcome BackupView::restore(const BackupPath& folder, const std::string& 
         return {Restored::failed, std::make_error_code(std::errc::no_such_file_or_directory)};
     if (std::error_code ec = from->info(name, false, version))
         return {Restored::failed, ec};
+    // A link or something else swapped in on the backup disk since it was listed is never
+    // read through (the copy below opens the version without following links), and the
+    // file it would replace is not kept aside for nothing.
+    if (version.link || !version.regular)
+        return {Restored::failed, std::make_error_code(std::errc::too_many_symbolic_link_levels)};
     try {
         std::optional<Folder> root = Folder::open(src_);
         if (!root)
