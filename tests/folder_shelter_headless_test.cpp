@@ -28,7 +28,9 @@
 #include "platform/text/utf8_path.hpp"
 #include "support/backup_versions.hpp"
 #include "support/files.hpp"
+#ifndef _WIN32
 #include "support/local_user.hpp"
+#endif
 #include "tools_files/backup/backup_paths.hpp"
 #include "tools_files/backup/daily/backup_log.hpp"
 #include "tools_files/backup/daily/job_lock.hpp"

@@ -1,5 +1,5 @@
 #pragma once
-// A user of this computer for the life of the value, made and removed as root: the tests
+// A user of this computer for the life of the value, made and removed as root (Linux): the tests
 // of what one user's run may show another.
 
 #include <grp.h>
