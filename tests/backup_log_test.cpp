@@ -20,6 +20,9 @@ TEST(BackupLog, LineIsExact)
     tools_files::CopyResult result{12, 3405, 1, 999, 0, "ignored", {}, ""};
     EXPECT_EQ(tools_files::log_line(ended, "D:/الصور/", "E:\\", result),
               "2026-01-05 07:03  D:/الصور/ -> E:\\  نسخ 12، متغيرش 3405، فشل 1\r\n");
+    // Names keep their single spaces and backslashes; what could end their field is escaped.
+    EXPECT_EQ(tools_files::log_line(ended, "/my  photos -> old ", "E:\\x41 b", result),
+              "2026-01-05 07:03  /my\\x20\\x20photos\\x20-> old\\x20 -> E:\\x5Cx41 b  نسخ 12، متغيرش 3405، فشل 1\r\n");
 }
 
 // One run, one line of valid UTF-8, whatever bytes the paths hold.

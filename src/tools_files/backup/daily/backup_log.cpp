@@ -53,27 +53,75 @@ bool breaks_the_line(std::string_view character)
     return character == "\xE2\x80\xA8" || character == "\xE2\x80\xA9";
 }
 
+bool is_hex_digit(char c, bool lower_too)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (lower_too && c >= 'a' && c <= 'f');
+}
+
+// In a name of the log line, the characters that could be read as the end of its field
+// (a space at either end, beside another space or before "->") or as an escape (a
+// backslash before x and two hex digits).
+bool ends_the_field(std::string_view name, size_t at)
+{
+    if (name[at] == ' ')
+        return at == 0 || at + 1 == name.size() || name[at - 1] == ' ' || name[at + 1] == ' ' ||
+               name.substr(at + 1).starts_with("->");
+    return name[at] == '\\' && at + 3 < name.size() && name[at + 1] == 'x' && is_hex_digit(name[at + 2], true) &&
+           is_hex_digit(name[at + 3], true);
+}
+
+std::string escaped(std::string_view text, bool name)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t at = 0; at < text.size();) {
+        const size_t length = utf8_sequence_length(text.substr(at));
+        const std::string_view character = text.substr(at, length ? length : 1);
+        if (length && !breaks_the_line(character) && !(name && ends_the_field(text, at))) {
+            out += character;
+        } else {
+            for (unsigned char c : character) {
+                char escape[5];
+                std::snprintf(escape, sizeof escape, "\\x%02X", c);
+                out += escape;
+            }
+        }
+        at += character.size();
+    }
+    return out;
+}
+
+// What `field` would have been written from: each \xNN the byte it stands for.
+std::string unescaped(std::string_view field)
+{
+    std::string out;
+    for (size_t at = 0; at < field.size();) {
+        if (field.substr(at).starts_with("\\x") && at + 3 < field.size() && is_hex_digit(field[at + 2], false) &&
+            is_hex_digit(field[at + 3], false)) {
+            out += static_cast<char>(std::stoi(std::string(field.substr(at + 2, 2)), nullptr, 16));
+            at += 4;
+        } else {
+            out += field[at++];
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string loggable(std::string_view text)
 {
-    std::string out;
-    out.reserve(text.size());
-    while (!text.empty()) {
-        size_t length = utf8_sequence_length(text);
-        const std::string_view character = text.substr(0, length ? length : 1);
-        if (length && !breaks_the_line(character)) {
-            out += character;
-        } else {
-            for (unsigned char c : character) {
-                char escaped[5];
-                std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
-                out += escaped;
-            }
-        }
-        text.remove_prefix(character.size());
-    }
-    return out;
+    return escaped(text, false);
+}
+
+std::string log_name(std::string_view name)
+{
+    return escaped(name, true);
+}
+
+bool is_log_name(std::string_view field)
+{
+    return log_name(unescaped(field)) == field;
 }
 
 std::string minute_text(const std::tm& t)
@@ -88,7 +136,7 @@ namespace {
 
 std::string line_start(const std::tm& ended, const std::string& src, const std::string& dst)
 {
-    return minute_text(ended) + "  " + loggable(src) + " -> " + loggable(dst) + "  ";
+    return minute_text(ended) + "  " + log_name(src) + " -> " + log_name(dst) + "  ";
 }
 
 }  // namespace
@@ -98,7 +146,7 @@ std::string log_line(const std::tm& ended, const std::string& src, const std::st
 {
     // Where another source of the same name keeps the copy's own name, the line says which
     // folder got the copy (after the counts, which readers of the log find by their words).
-    const std::string apart = result.apart ? "، النسخة في " + loggable(result.target_root) : "";
+    const std::string apart = result.apart ? "، النسخة في " + log_name(result.target_root) : "";
     return line_start(ended, src, dst) + "نسخ " + std::to_string(result.copied) +
            "، متغيرش " + std::to_string(result.skipped) + "، فشل " + std::to_string(result.failed) + apart +
            (result.clock_behind.empty() ? ""

@@ -18,10 +18,20 @@ inline constexpr const char* BACKUP_LOG = "backup_log.txt";
 /// written as \xNN, everything else unchanged.
 std::string loggable(std::string_view text);
 
-/// "YYYY-MM-DD HH:MM  SRC -> DST  نسخ N، متغيرش N، فشل N" and CR LF; with "، النسخة في
-/// FOLDER" after the counts when the copy has a folder named apart (CopyResult::apart);
-/// when the clock was behind the newest run's, then the name of the run's versions
-/// folder, with that clock.
+/// A folder's name as the log line holds it, so that the line's fields are told apart:
+/// loggable, and besides \xNN for a space at either end, beside another space or before
+/// "->", and for a backslash before x and two hex digits. Two names never give the same
+/// text.
+std::string log_name(std::string_view name);
+
+/// True when `field` is a name as log_name writes it; false for a name of a line written
+/// before log_name was (with its spaces as they were), which is read as loggable wrote it.
+bool is_log_name(std::string_view field);
+
+/// "YYYY-MM-DD HH:MM  SRC -> DST  نسخ N، متغيرش N، فشل N" and CR LF, the folders as
+/// log_name writes them; with "، النسخة في FOLDER" after the counts when the copy has a
+/// folder named apart (CopyResult::apart); when the clock was behind the newest run's,
+/// then the name of the run's versions folder, with that clock.
 std::string log_line(const std::tm& ended, const std::string& src, const std::string& dst,
                      const CopyResult& result);
 
@@ -32,7 +42,7 @@ inline constexpr const char* MISSING_SOURCE = "الفولدر الأصلي مش 
 inline constexpr const char* STILL_RUNNING = "النسخة اللي قبلها لسه شغالة";
 inline constexpr const char* NOT_COPIED[] = {MISSING_DISK, MISSING_SOURCE, STILL_RUNNING};
 
-/// "YYYY-MM-DD HH:MM  SRC -> DST  WHY" and CR LF: a run that copied nothing, `why` one of NOT_COPIED.
+/// "YYYY-MM-DD HH:MM  SRC -> DST  WHY" and CR LF (the folders as log_name writes them): a run that copied nothing, `why` one of NOT_COPIED.
 std::string not_copied_line(const std::tm& ended, const std::string& src, const std::string& dst, const char* why);
 
 /// "YYYY-MM-DD HH:MM", as the log writes its times.
