@@ -59,6 +59,9 @@ void PrintTo(FailureKind kind, std::ostream* out)
     case FailureKind::link_not_copied:
         *out << "link_not_copied";
         return;
+    case FailureKind::open_to_others:
+        *out << "open_to_others";
+        return;
     }
     *out << static_cast<int>(kind);
 }

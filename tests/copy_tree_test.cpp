@@ -1,6 +1,7 @@
 #include "tools_files/backup/copy/copy_tree.hpp"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -791,6 +792,84 @@ TEST_F(CopyTree, CopyKeepsThePermissionsLessTheMask)
         EXPECT_EQ(stat_of(folder).st_mode & 07777, cases[i].copied_folder) << i;
         chmod((src + "/folder " + std::to_string(i)).c_str(), 0755);
     }
+}
+
+// In a backup area open to all, a copy's folder that another user made first, or that
+// others may write while its source keeps them out, receives nothing: the run names it.
+TEST_F(CopyTree, ACopyFolderOthersOwnOrMayWriteIsRefusedAndNamed)
+{
+    make("secret.txt", "private");
+    make("رحلة/a.txt", "a");
+    chmod(src.c_str(), 0700);
+    chmod((src + "/رحلة").c_str(), 0755);
+    chmod(dst.c_str(), 01777);
+    expect_counts(run(), 2, 0, 0);
+
+    make("رحلة/a.txt", "changed", 1800000000);
+    chmod((root + "/رحلة").c_str(), 0775);
+    CopyResult r = run();
+    expect_counts(r, 0, 1, 1);
+    EXPECT_EQ(failures_of(r), (std::vector<std::string>{"رحلة: " + std::to_string(int(FailureKind::open_to_others))}));
+    EXPECT_EQ(read_file(root + "/رحلة/a.txt"), "a");
+}
+
+// A user of the test's own, removed with the object.
+class LocalUser {
+public:
+    LocalUser()
+    {
+        if (test::run_process("/usr/sbin/useradd", {"-M", "-N", "-s", "/usr/sbin/nologin", name_}, {}).status != 0)
+            throw std::runtime_error("useradd " + name_);
+        uid_ = getpwnam(name_.c_str())->pw_uid;
+    }
+    ~LocalUser() { test::run_process("/usr/sbin/userdel", {name_}, {}); }
+    LocalUser(const LocalUser&) = delete;
+    LocalUser& operator=(const LocalUser&) = delete;
+    uid_t uid() const { return uid_; }
+
+private:
+    std::string name_ = "shelter" + std::to_string(getpid());
+    uid_t uid_ = 0;
+};
+
+TEST_F(CopyTree, ACopyFolderAnotherUserMadeFirstReceivesNothing)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "making a local user needs root";
+    const LocalUser her;
+    make("secret.txt", "private");
+    chmod(src.c_str(), 0700);
+    chmod(dst.c_str(), 01777);
+    std::filesystem::create_directory(root);
+    ASSERT_EQ(chown(root.c_str(), her.uid(), static_cast<gid_t>(-1)), 0);
+    CopyResult r = run();
+    expect_counts(r, 0, 0, 1);
+    EXPECT_EQ(failures_of(r), (std::vector<std::string>{": " + std::to_string(int(FailureKind::open_to_others))}));
+    EXPECT_TRUE(std::filesystem::is_empty(root));
+}
+
+// Folders the run makes in a backup area open to all are as private as the source's,
+// the versions' among them, whatever the creation mask.
+TEST_F(CopyTree, FoldersTheRunMakesAreAsPrivateAsTheSource)
+{
+    make("رحلة/a.txt", "a");
+    chmod(src.c_str(), 0700);
+    chmod((src + "/رحلة").c_str(), 0700);
+    chmod(dst.c_str(), 01777);
+    const mode_t saved = umask(0);
+    expect_counts(run(), 1, 0, 0);
+    make("رحلة/a.txt", "changed", 1800000000);
+    CopyResult r = run();
+    umask(saved);
+    expect_counts(r, 1, 0, 0);
+    const std::string versions = dst + "/" + tools_files::versions_name("الصور");
+    std::vector<std::string> made = {root, root + "/رحلة", versions};
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(versions))
+        if (entry.is_directory())
+            made.push_back(entry.path());
+    EXPECT_EQ(made.size(), 5u);
+    for (const std::string& folder : made)
+        EXPECT_EQ(stat_of(folder).st_mode & 07777, 0700u) << folder;
 }
 
 // A sparse file stays sparse: only its data is read and written, holes at the end included.

@@ -83,6 +83,13 @@ public:
     /// Removes the subfolder `name` when it is empty, never one that holds anything.
     std::error_code remove_empty_folder(const std::string& name) const;
 
+    /// True when another user could have put into this folder, or could change, what a
+    /// copy of `like` holds while `like` keeps them out: it belongs to a user other than
+    /// the run's, root or `like`'s owner, or its group or others may write it where they
+    /// may not write `like`. On a disk without owners of its own (FAT, exFAT, NTFS) it
+    /// tells of the mount's. Always false on Windows, whose folders have access lists.
+    bool open_to_others(const Folder& like) const;
+
     FolderIdentity identity() const;
     /// The kind of the file system that holds the folder (also through FUSE).
     FileSystemKind file_system_kind() const;

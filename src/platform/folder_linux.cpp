@@ -196,6 +196,15 @@ Folder Folder::create_sub(const std::string& name, const Folder& like, bool* mad
     return Folder(fd);
 }
 
+bool Folder::open_to_others(const Folder& like) const
+{
+    struct stat mine{}, source{};
+    if (fstat(fd_.get(), &mine) != 0 || fstat(like.fd_.get(), &source) != 0)
+        return false;
+    const bool trusted_owner = mine.st_uid == geteuid() || mine.st_uid == 0 || mine.st_uid == source.st_uid;
+    return !trusted_owner || (mine.st_mode & ~source.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+}
+
 FolderIdentity Folder::identity() const
 {
     struct stat st{};

@@ -131,6 +131,14 @@ Folder Folder::create_sub(const std::string& name, const Folder&, bool* made) co
     return Folder(path);
 }
 
+bool Folder::open_to_others(const Folder&) const
+{
+    // A folder's access list, inherited from its parent, says who may write it; the
+    // backup disks of Windows (FAT, exFAT, NTFS without lists of their own) are open to
+    // every user of the computer alike.
+    return false;
+}
+
 FolderIdentity Folder::identity() const
 {
     UniqueHandle h(open_for_info(path_));

@@ -14,6 +14,7 @@ constexpr std::pair<FailureKind, const char*> CAUSES[] = {
     {FailureKind::name_not_allowed, "الاسم ده مينفعش يتكتب على هارد النسخة"},
     {FailureKind::changed_while_copied, "الملف اتغير وإحنا بننسخه، هيتنسخ تاني المرة الجاية"},
     {FailureKind::link_not_copied, "ده اختصار (link) لمكان تاني، مااتنسخش"},
+    {FailureKind::open_to_others, "فولدر النسخة ده بتاع مستخدم تاني أو أي حد يقدر يكتب فيه، مش هنسخ فيه"},
 };
 
 }  // namespace

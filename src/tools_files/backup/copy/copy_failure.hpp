@@ -18,6 +18,7 @@ enum class FailureKind {
     changed_while_copied,  ///< written to while it was read: the copy may mix old and new
     link_not_copied,       ///< a link never followed: to a folder (a junction on Windows), or to a file it may not
                            ///< be read through (another user's link, one leading outside the source)
+    open_to_others,        ///< the copy's folder is another user's, or others may write it
 };
 
 /// One file or folder that failed, with its path relative to the source folder.

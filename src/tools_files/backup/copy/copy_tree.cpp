@@ -109,6 +109,14 @@ CopyResult copy_tree(const std::string& src, const std::string& dst, CopyProgres
         made = destination.made_root;
         run.times = time_rules(target->file_system_kind());
         run.windows_names = target->keeps_windows_names();
+        // A copy folder someone else made first, in a backup area open to all, would
+        // hand her the whole backup. On a disk of Windows' rules every folder has the
+        // mount's owner and mode: no user can own one there.
+        if (!made && !run.windows_names && target->open_to_others(*source)) {
+            ++result.failed;
+            keep_failure(result.failures, {"", FailureKind::open_to_others, {}});
+            return result;
+        }
         run.versions = std::make_shared<RunVersions>(std::move(destination.folder), name,
                                                      platform::local_time(std::time(nullptr)));
         if (run.windows_names)

@@ -121,13 +121,17 @@ bool Walk::may_enter(const FolderIdentity& id, std::uint64_t parent_device, cons
     return !sub.on_pseudo_file_system();
 }
 
-// The copy's folder, or none when something other than a folder stands in its way:
-// then this folder's files count as failed. Only a destination that cannot be
-// written at all ends the run.
+// The copy's folder, or none when something other than a folder stands in its way or
+// when another user could read or replace what it holds: then this folder's files count
+// as failed. Only a destination that cannot be written at all ends the run.
 std::shared_ptr<const Folder> Walk::create_target(const Folder& parent, const std::string& name, Place& place)
 {
     try {
-        return std::make_shared<const Folder>(parent.create_sub(name, place.from, &place.made));
+        auto target = std::make_shared<const Folder>(parent.create_sub(name, place.from, &place.made));
+        if (place.made || run_.windows_names || !target->open_to_others(place.from))
+            return target;
+        tally_.name_failure(place.trail->up.get(), place.trail->name, FailureKind::open_to_others);
+        return nullptr;
     } catch (const std::system_error& e) {
         if (platform::ends_the_copy(e.code()))
             throw std::system_error(e.code(), path_of(run_.target_path, place.trail.get()));

@@ -379,7 +379,10 @@ std::shared_ptr<const Folder> RunVersions::folder_for(const std::vector<std::str
         {
             const std::lock_guard<std::mutex> lock(mutex_);
             if (!run_folder_) {
-                const Folder versions = destination_->create_sub(versions_name_, *destination_);
+                // The versions are copies of the source's files: their folder is as
+                // private as the copy's, not as open as a backup area shared by all.
+                const std::optional<Folder> copy = destination_->open_sub(copy_name_);
+                const Folder versions = destination_->create_sub(versions_name_, copy ? *copy : *destination_);
                 versions_id_ = versions.identity();
                 // After the newest run, even one of the same second or of a later clock's,
                 // which may just have made its folder.
