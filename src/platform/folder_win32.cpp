@@ -133,9 +133,8 @@ Folder Folder::create_sub(const std::string& name, const Folder&, bool* made) co
 
 bool Folder::open_to_others(const Folder&) const
 {
-    // A folder's access list, inherited from its parent, says who may write it; the
-    // backup disks of Windows (FAT, exFAT, NTFS without lists of their own) are open to
-    // every user of the computer alike.
+    // Who may write a folder on Windows is its access list, inherited from its parent,
+    // not an owner and a mode; on FAT and exFAT disks every user may write alike.
     return false;
 }
 
