@@ -66,12 +66,16 @@ TEST(LastRun, HostileNamesFindTheirOwnRunAndNoOther)
         {" /a ", "/media/u/usb "},
         {"/a  ", "/media/u/usb"},
     };
+    // Every copy in a folder named apart, whose name has the line's separators too.
+    tools_files::CopyResult copied;
+    copied.apart = true;
+    copied.target_root = "/media/u/usb/a  b -> c";
     for (size_t mine = 0; mine < std::size(jobs); ++mine) {
         std::string log;
         for (size_t other = 0; other < std::size(jobs); ++other)
             if (other != mine)
-                log += tools_files::log_line(std::tm{}, jobs[other].src, jobs[other].dst, tools_files::CopyResult{});
-        tools_files::CopyResult failed;
+                log += tools_files::log_line(std::tm{}, jobs[other].src, jobs[other].dst, copied);
+        tools_files::CopyResult failed = copied;
         failed.failed = 7;
         std::tm later{};
         later.tm_year = 1;
