@@ -101,6 +101,15 @@ CopyResult copy_tree(const std::string& src, const std::string& dst, CopyProgres
         const std::string& name = copy.name;
         Destination destination = open_destination(dst, name, *source);
         run.destination = destination.folder->identity();
+        run.windows_names = destination.root->keeps_windows_names();
+        // A copy folder someone else made first, in a backup area open to all, would
+        // hand her the whole backup. On a disk of Windows' rules every folder has the
+        // mount's owner and mode: no user can own one there.
+        if (!destination.made_root && !run.windows_names && destination.root->open_to_others(*source)) {
+            ++result.failed;
+            keep_failure(result.failures, {"", FailureKind::open_to_others, {}});
+            return result;
+        }
         // The copy is the source's from now on; an old one without a mark, the first
         // source's that comes.
         if (copy.mark == CopyFolder::Mark::none)
@@ -108,15 +117,6 @@ CopyResult copy_tree(const std::string& src, const std::string& dst, CopyProgres
         target = std::move(destination.root);
         made = destination.made_root;
         run.times = time_rules(target->file_system_kind());
-        run.windows_names = target->keeps_windows_names();
-        // A copy folder someone else made first, in a backup area open to all, would
-        // hand her the whole backup. On a disk of Windows' rules every folder has the
-        // mount's owner and mode: no user can own one there.
-        if (!made && !run.windows_names && target->open_to_others(*source)) {
-            ++result.failed;
-            keep_failure(result.failures, {"", FailureKind::open_to_others, {}});
-            return result;
-        }
         run.versions = std::make_shared<RunVersions>(std::move(destination.folder), name,
                                                      platform::local_time(std::time(nullptr)));
         if (run.windows_names)
