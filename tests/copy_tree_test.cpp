@@ -1,7 +1,6 @@
 #include "tools_files/backup/copy/copy_tree.hpp"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -813,35 +812,17 @@ TEST_F(CopyTree, ACopyFolderOthersOwnOrMayWriteIsRefusedAndNamed)
     EXPECT_EQ(read_file(root + "/رحلة/a.txt"), "a");
 }
 
-// A user of the test's own, removed with the object.
-class LocalUser {
-public:
-    LocalUser()
-    {
-        if (test::run_process("/usr/sbin/useradd", {"-M", "-N", "-s", "/usr/sbin/nologin", name_}, {}).status != 0)
-            throw std::runtime_error("useradd " + name_);
-        uid_ = getpwnam(name_.c_str())->pw_uid;
-    }
-    ~LocalUser() { test::run_process("/usr/sbin/userdel", {name_}, {}); }
-    LocalUser(const LocalUser&) = delete;
-    LocalUser& operator=(const LocalUser&) = delete;
-    uid_t uid() const { return uid_; }
-
-private:
-    std::string name_ = "shelter" + std::to_string(getpid());
-    uid_t uid_ = 0;
-};
-
 TEST_F(CopyTree, ACopyFolderAnotherUserMadeFirstReceivesNothing)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "making a local user needs root";
-    const LocalUser her;
+    const test::LocalUser her;
+    ASSERT_TRUE(her.made());
     make("secret.txt", "private");
     chmod(src.c_str(), 0700);
     chmod(dst.c_str(), 01777);
     std::filesystem::create_directory(root);
-    ASSERT_EQ(chown(root.c_str(), her.uid(), static_cast<gid_t>(-1)), 0);
+    ASSERT_EQ(chown(root.c_str(), *her.uid(), static_cast<gid_t>(-1)), 0);
     CopyResult r = run();
     expect_counts(r, 0, 0, 1);
     EXPECT_EQ(failures_of(r), (std::vector<std::string>{": " + std::to_string(int(FailureKind::open_to_others))}));
