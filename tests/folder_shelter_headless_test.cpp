@@ -579,6 +579,72 @@ TEST_F(Headless, DataFolderAndItsFilesAreTheUsersAlone)
         }
     }
 }
+
+// An administrator backs up a tree in which another user planted links to root's private
+// files, made the copy's folder first on a disk open to all, and planted a link in a data
+// folder she can write: nothing of root's reaches her, read as her; once the copy's folder
+// and the data folder are root's own, her part is copied and her links are named, not copied.
+TEST_F(Headless, AsRootAnotherUsersPlantsShowHerNothing)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root, to make a second user";
+    const test::LocalUser her;
+    if (!her.made())
+        GTEST_SKIP() << "no user could be made here";
+    const auto owned_by_her = [&](const std::string& path) {
+        ASSERT_EQ(lchown(path.c_str(), *her.uid(), *her.gid()), 0) << path;
+    };
+    const auto private_file = [](const std::string& path, const std::string& text) {
+        test::write_file(path, text);
+        ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+    };
+    ASSERT_EQ(chmod(work.path().c_str(), 0755), 0);
+    ASSERT_EQ(chmod(src.c_str(), 0755), 0);
+    std::filesystem::create_directories(platform::fs_path(src + "/خاص"));
+    ASSERT_EQ(chmod((src + "/خاص").c_str(), 0700), 0);
+    private_file(src + "/خاص/سر.txt", "root's secret inside");
+    private_file(work / "outside.txt", "root's secret outside");
+    const std::string hers = src + "/ضيف";
+    std::filesystem::create_directories(platform::fs_path(hers));
+    test::write_file(hers + "/بتاعتها.txt", "hers");
+    std::filesystem::create_symlink("../خاص/سر.txt", platform::fs_path(hers + "/inside"));
+    std::filesystem::create_symlink(work / "outside.txt", platform::fs_path(hers + "/outside"));
+    for (const std::string& path : {hers, hers + "/بتاعتها.txt", hers + "/inside", hers + "/outside"})
+        owned_by_her(path);
+    // The disk open to all, the copy's folder hers before the first run.
+    ASSERT_EQ(chmod(dst.c_str(), 01777), 0);
+    const std::string copy = dst + "/ملفات مهمة";
+    std::filesystem::create_directories(platform::fs_path(copy));
+    owned_by_her(copy);
+    // A data folder she can write, with the log a link to a file of hers.
+    const std::string data = work / "data";
+    std::filesystem::create_directories(data + "/Quillnest/data");
+    ASSERT_EQ(chmod((data + "/Quillnest/data").c_str(), 0777), 0);
+    test::write_file(work / "hers.txt", "");
+    owned_by_her(work / "hers.txt");
+    std::filesystem::create_symlink(work / "hers.txt", data + "/Quillnest/data/backup_log.txt");
+
+    const auto she_reads_a_secret = [&] {
+        const std::string id = std::to_string(*her.uid());
+        return test::run_process("/usr/bin/setpriv",
+                                 {"--reuid=" + id, "--regid=" + std::to_string(*her.gid()), "--clear-groups",
+                                  "/usr/bin/grep", "-rqsF", "-e", "root's secret", dst, work / "hers.txt"},
+                                 {"PATH=/usr/bin:/bin"})
+                   .status == 0;
+    };
+    EXPECT_EQ(run({"--backup", src, dst, "--data-folder", data}).status, 1);
+    EXPECT_TRUE(std::filesystem::is_empty(platform::fs_path(copy))) << "her folder received the copy";
+    EXPECT_EQ(read_file(work / "hers.txt"), "") << "the log was written through her link";
+    EXPECT_FALSE(she_reads_a_secret());
+
+    std::filesystem::remove_all(platform::fs_path(copy));
+    EXPECT_EQ(run({"--backup", src, dst}).status, 0);
+    EXPECT_EQ(read_file(copy + "/ضيف/بتاعتها.txt"), "hers");
+    EXPECT_FALSE(test::exists(copy + "/ضيف/inside"));
+    EXPECT_FALSE(test::exists(copy + "/ضيف/outside"));
+    EXPECT_NE(log().find("فشل 2"), std::string::npos) << log();
+    EXPECT_FALSE(she_reads_a_secret());
+}
 #endif
 
 }  // namespace
