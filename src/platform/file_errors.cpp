@@ -1,28 +1,19 @@
 #include "platform/file_errors.hpp"
 
-#include <string>
+#include "platform/error_category.hpp"
 
 namespace platform {
 namespace {
 
-class CopyCategory : public std::error_category {
-public:
-    const char* name() const noexcept override { return "copy"; }
-    std::string message(int value) const override
-    {
-        switch (static_cast<CopyError>(value)) {
-        case CopyError::source_changed:
-            return "the source changed while it was read";
-        }
-        return "copy error " + std::to_string(value);
-    }
+constexpr std::pair<CopyError, std::string_view> WORDS[] = {
+    {CopyError::source_changed, "the source changed while it was read"},
 };
 
 }  // namespace
 
 std::error_code make_error_code(CopyError error)
 {
-    static const CopyCategory category;
+    static const TableCategory category("copy", WORDS);
     return {static_cast<int>(error), category};
 }
 

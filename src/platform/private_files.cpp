@@ -1,32 +1,21 @@
 #include "platform/private_files.hpp"
 
-#include <string>
+#include "platform/error_category.hpp"
 
 namespace platform {
 namespace {
 
-class PrivateFileCategory : public std::error_category {
-public:
-    const char* name() const noexcept override { return "private file"; }
-    std::string message(int value) const override
-    {
-        switch (static_cast<PrivateFileError>(value)) {
-        case PrivateFileError::link:
-            return "a link to somewhere else";
-        case PrivateFileError::other_owner:
-            return "owned by another user";
-        case PrivateFileError::others_can_write:
-            return "other users can write it";
-        }
-        return "private file error " + std::to_string(value);
-    }
+constexpr std::pair<PrivateFileError, std::string_view> WORDS[] = {
+    {PrivateFileError::link, "a link to somewhere else"},
+    {PrivateFileError::other_owner, "owned by another user"},
+    {PrivateFileError::others_can_write, "other users can write it"},
 };
 
 }  // namespace
 
 std::error_code make_error_code(PrivateFileError error)
 {
-    static const PrivateFileCategory category;
+    static const TableCategory category("private file", WORDS);
     return {static_cast<int>(error), category};
 }
 
