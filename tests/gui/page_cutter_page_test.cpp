@@ -137,6 +137,25 @@ TEST_F(PageCutterPageTest, SplitPageCountsPagesAndWritesTheList)
     EXPECT_EQ(boxes.back(), "اختار ملف PDF");
 }
 
+TEST_F(PageCutterPageTest, ASignedFileIsSaidToLoseItsSignatureBeforeAndAfter)
+{
+    const std::string note = "الملف ده متوقّع إلكترونيًا، والنسخة الجديدة مش هيبقى فيها التوقيع";
+    tools_files::PageCutter page;
+    page.build(*content);
+    const std::string src = dir / "عقد.pdf";
+    test::make_signed_pdf(src);
+    page.src->set(src);
+    EXPECT_TRUE(pump_until([&] { return !page.pages_lbl->cget("-text").empty(); }, 5s)) << "the count comes";
+    EXPECT_EQ(tk::logical_text(page.pages_lbl->cget("-text")), "الملف فيه 3 صفحات\n" + note);
+
+    page.ranges->set("1");
+    run_to_end(*page.btn, [&] { page.run(); });
+    EXPECT_EQ(page.out->get("1.0", "end-1c"), "خلصنا ✔ ملف فيه صفحة واحدة:\n" + (dir / "عقد - صفحات 1.pdf") + "\n" + note);
+    page.mode->set("each");
+    run_to_end(*page.btn, [&] { page.run(); });
+    EXPECT_EQ(page.out->get("1.0", "end-1c"), "خلصنا ✔ 3 ملفات في:\n" + (dir / "عقد - صفحات") + "\n" + note);
+}
+
 TEST_F(PageCutterPageTest, SeveralFilesAreSplitInTurnOneLineEach)
 {
     static std::string chosen;

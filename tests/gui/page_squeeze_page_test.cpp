@@ -40,6 +40,7 @@ TEST_F(PageSqueezePageTest, CompressionFlowInTheWindow)
     const std::string result = page.out->get("1.0", "end-1c");
     EXPECT_EQ(result.rfind("خلصنا ✔\nقبل: ", 0), 0u) << result;
     EXPECT_NE(result.find(dir / "صور الرحلة - مضغوط.pdf"), std::string::npos);
+    EXPECT_EQ(result.find("متوقّع إلكترونيًا"), std::string::npos) << "an unsigned file has kept nothing to lose";
     screenshot("compression_page.png");
 
     // Already as small as it gets: a bare PDF without a cross-reference table, which any
@@ -57,6 +58,21 @@ TEST_F(PageSqueezePageTest, CompressionFlowInTheWindow)
 }
 
 // "Open with" on several PDFs starts a tool with each as an argument: all reach the row.
+TEST_F(PageSqueezePageTest, ASignedFileIsSaidToLoseItsSignature)
+{
+    tools_files::PageSqueeze page;
+    page.build(*content);
+    const std::string src = dir / "عقد.pdf";
+    test::make_signed_pdf(src);
+    page.src->set(src);
+    page.run();
+    EXPECT_TRUE(pump_until([&] { return page.btn->cget("-state") == "normal"; }, 10s)) << "the run ends";
+    const std::string result = page.out->get("1.0", "end-1c");
+    EXPECT_EQ(result.rfind("خلصنا ✔\n", 0), 0u) << result;
+    const std::string note = "\nالملف ده متوقّع إلكترونيًا، والنسخة الجديدة مش هيبقى فيها التوقيع";
+    EXPECT_EQ(result.substr(result.size() - std::min(result.size(), note.size())), note) << result;
+}
+
 TEST_F(PageSqueezePageTest, StartedWithSeveralFilesTakesThemAll)
 {
     const std::string first = dir / "عقد.pdf", second = dir / "a b.pdf";

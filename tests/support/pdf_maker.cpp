@@ -266,6 +266,31 @@ void make_form_pdf(const std::string& path, bool owner_protected)
     writer.write();
 }
 
+void make_signed_pdf(const std::string& path, bool signed_value)
+{
+    QPDF pdf;
+    pdf.emptyPDF();
+    std::vector<QPDFObjectHandle> pages = text_pages(pdf, 3);
+    QPDFObjectHandle look = QPDFObjectHandle::newStream(&pdf, "0 0 1 rg 0 0 200 40 re f");
+    look.replaceDict(QPDFObjectHandle::parse("<< /Type /XObject /Subtype /Form /BBox [0 0 200 40] >>"));
+    QPDFObjectHandle field = pdf.makeIndirectObject(QPDFObjectHandle::parse(
+        "<< /Type /Annot /Subtype /Widget /FT /Sig /T (signature) /F 4 /Rect [72 600 272 640] >>"));
+    field.replaceKey("/AP", QPDFObjectHandle::newDictionary({{"/N", look}}));
+    field.replaceKey("/P", pages[0]);
+    pages[0].replaceKey("/Annots", QPDFObjectHandle::newArray({field}));
+    QPDFObjectHandle form = QPDFObjectHandle::parse("<< /SigFlags 3 >>");
+    form.replaceKey("/Fields", QPDFObjectHandle::newArray({field}));
+    pdf.getRoot().replaceKey("/AcroForm", form);
+    if (signed_value) {
+        QPDFObjectHandle value = pdf.makeIndirectObject(QPDFObjectHandle::parse(
+            "<< /Type /Sig /Filter /Adobe.PPKLite /SubFilter /adbe.pkcs7.detached"
+            " /ByteRange [0 100 200 300] /Contents <3082000a0102030405060708> >>"));
+        field.replaceKey("/V", value);
+        pdf.getRoot().replaceKey("/Perms", QPDFObjectHandle::newDictionary({{"/DocMDP", value}}));
+    }
+    QPDFWriter(pdf, path.c_str()).write();
+}
+
 void make_bomb_pdf(const std::string& path)
 {
     QPDF pdf;

@@ -54,6 +54,11 @@ void make_hyperref_pdf(const std::string& path);
 /// owner protection.
 void make_form_pdf(const std::string& path, bool owner_protected);
 
+/// Writes a 3-page PDF with a signature field on page 1 whose widget has an appearance
+/// stream and, when `signed_value`, a value that looks signed (/ByteRange, /Contents),
+/// named by the catalog's /Perms /DocMDP.
+void make_signed_pdf(const std::string& path, bool signed_value = true);
+
 /// Writes a one-page PDF of 1 MB that inflates to 500 MB: a picture of 1,000 × 1,000 grey
 /// samples whose data inflates to 400 MB, drawn by a page whose content inflates to
 /// 100 MB of spaces.

@@ -21,6 +21,7 @@
 #include "tools_files/pdf/open.hpp"
 #include "tools_files/pdf/page_ranges.hpp"
 #include "tools_files/pdf/page_tree.hpp"
+#include "tools_files/pdf/signatures.hpp"
 #include "tools_files/pdf/structure.hpp"
 #include "tools_files/pdf/write_pdf.hpp"
 
@@ -279,6 +280,10 @@ void write(Source& source, const std::vector<int>& selection, const std::functio
 {
     QPDF& pdf = source.pdf();
     Undo undo;
+    const SetForOutput set = [&](QPDFObjectHandle dict, const std::string& key, QPDFObjectHandle value) {
+        undo.set(dict, key, value);
+    };
+    drop_signatures(pdf, set);
     std::vector<QPDFObjectHandle> pages;
     std::set<QPDFObjGen> kept;
     std::map<QPDFObjGen, QPDFObjectHandle> same;
@@ -316,9 +321,7 @@ void write(Source& source, const std::vector<int>& selection, const std::functio
                               std::pair{"/PageLabels", page_labels(pdf, selection)},
                               std::pair{"/AcroForm", form_for(old_catalog.getKey("/AcroForm"), pages)},
                               std::pair{"/StructTreeRoot",
-                                        kept_structure(pdf, old_catalog.getKey("/StructTreeRoot"), kept,
-                                                       [&](QPDFObjectHandle dict, const std::string& key,
-                                                           QPDFObjectHandle value) { undo.set(dict, key, value); })}})
+                                        kept_structure(pdf, old_catalog.getKey("/StructTreeRoot"), kept, set)}})
         if (!value.isNull())
             catalog.replaceKey(key, value);
     undo.set(pdf.getTrailer(), "/Root", catalog);

@@ -15,6 +15,7 @@
 #include "tools_files/pdf/image.hpp"
 #include "tools_files/pdf/page_ranges.hpp"
 #include "tools_files/pdf/open.hpp"
+#include "tools_files/pdf/signatures.hpp"
 #include "tools_files/pdf/split.hpp"
 #include "tools_files/pdf/stream.hpp"
 #include "tools_files/pdf/write_pdf.hpp"
@@ -135,6 +136,9 @@ SqueezeResult squeeze(const std::string& src, int quality, int max_side, const s
     return pdf_guarded([&] {
         std::unique_ptr<OpenPdf> open = open_pdf(src, password);
         QPDF& pdf = open->pdf;
+        drop_signatures(pdf, [](QPDFObjectHandle dict, const std::string& key, QPDFObjectHandle value) {
+            dict.replaceKey(key, value);
+        });
         // Before the images: a logo stored 600 times is then encoded once.
         merge_identical_objects(pdf, watch);
         std::set<QPDFObjGen> done;

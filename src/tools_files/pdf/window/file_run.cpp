@@ -12,6 +12,7 @@
 #include "platform/window/bidi.hpp"
 #include "platform/text/utf8_path.hpp"
 #include "tools_files/pdf/errors.hpp"
+#include "tools_files/pdf/signatures.hpp"
 
 namespace tools_files {
 namespace {
@@ -205,6 +206,11 @@ void run_files(tk::Text& box, tk::ttk::Button& button, tk::ttk::Button& stop, co
                const std::string& busy, FileWork work)
 {
     std::make_shared<Run>(box, button, stop, files, busy, std::move(work))->start();
+}
+
+std::string with_signature_note(const std::string& text, const std::string& path, const std::string& password)
+{
+    return pdf_signed(path, password) ? text + "\n" + SIGNATURE_DROPPED : text;
 }
 
 std::string progress_text(const PdfProgress& progress)

@@ -38,6 +38,14 @@ using FileWork =
 void run_files(tk::Text& box, tk::ttk::Button& button, tk::ttk::Button& stop, const std::vector<std::string>& files,
                const std::string& busy, FileWork work);
 
+/// What the page says of a signed file, before its work and with its result: a rewritten
+/// file cannot keep a valid signature.
+inline constexpr const char* SIGNATURE_DROPPED = "الملف ده متوقّع إلكترونيًا، والنسخة الجديدة مش هيبقى فيها التوقيع";
+
+/// `text`, with SIGNATURE_DROPPED on a line of its own after it when the PDF at `path`
+/// (opened with `password`) is signed. Throws PdfError.
+std::string with_signature_note(const std::string& text, const std::string& path, const std::string& password);
+
 /// The part of a running file's text that says how far it has gone: the page in hand
 /// among all, then how much of the new file is written; "" before either is known.
 std::string progress_text(const PdfProgress& progress);

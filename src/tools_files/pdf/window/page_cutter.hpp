@@ -17,7 +17,8 @@ struct PageCutter : PdfPage {
     static constexpr std::string_view category = CAT;
 
     void build(tk::Widget& p);
-    /// Shows the chosen file's page count, or nothing; counted off the UI thread, once per path.
+    /// Shows the chosen file's page count, and that its copies lose its signature when it is
+    /// signed, or nothing; read off the UI thread, once per path.
     void info();
     /// Writes the chosen pages, or one file per page, of each chosen file, off the UI thread.
     void run();

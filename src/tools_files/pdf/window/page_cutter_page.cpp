@@ -48,12 +48,15 @@ void PageCutter::info()
         return;
     tk::ttk::Label& label = *pages_lbl;
     std::shared_ptr<std::string> current = counted;
-    helpers::run_bg<int>(
-        label, [path] { return pdf_page_count(path); },
-        [&label, current, path](helpers::BgResult<int> count) {
+    helpers::run_bg<std::string>(
+        label,
+        [path] {
+            return with_signature_note("الملف فيه " + helpers::counted(pdf_page_count(path), helpers::PAGES), path, "");
+        },
+        [&label, current, path](helpers::BgResult<std::string> said) {
             // A count that comes back after the path changed belongs to no file shown.
-            if (!count.failed() && *current == path)
-                label.configure({{"-text", "الملف فيه " + helpers::counted(*count.value, helpers::PAGES)}});
+            if (!said.failed() && *current == path)
+                label.configure({{"-text", *said.value}});
         });
 }
 
@@ -66,12 +69,16 @@ FileOutcome cut(const std::string& path, bool each, const std::string& list, con
         if (each) {
             const std::string folder = each_page_folder(path);
             const int written = write_each_page(path, folder, password, &progress);
-            return {"خلصنا ✔ " + helpers::counted(written, helpers::FILES) + " في:\n" + platform::isolated_path(folder),
+            return {with_signature_note("خلصنا ✔ " + helpers::counted(written, helpers::FILES) + " في:\n" +
+                                            platform::isolated_path(folder),
+                                        path, password),
                     folder};
         }
         const std::string output = range_file(path, list);
         const int written = write_listed_pages(path, list, output, password, &progress);
-        return {"خلصنا ✔ ملف فيه " + helpers::counted(written, helpers::PAGES) + ":\n" + platform::isolated_path(output),
+        return {with_signature_note("خلصنا ✔ ملف فيه " + helpers::counted(written, helpers::PAGES) + ":\n" +
+                                        platform::isolated_path(output),
+                                    path, password),
                 output};
     } catch (const PageListError& e) {
         return {e.what(), "", true};

@@ -65,7 +65,7 @@ void PageSqueeze::run()
             std::filesystem::remove(platform::fs_path(result.output), ignored);
             return FileOutcome{"الملف ده مضغوط أصلًا، مقدرناش نصغّره أكتر.", "", false};
         }
-        return FileOutcome{text, result.output, false};
+        return FileOutcome{with_signature_note(text, path, password), result.output, false};
     };
     run_chosen("جاري الضغط...", compress);
 }
