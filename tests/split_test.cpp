@@ -367,6 +367,48 @@ TEST_F(SplitPdf, FormsLabelsInformationVersionAndProtectionComeAlong)
     EXPECT_EQ(labels.getLabelForPage(1).unparse(), "<< /S /D /St 1 >>");
 }
 
+// The decoded data of `stream`.
+std::string stream_text(QPDFObjectHandle stream)
+{
+    const std::shared_ptr<Buffer> data = stream.getStreamData();
+    return std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+}
+
+TEST_F(SplitPdf, AnArchivalClaimTravelsWithItsOutputIntent)
+{
+    const std::string source = dir / "أرشيف.pdf";
+    const std::string profile = "fake ICC profile bytes";
+    test::make_archival_pdf(source, profile);
+    std::string claim;
+    {
+        QPDF pdf;
+        pdf.processFile(source.c_str());
+        claim = stream_text(pdf.getRoot().getKey("/Metadata"));
+    }
+    const std::string folder = tools_files::each_page_folder(source);
+    tools_files::write_each_page(source, folder);
+    const std::string listed = tools_files::range_file(source, "2-3");
+    tools_files::write_listed_pages(source, "2-3", listed);
+    // The compression keeps the whole catalog, and so both.
+    const std::string squeezed = tools_files::squeeze(source, 65, 1600).output;
+    for (const std::string& output : {folder + "/" + tools_files::page_file_name(1),
+                                      folder + "/" + tools_files::page_file_name(3), listed, squeezed}) {
+        SCOPED_TRACE(output);
+        EXPECT_EQ(platform::run_captured("qpdf", {"--check", output}).exit_code, 0);
+        QPDF pdf;
+        pdf.processFile(output.c_str());
+        EXPECT_EQ(stream_text(pdf.getRoot().getKey("/Metadata")), claim);
+        QPDFObjectHandle intents = pdf.getRoot().getKey("/OutputIntents");
+        ASSERT_TRUE(intents.isArray());
+        ASSERT_EQ(intents.getArrayNItems(), 1);
+        QPDFObjectHandle intent = intents.getArrayItem(0);
+        EXPECT_TRUE(intent.getKey("/S").isNameAndEquals("/GTS_PDFA1"));
+        EXPECT_EQ(intent.getKey("/OutputConditionIdentifier").getUTF8Value(), "sRGB IEC61966-2.1");
+        ASSERT_TRUE(intent.getKey("/DestOutputProfile").isStream());
+        EXPECT_EQ(stream_text(intent.getKey("/DestOutputProfile")), profile);
+    }
+}
+
 TEST_F(SplitPdf, LoopsAndDeepTreesEndInAnAnswer)
 {
     const std::string looped = dir / "looped.pdf";

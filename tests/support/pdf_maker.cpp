@@ -291,6 +291,28 @@ void make_signed_pdf(const std::string& path, bool signed_value)
     QPDFWriter(pdf, path.c_str()).write();
 }
 
+void make_archival_pdf(const std::string& path, const std::string& profile)
+{
+    QPDF pdf;
+    pdf.emptyPDF();
+    text_pages(pdf, 3);
+    QPDFObjectHandle metadata = QPDFObjectHandle::newStream(
+        &pdf, "<?xpacket begin=\"\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>"
+              "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+              "<rdf:Description rdf:about=\"\" xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\">"
+              "<pdfaid:part>2</pdfaid:part><pdfaid:conformance>B</pdfaid:conformance>"
+              "</rdf:Description></rdf:RDF></x:xmpmeta><?xpacket end=\"w\"?>");
+    metadata.replaceDict(QPDFObjectHandle::parse("<< /Type /Metadata /Subtype /XML >>"));
+    QPDFObjectHandle icc = QPDFObjectHandle::newStream(&pdf, profile);
+    icc.getDict().replaceKey("/N", QPDFObjectHandle::newInteger(3));
+    QPDFObjectHandle intent = QPDFObjectHandle::parse(
+        "<< /Type /OutputIntent /S /GTS_PDFA1 /OutputConditionIdentifier (sRGB IEC61966-2.1) >>");
+    intent.replaceKey("/DestOutputProfile", icc);
+    pdf.getRoot().replaceKey("/Metadata", metadata);
+    pdf.getRoot().replaceKey("/OutputIntents", QPDFObjectHandle::newArray({intent}));
+    QPDFWriter(pdf, path.c_str()).write();
+}
+
 void make_bomb_pdf(const std::string& path)
 {
     QPDF pdf;

@@ -59,6 +59,11 @@ void make_form_pdf(const std::string& path, bool owner_protected);
 /// named by the catalog's /Perms /DocMDP.
 void make_signed_pdf(const std::string& path, bool signed_value = true);
 
+/// Writes a 3-page PDF that claims to be archival (an XMP packet in the catalog's
+/// /Metadata with pdfaid:part 2 and conformance B) with an output intent whose profile
+/// is the stream `profile` (a stand-in for an ICC profile).
+void make_archival_pdf(const std::string& path, const std::string& profile);
+
 /// Writes a one-page PDF of 1 MB that inflates to 500 MB: a picture of 1,000 × 1,000 grey
 /// samples whose data inflates to 400 MB, drawn by a page whose content inflates to
 /// 100 MB of spaces.

@@ -29,9 +29,10 @@ namespace tools_files {
 namespace {
 
 // What the new catalog takes over from the source's as it is: nothing in it leads to a page.
-constexpr std::array<const char*, 10> CARRIED = {"/Version",  "/Extensions", "/Lang",     "/ViewerPreferences",
-                                                 "/PageLayout", "/PageMode",  "/Metadata", "/OCProperties",
-                                                 "/NeedsRendering", "/MarkInfo"};
+// The output intents go with the metadata: an archival claim in it needs them.
+constexpr std::array<const char*, 11> CARRIED = {"/Version",  "/Extensions",   "/Lang",         "/ViewerPreferences",
+                                                 "/PageLayout", "/PageMode",    "/Metadata",     "/OutputIntents",
+                                                 "/OCProperties", "/NeedsRendering", "/MarkInfo"};
 
 // More pages than any document has: a count above it is not believed. (Checking it against
 // the number of objects would read them all, which is what the count saves.)
