@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <new>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -459,6 +460,60 @@ TEST(PdfBomb, CompressionStaysWithinItsMemory)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_LT(usage.ru_maxrss, 200L * 1024) << "KB at the peak";
     expect_sound(tools_files::squeezed_name(bomb));
+}
+
+// Sizes that a few bytes of a file claim (a palette, a picture, a predictor's row) cost no
+// memory beyond what the file holds: the compression ends well within 1 GB, with no
+// allocation refused, and a picture that is not what it claims stays as it was.
+TEST(PdfBomb, ClaimedSizesCostNoMemory)
+{
+    struct Case {
+        const char* name;
+        std::string dict;
+        std::string data;
+    };
+    const std::string gray = "/ColorSpace /DeviceGray /BitsPerComponent 8";
+    const Case cases[] = {
+        {"palette", "<< /Width 4 /Height 4 /BitsPerComponent 8 /ColorSpace [/Indexed /DeviceRGB 2147483647 <0000FF>] >>",
+         std::string(16, '\0')},
+        {"picture", "<< /Width 1073741824 /Height 2147483647 /ColorSpace /DeviceCMYK /BitsPerComponent 16 >>",
+         std::string(100, '\0')},
+        {"wide picture", "<< /Width 16000 /Height 16000 " + gray + " >>", std::string(100, '\7')},
+        {"columns", "<< /Width 4 /Height 4 " + gray +
+                        " /DecodeParms << /Predictor 15 /Columns 2147483647 /Colors 4 /BitsPerComponent 16 >> >>",
+         std::string(20, '\0')},
+        {"decode", "<< /Width 4 /Height 4 " + gray + " /Decode [0 1 0 1 0 1 0 1 0 1] >>", std::string(16, '\1')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const std::string source = dir / "claims.pdf";
+        test::make_raw_image_pdf(source, c.dict, c.data);
+        const pid_t child = fork();
+        if (child == 0) {
+            const rlimit limit{rlim_t{1} << 30, rlim_t{1} << 30};
+            setrlimit(RLIMIT_AS, &limit);
+            std::set_new_handler([] { _exit(3); });  // a refused allocation is the fault itself
+            try {
+                tools_files::squeeze(source, 65, 1600);
+                _exit(0);
+            } catch (...) {
+                _exit(1);
+            }
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            ADD_FAILURE() << "the compression ended with status " << status;
+            continue;
+        }
+        const std::string output = tools_files::squeezed_name(source);
+        EXPECT_EQ(platform::run_captured("qpdf", {"--check", output}).exit_code, 0);
+        const ImageFacts before = first_image(source), after = first_image(output);
+        EXPECT_EQ(after.width, before.width);
+        EXPECT_EQ(after.height, before.height);
+        EXPECT_EQ(after.colour_space, before.colour_space);
+    }
 }
 
 }  // namespace

@@ -335,6 +335,34 @@ void make_bomb_pdf(const std::string& path)
     writer.write();
 }
 
+void make_raw_image_pdf(const std::string& path, const std::string& dict, const std::string& data)
+{
+    QPDF pdf;
+    pdf.emptyPDF();
+    Pl_Buffer packed("packed");
+    Pl_Flate deflate("deflate", &packed, Pl_Flate::a_deflate);
+    deflate.write(reinterpret_cast<const unsigned char*>(data.data()), data.size());
+    deflate.finish();
+    QPDFObjectHandle image = pdf.newStream();
+    image.replaceStreamData(packed.getBufferSharedPointer(), QPDFObjectHandle::newName("/FlateDecode"),
+                            QPDFObjectHandle::newNull());
+    QPDFObjectHandle given = QPDFObjectHandle::parse(dict);
+    for (const std::string& key : given.getKeys())
+        image.getDict().replaceKey(key, given.getKey(key));
+    image.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+    image.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
+    QPDFObjectHandle content = pdf.newStream();
+    content.replaceStreamData("q 500 0 0 500 50 50 cm /Im0 Do Q", QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+    QPDFObjectHandle page = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] >>"));
+    page.replaceKey("/Contents", content);
+    page.replaceKey("/Resources", QPDFObjectHandle::parse("<< /XObject << >> >>"));
+    page.getKey("/Resources").getKey("/XObject").replaceKey("/Im0", image);
+    QPDFPageDocumentHelper(pdf).addPage(page, false);
+    QPDFWriter writer(pdf, path.c_str());
+    writer.setStreamDataMode(qpdf_s_preserve);
+    writer.write();
+}
+
 void make_deep_pdf(const std::string& path, int levels)
 {
     QPDF pdf;

@@ -69,6 +69,10 @@ void make_archival_pdf(const std::string& path, const std::string& profile);
 /// 100 MB of spaces.
 void make_bomb_pdf(const std::string& path);
 
+/// Writes a one-page PDF drawing one image whose dictionary is `dict` (PDF syntax, without
+/// /Filter: the data is stored deflated) and whose samples are `data`.
+void make_raw_image_pdf(const std::string& path, const std::string& dict, const std::string& data);
+
 /// Writes a PDF whose page tree holds its one page `levels` nodes down.
 void make_deep_pdf(const std::string& path, int levels);
 

@@ -180,6 +180,45 @@ Picture decode_jpeg(const std::string& jpeg, int max_side, const std::vector<dou
     return Picture(cmyk ? "CMYK" : grey ? "L" : "RGB", w, h, std::move(samples));
 }
 
+// The bytes of `height` rows of `row_bytes`, or nothing past what a picture may take:
+// a few bytes of a file may claim sizes whose product does not even fit in a number.
+std::optional<std::size_t> decoded_size(std::size_t row_bytes, int height)
+{
+    if (row_bytes == 0 || row_bytes > MOST_DECODED_BYTES / static_cast<std::size_t>(height))
+        return std::nullopt;
+    return row_bytes * static_cast<std::size_t>(height);
+}
+
+// The room to make for the decoded data at once: no more than the stored data could
+// inflate to under Flate (1032 to 1), which a few bytes claiming a large picture never do.
+std::size_t room_for(QPDFObjectHandle image, std::size_t size)
+{
+    constexpr std::uint64_t MOST_INFLATION = 1032;
+    return static_cast<std::size_t>(std::min<std::uint64_t>(size, raw_stream_size(image) * MOST_INFLATION));
+}
+
+// True when every predictor's row (its /Columns × /Colors × /BitsPerComponent) fits in the
+// `size` bytes the picture decodes to: the decoder makes room for a row before it reads one.
+bool predictor_rows_fit(QPDFObjectHandle dict, std::size_t size)
+{
+    QPDFObjectHandle parms = dict.getKey("/DecodeParms");
+    std::vector<QPDFObjectHandle> all = parms.isArray() ? parms.getArrayAsVector() : std::vector{parms};
+    const auto number = [](QPDFObjectHandle d, const char* key, long long otherwise) {
+        return d.getKey(key).isInteger() ? d.getKey(key).getIntValue() : otherwise;
+    };
+    for (QPDFObjectHandle d : all) {
+        if (!d.isDictionary())
+            continue;
+        const long long columns = number(d, "/Columns", 1), colors = number(d, "/Colors", 1);
+        const long long bits = number(d, "/BitsPerComponent", 8);
+        const long long most = static_cast<long long>(size) * 8;
+        if (columns < 0 || colors < 0 || bits < 0 || (columns > 0 && colors > most / columns) ||
+            (columns * colors > 0 && bits > most / (columns * colors)))
+            return false;
+    }
+    return true;
+}
+
 std::vector<std::string> filters_of(QPDFObjectHandle dict)
 {
     std::vector<std::string> names;
@@ -231,11 +270,10 @@ std::optional<Picture> read_stencil_mask(QPDFObjectHandle image)
         if (f != "/FlateDecode" && f != "/Fl" && f != "/LZWDecode" && f != "/LZW" && f != "/RunLengthDecode" &&
             f != "/RL" && f != "/ASCIIHexDecode" && f != "/AHx" && f != "/ASCII85Decode" && f != "/A85")
             return std::nullopt;
-    const std::size_t row_bytes = (static_cast<std::size_t>(width) + 7) / 8;
-    const std::size_t size = row_bytes * static_cast<std::size_t>(height);
-    if (size > MOST_DECODED_BYTES)
+    const std::optional<std::size_t> size = decoded_size((static_cast<std::size_t>(width) + 7) / 8, height);
+    if (!size || !predictor_rows_fit(dict, *size))
         return std::nullopt;
-    const std::string data = stream_data(image, qpdf_dl_generalized, size, size);
+    const std::string data = stream_data(image, qpdf_dl_generalized, room_for(image, *size), *size);
     // With /Decode [0 1] a sample of 0 paints, with [1 0] a sample of 1: mapped, 0 paints.
     return Picture("1", width, height, unpack(data, width, height, 1, 1, decode, false));
 }
@@ -274,18 +312,20 @@ std::optional<Picture> read_image(QPDFObjectHandle image, int max_side)
                          : 8;
     if (bits != 1 && bits != 2 && bits != 4 && bits != 8 && bits != 16)
         return std::nullopt;
-    const std::size_t row_bytes = (static_cast<std::size_t>(width) * std::max(cs.components, 1) * bits + 7) / 8;
-    const std::size_t size = row_bytes * static_cast<std::size_t>(height);
-    if (size > MOST_DECODED_BYTES)
+    const std::optional<std::size_t> size =
+        decoded_size((static_cast<std::size_t>(width) * std::max(cs.components, 1) * bits + 7) / 8, height);
+    if (!size || !predictor_rows_fit(dict, *size))
         return std::nullopt;
-    const std::string data = stream_data(image, qpdf_dl_generalized, size, size);
+    const std::string data = stream_data(image, qpdf_dl_generalized, room_for(image, *size), *size);
     const bool indexed = cs.family == "Indexed";
     std::vector<std::uint8_t> samples =
         unpack(data, width, height, cs.components, bits, decode_array(dict, cs.components), indexed);
     if (indexed) {
-        // The palette as RGB triples, whatever its base.
-        std::vector<std::uint8_t> entries(cs.lookup.begin(), cs.lookup.end());
-        const size_t count = static_cast<size_t>(cs.high) + 1;
+        // The palette as RGB triples, whatever its base: no more entries than the samples'
+        // bits can pick, whatever its highest index claims; those its lookup lacks are black.
+        const size_t count = static_cast<size_t>(std::clamp(cs.high, 0, (1 << bits) - 1)) + 1;
+        const std::string given = cs.lookup.substr(0, count * cs.base_components);
+        std::vector<std::uint8_t> entries(given.begin(), given.end());
         entries.resize(count * cs.base_components, 0);
         Picture base_colours(cs.base_family == "Gray" ? "L" : cs.base_family, static_cast<int>(count), 1, entries);
         const Picture rgb = base_colours.to_rgb();
