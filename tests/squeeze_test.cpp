@@ -516,4 +516,45 @@ TEST(PdfBomb, ClaimedSizesCostNoMemory)
     }
 }
 
+// A private source makes private outputs: each output has its source's permission bits,
+// whatever the umask would have given a new file.
+TEST(PdfOutput, OutputsHaveTheSourcesPermissions)
+{
+    namespace fs = std::filesystem;
+    struct Tool {
+        const char* name;
+        std::function<std::vector<fs::path>(const std::string& source, const fs::path& dir)> run;
+    };
+    const Tool tools[] = {
+        {"each page", [](const std::string& source, const fs::path& dir) {
+             tools_files::write_each_page(source, (dir / "pages").string());
+             std::vector<fs::path> files;
+             for (const auto& entry : fs::directory_iterator(dir / "pages"))
+                 files.push_back(entry.path());
+             return files;
+         }},
+        {"page list", [](const std::string& source, const fs::path& dir) {
+             tools_files::write_listed_pages(source, "1-2", (dir / "list.pdf").string());
+             return std::vector<fs::path>{dir / "list.pdf"};
+         }},
+        {"compress", [](const std::string& source, const fs::path&) {
+             return std::vector<fs::path>{fs::path(tools_files::squeeze(source, 65, 1600).output)};
+         }},
+    };
+    for (const fs::perms modes : {fs::perms(0600), fs::perms(0640)}) {
+        for (const Tool& tool : tools) {
+            SCOPED_TRACE(std::string(tool.name) + " " + std::to_string(static_cast<int>(modes)));
+            test::TempDir dir;
+            const std::string source = dir / "private.pdf";
+            test::make_pdf(source);
+            fs::permissions(source, modes);
+            const std::vector<fs::path> outputs = tool.run(source, fs::path(dir.path()));
+            ASSERT_FALSE(outputs.empty());
+            for (const fs::path& output : outputs)
+                EXPECT_EQ(static_cast<int>(fs::status(output).permissions() & fs::perms::all), static_cast<int>(modes))
+                    << output << " (permission bits in decimal)";
+        }
+    }
+}
+
 }  // namespace

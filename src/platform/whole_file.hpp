@@ -14,10 +14,12 @@ namespace platform {
 /// `path`'s place (over a file of that name) only by `commit`: until then a file at `path`
 /// stays as it was, and whatever is not committed is removed with the object. A
 /// temporary that an earlier writer of `path` left when it was cut off is removed first.
-/// Every failure throws std::system_error with the system's cause and the path.
+/// Given `modes_of`, the file has that file's permission bits from its start, so that a
+/// file made from a private one is private too (Windows files have none: there it changes
+/// nothing). Every failure throws std::system_error with the system's cause and the path.
 class WholeFile {
 public:
-    explicit WholeFile(const std::string& path);
+    explicit WholeFile(const std::string& path, const std::string& modes_of = "");
     WholeFile(const WholeFile&) = delete;
     WholeFile& operator=(const WholeFile&) = delete;
     ~WholeFile();

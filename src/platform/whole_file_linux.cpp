@@ -1,6 +1,7 @@
 #include "platform/whole_file.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,8 +20,12 @@ namespace {
 
 }  // namespace
 
-WholeFile::WholeFile(const std::string& path) : path_(path)
+WholeFile::WholeFile(const std::string& path, const std::string& modes_of) : path_(path)
 {
+    struct stat given {};
+    if (!modes_of.empty() && stat(modes_of.c_str(), &given) != 0)
+        fail(modes_of);
+    const mode_t modes = modes_of.empty() ? 0666 : given.st_mode & 0777;
     const size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -29,11 +34,14 @@ WholeFile::WholeFile(const std::string& path) : path_(path)
         temp_ = folder + temp_name_for(name, attempt);
         if (attempt == 0)
             unlink(temp_.c_str());  // left by a writer of this file that was cut off
-        fd_ = UniqueFd(open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        fd_ = UniqueFd(open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, modes));
         if (!fd_ && errno != EEXIST)
             fail(path_);
     }
     if (!fd_)
+        fail(path_);
+    // The bits as they are, not narrowed by the umask as `open` narrows them.
+    if (!modes_of.empty() && fchmod(fd_.get(), modes) != 0)
         fail(path_);
 }
 

@@ -17,7 +17,7 @@ namespace {
 
 }  // namespace
 
-WholeFile::WholeFile(const std::string& path) : path_(path)
+WholeFile::WholeFile(const std::string& path, const std::string&) : path_(path)
 {
     const size_t slash = path.find_last_of("\\/");
     const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);

@@ -10,10 +10,10 @@ namespace {
 // Files made but not yet written: enough to keep both sides busy.
 constexpr std::size_t MOST_WAITING = 2;
 
-void write_file(const std::string& path, const Buffer& bytes)
+void write_file(const std::string& path, const std::string& source, const Buffer& bytes)
 {
     try {
-        platform::WholeFile file(path);
+        platform::WholeFile file(path, source);
         file.write(bytes.getBuffer(), bytes.getSize());
         file.commit();
     } catch (const std::system_error& e) {
@@ -23,7 +23,7 @@ void write_file(const std::string& path, const Buffer& bytes)
 
 }  // namespace
 
-FileQueue::FileQueue() : thread_([this] { run(); }) {}
+FileQueue::FileQueue(std::string source) : source_(std::move(source)), thread_([this] { run(); }) {}
 
 FileQueue::~FileQueue()
 {
@@ -75,7 +75,7 @@ void FileQueue::run()
         lock.unlock();
         std::exception_ptr failed;
         try {
-            write_file(file.path, *file.bytes);
+            write_file(file.path, source_, *file.bytes);
         } catch (...) {
             failed = std::current_exception();
         }

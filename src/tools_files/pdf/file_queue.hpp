@@ -16,7 +16,8 @@ namespace tools_files {
 
 class FileQueue {
 public:
-    FileQueue();
+    /// The files take the permission bits of `source`, the file they were made from.
+    explicit FileQueue(std::string source);
     FileQueue(const FileQueue&) = delete;
     FileQueue& operator=(const FileQueue&) = delete;
     /// Waits for the files already queued; a failure is then left unsaid (see `finish`).
@@ -41,6 +42,7 @@ private:
     std::deque<File> files_;
     bool writing_ = false;  // a file taken from the queue is being written
     bool closing_ = false;
+    std::string source_;
     std::exception_ptr failure_;
     std::thread thread_;  // last: it starts once the members it uses exist
 };

@@ -99,7 +99,7 @@ bool resources_shared(const std::vector<QPDFObjectHandle>& pages)
 // The source, read once for all its outputs.
 struct Source {
     explicit Source(const std::string& path, const std::string& password = "")
-        : open(open_pdf(path, password)), pages(page_list(open->pdf)), dests(open->pdf), bookmarks(read_bookmarks(open->pdf, dests))
+        : path(path), open(open_pdf(path, password)), pages(page_list(open->pdf)), dests(open->pdf), bookmarks(read_bookmarks(open->pdf, dests))
     {
         // Each output gets a page tree of its own: what the pages inherited goes onto them.
         QPDFPageDocumentHelper(open->pdf).pushInheritedAttributesToPage();
@@ -109,6 +109,7 @@ struct Source {
     }
     QPDF& pdf() { return open->pdf; }
 
+    std::string path;
     std::unique_ptr<OpenPdf> open;
     std::vector<QPDFObjectHandle> pages;
     Destinations dests;
@@ -338,7 +339,7 @@ void write(Source& source, const std::vector<int>& selection, const std::functio
 // Writes the `selection` of the source's pages to `output`.
 void write(Source& source, const std::vector<int>& selection, const std::string& output, PdfProgress* progress)
 {
-    write(source, selection, [&](QPDF& pdf) { write_pdf(pdf, output, with_object_streams, progress); });
+    write(source, selection, [&](QPDF& pdf) { write_pdf(pdf, output, source.path, with_object_streams, progress); });
 }
 
 // The files of one document's pages so far, for a stopped split to remove: it leaves none
@@ -428,7 +429,7 @@ int write_each_page(const std::string& source, const std::string& folder, const 
         PageFiles written(folder);
         platform::keep_freed_memory();
         try {
-            FileQueue files;
+            FileQueue files(source);
             for (int i = 0; i < pages; ++i) {
                 const std::string file = written.add(i + 1);
                 write(opened, {i}, [&](QPDF& pdf) { files.add(file, pdf_bytes(pdf, with_object_streams)); });

@@ -198,7 +198,7 @@ SqueezeResult squeeze(const std::string& src, int quality, int max_side, const s
         // The source's encryption and permissions stay: qpdf keeps them unless told otherwise.
         // Flate streams are left as they are now, the best of theirs and libdeflate's.
         // (Neither setStreamDataMode nor setDecodeLevel: in this qpdf they drop the encryption.)
-        write_pdf(pdf, output, [](QPDFWriter& writer) {
+        write_pdf(pdf, output, src, [](QPDFWriter& writer) {
             writer.setCompressStreams(true);
             writer.setRecompressFlate(false);
             writer.setObjectStreamMode(qpdf_o_generate);

@@ -20,16 +20,18 @@ inline void compress_best()
     Pl_Flate::setCompressionLevel(9);
 }
 
-/// Writes `pdf` to `output` with a writer that `setup` configures, under a temporary name
+/// Writes `pdf` to `output`, with the permission bits of `source`, the file it was made
+/// from, and a writer that `setup` configures, under a temporary name
 /// until it is whole: a file that cannot be written, or a full disk, is said as such,
 /// whatever the operating system called it, and leaves nothing under `output`; nor does a
 /// stop through `progress`, which hears how much is written.
 template <class Setup>
-void write_pdf(QPDF& pdf, const std::string& output, Setup setup, PdfProgress* progress = nullptr)
+void write_pdf(QPDF& pdf, const std::string& output, const std::string& source, Setup setup,
+               PdfProgress* progress = nullptr)
 {
     compress_best();
     try {
-        platform::WholeFile file(output);
+        platform::WholeFile file(output, source);
         FileOutput pipe(file);
         QPDFWriter writer(pdf);
         writer.setOutputPipeline(&pipe);
