@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <new>
@@ -462,9 +463,19 @@ TEST(PdfBomb, CompressionStaysWithinItsMemory)
     expect_sound(tools_files::squeezed_name(bomb));
 }
 
+// The bytes of memory this process has mapped.
+rlim_t mapped_bytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    rlim_t pages = 0;
+    statm >> pages;
+    return pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+}
+
 // Sizes that a few bytes of a file claim (a palette, a picture, a predictor's row) cost no
-// memory beyond what the file holds: the compression ends well within 1 GB, with no
-// allocation refused, and a picture that is not what it claims stays as it was.
+// memory beyond what the file holds: the compression ends within 128 MB more than the
+// process holds, with no allocation refused (the largest picture allowed takes 256 MB),
+// and a picture that is not what it claims stays as it was.
 TEST(PdfBomb, ClaimedSizesCostNoMemory)
 {
     struct Case {
@@ -491,7 +502,7 @@ TEST(PdfBomb, ClaimedSizesCostNoMemory)
         test::make_raw_image_pdf(source, c.dict, c.data);
         const pid_t child = fork();
         if (child == 0) {
-            const rlimit limit{rlim_t{1} << 30, rlim_t{1} << 30};
+            const rlimit limit{mapped_bytes() + (rlim_t{128} << 20), mapped_bytes() + (rlim_t{128} << 20)};
             setrlimit(RLIMIT_AS, &limit);
             std::set_new_handler([] { _exit(3); });  // a refused allocation is the fault itself
             try {
