@@ -472,10 +472,10 @@ rlim_t mapped_bytes()
     return pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
 }
 
-// Sizes that a few bytes of a file claim (a palette, a picture, a predictor's row) cost no
-// memory beyond what the file holds: the compression ends within 128 MB more than the
-// process holds, with no allocation refused (the largest picture allowed takes 256 MB),
-// and a picture that is not what it claims stays as it was.
+// Sizes that a few bytes of a file claim (a palette, a picture, a predictor's row, a JPEG's
+// frame) cost no memory beyond what the file holds: the compression ends within 128 MB
+// more than the process holds, with no allocation refused (the largest picture allowed
+// takes 256 MB), and a picture that is not what it claims stays as it was.
 TEST(PdfBomb, ClaimedSizesCostNoMemory)
 {
     struct Case {
@@ -493,6 +493,8 @@ TEST(PdfBomb, ClaimedSizesCostNoMemory)
         {"columns", "<< /Width 4 /Height 4 " + gray +
                         " /DecodeParms << /Predictor 15 /Columns 2147483647 /Colors 4 /BitsPerComponent 16 >> >>",
          std::string(20, '\0')},
+        {"jpeg", "<< /Width 60000 /Height 60000 /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /DCTDecode >>",
+         test::jpeg_claiming(60000, 60000)},
         {"decode", "<< /Width 4 /Height 4 " + gray + " /Decode [0 1 0 1 0 1 0 1 0 1] >>", std::string(16, '\1')},
     };
     for (const Case& c : cases) {

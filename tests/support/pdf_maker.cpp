@@ -339,14 +339,18 @@ void make_raw_image_pdf(const std::string& path, const std::string& dict, const 
 {
     QPDF pdf;
     pdf.emptyPDF();
-    Pl_Buffer packed("packed");
-    Pl_Flate deflate("deflate", &packed, Pl_Flate::a_deflate);
-    deflate.write(reinterpret_cast<const unsigned char*>(data.data()), data.size());
-    deflate.finish();
-    QPDFObjectHandle image = pdf.newStream();
-    image.replaceStreamData(packed.getBufferSharedPointer(), QPDFObjectHandle::newName("/FlateDecode"),
-                            QPDFObjectHandle::newNull());
     QPDFObjectHandle given = QPDFObjectHandle::parse(dict);
+    QPDFObjectHandle image = pdf.newStream();
+    if (given.hasKey("/Filter")) {
+        image.replaceStreamData(data, given.getKey("/Filter"), QPDFObjectHandle::newNull());
+    } else {
+        Pl_Buffer packed("packed");
+        Pl_Flate deflate("deflate", &packed, Pl_Flate::a_deflate);
+        deflate.write(reinterpret_cast<const unsigned char*>(data.data()), data.size());
+        deflate.finish();
+        image.replaceStreamData(packed.getBufferSharedPointer(), QPDFObjectHandle::newName("/FlateDecode"),
+                                QPDFObjectHandle::newNull());
+    }
     for (const std::string& key : given.getKeys())
         image.getDict().replaceKey(key, given.getKey(key));
     image.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
@@ -637,6 +641,18 @@ void make_image_pdf(const std::string& path, ImageKind kind, int width, int heig
     QPDFWriter writer(pdf, path.c_str());
     writer.setStreamDataMode(qpdf_s_compress);
     writer.write();
+}
+
+std::string jpeg_claiming(int width, int height)
+{
+    std::string jpeg = jpeg_of(std::vector<unsigned char>(8 * 8 * 3, 128), 8, 8, TJPF_RGB);
+    // The frame header: marker, length, precision, then height and width, big-endian.
+    const std::size_t frame = jpeg.find("\xFF\xC0");
+    for (const auto& [at, value] : {std::pair{frame + 5, height}, std::pair{frame + 7, width}}) {
+        jpeg[at] = static_cast<char>(value >> 8);
+        jpeg[at + 1] = static_cast<char>(value & 0xFF);
+    }
+    return jpeg;
 }
 
 }  // namespace test

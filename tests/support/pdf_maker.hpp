@@ -69,9 +69,12 @@ void make_archival_pdf(const std::string& path, const std::string& profile);
 /// 100 MB of spaces.
 void make_bomb_pdf(const std::string& path);
 
-/// Writes a one-page PDF drawing one image whose dictionary is `dict` (PDF syntax, without
-/// /Filter: the data is stored deflated) and whose samples are `data`.
+/// Writes a one-page PDF drawing one image whose dictionary is `dict` (PDF syntax) and
+/// whose data is `data`: stored as it is when `dict` names a /Filter, else deflated.
 void make_raw_image_pdf(const std::string& path, const std::string& dict, const std::string& data);
+
+/// An RGB JPEG of 8 × 8 pixels whose frame header says it is `width` × `height`.
+std::string jpeg_claiming(int width, int height);
 
 /// Writes a PDF whose page tree holds its one page `levels` nodes down.
 void make_deep_pdf(const std::string& path, int levels);

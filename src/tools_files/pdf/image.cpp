@@ -155,6 +155,12 @@ Picture decode_jpeg(const std::string& jpeg, int max_side, const std::vector<dou
     if (tjDecompressHeader3(decoder.get(), reinterpret_cast<const unsigned char*>(jpeg.data()), jpeg.size(), &width,
                             &height, &subsampling, &colourspace) != 0)
         throw std::runtime_error(tjGetErrorStr2(decoder.get()));
+    // Each 8 × 8 block takes a bit of the data at least (Huffman codes of one or more bits):
+    // a few bytes claiming a huge picture are broken, and get no room made for it.
+    const std::uint64_t blocks =
+        (static_cast<std::uint64_t>(width) + 7) / 8 * ((static_cast<std::uint64_t>(height) + 7) / 8);
+    if (blocks > static_cast<std::uint64_t>(jpeg.size()) * 8)
+        throw std::runtime_error("JPEG data too short for its size");
     // The smallest of 1/8, 1/4, 1/2 that still covers the size the picture is shrunk to.
     int denominator = 1;
     for (int d : {8, 4, 2}) {
