@@ -199,3 +199,51 @@ TEST(CaseTwinName, StoredNamesStayTheSame)
 }
 
 }  // namespace
+
+// Each Arabic letter is one UTF-16 unit and two UTF-8 bytes; an emoji beyond U+FFFF two
+// UTF-16 units and four bytes. Windows' disks count names in UTF-16 units, ext4 in bytes.
+TEST(CopyRules, WhatTheDiskHoldsIsToldBeforeWriting)
+{
+    using platform::FileSystemKind;
+    using tools_files::Fit;
+    auto times = [](const std::string& part, int n) {
+        std::string text;
+        for (int i = 0; i < n; ++i)
+            text += part;
+        return text;
+    };
+    constexpr std::uint64_t GiB = std::uint64_t{1} << 30;
+    struct Case {
+        FileSystemKind kind;
+        bool windows_names;
+        std::string name;
+        std::uint64_t size;
+        Fit fit;
+        const char* what;
+    };
+    const Case cases[] = {
+        {FileSystemKind::fat, true, "film.mkv", 4 * GiB - 1, Fit::fits, "FAT: the largest file it holds"},
+        {FileSystemKind::fat, true, "film.mkv", 4 * GiB, Fit::too_large, "FAT: one byte more"},
+        {FileSystemKind::fat, true, "film.mkv", 40 * GiB, Fit::too_large, "FAT: far more"},
+        {FileSystemKind::exfat, true, "film.mkv", 4 * GiB, Fit::fits, "exFAT: 4 GiB"},
+        {FileSystemKind::ntfs, true, "film.mkv", 1024 * GiB, Fit::fits, "NTFS: 1 TiB"},
+        {FileSystemKind::other, false, "film.mkv", 1024 * GiB, Fit::fits, "ext4: 1 TiB"},
+        {FileSystemKind::fat, true, times("ص", 255), 1, Fit::fits, "FAT: 255 Arabic letters"},
+        {FileSystemKind::fat, true, times("ص", 256), 1, Fit::name_too_long, "FAT: 256 Arabic letters"},
+        {FileSystemKind::exfat, true, times("ص", 255), 1, Fit::fits, "exFAT: 255 Arabic letters"},
+        {FileSystemKind::exfat, true, times("ص", 256), 1, Fit::name_too_long, "exFAT: 256 Arabic letters"},
+        {FileSystemKind::ntfs, true, times("ص", 255), 1, Fit::fits, "NTFS: 255 Arabic letters"},
+        {FileSystemKind::ntfs, true, times("ص", 256), 1, Fit::name_too_long, "NTFS: 256 Arabic letters"},
+        {FileSystemKind::ntfs, true, times("ص", 200), 1, Fit::fits, "NTFS: 200 Arabic letters"},
+        {FileSystemKind::other, false, times("ص", 200), 1, Fit::name_too_long, "ext4: 200 Arabic letters, 400 bytes"},
+        {FileSystemKind::other, false, times("ص", 127) + "a", 1, Fit::fits, "ext4: 255 bytes"},
+        {FileSystemKind::other, false, times("ص", 128), 1, Fit::name_too_long, "ext4: 256 bytes"},
+        {FileSystemKind::other, true, times("ص", 200), 1, Fit::fits, "Windows' other disks count UTF-16"},
+        {FileSystemKind::exfat, true, times("😀", 127) + "a", 1, Fit::fits, "exFAT: 127 emoji and a letter"},
+        {FileSystemKind::exfat, true, times("😀", 128), 1, Fit::name_too_long, "exFAT: 128 emoji, 256 units"},
+        {FileSystemKind::fat, true, times("ص", 256), 4 * GiB, Fit::name_too_long, "FAT: both, the name told"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(tools_files::fits_on_disk(c.name, c.size, tools_files::limits_of(c.kind, c.windows_names)), c.fit)
+            << c.what;
+}

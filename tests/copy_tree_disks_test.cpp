@@ -62,6 +62,12 @@ void PrintTo(FailureKind kind, std::ostream* out)
     case FailureKind::open_to_others:
         *out << "open_to_others";
         return;
+    case FailureKind::too_large_for_disk:
+        *out << "too_large_for_disk";
+        return;
+    case FailureKind::name_too_long:
+        *out << "name_too_long";
+        return;
     }
     *out << static_cast<int>(kind);
 }
@@ -296,6 +302,30 @@ INSTANTIATE_TEST_SUITE_P(, WindowsDisk, ::testing::Values(FileSystem::exfat, Fil
 // Not FAT: its driver here keeps neither long names (it cuts ".doc.txt.41.shelter-part"
 // short) nor the marked names, which are partly Arabic.
 INSTANTIATE_TEST_SUITE_P(, UnicodeWindowsDisk, ::testing::Values(FileSystem::exfat, FileSystem::ntfs), name_of_param);
+
+// A file larger than FAT holds (a sparse one here, made at once) is named with the
+// disk's cause before anything of it is written, at every run: the disk keeps its free
+// room, and the file beside it is copied.
+TEST_F(OnDisk, FileLargerThanFatHoldsIsNamedBeforeAByteIsWritten)
+{
+    use(FileSystem::fat);
+    if (IsSkipped())
+        return;
+    make("notes.txt", "small");
+    make("film.mkv", "");
+    std::filesystem::resize_file(src + "/film.mkv", std::uintmax_t{4} << 30);
+    const auto free_room = [&] { return std::filesystem::space(dst).free; };
+    const std::uintmax_t before = free_room();
+    for (int run_number = 0; run_number < 2; ++run_number) {
+        const CopyResult r = run();
+        expect_counts(r, run_number == 0 ? 1 : 0, run_number, 1);
+        ASSERT_EQ(r.failures.size(), 1u);
+        EXPECT_EQ(r.failures[0].path, "film.mkv");
+        EXPECT_EQ(r.failures[0].kind, FailureKind::too_large_for_disk);
+    }
+    EXPECT_LT(before - free_room(), std::uintmax_t{64} << 10) << "the disk was written to";
+    EXPECT_EQ(test::tree_contents(root), (Tree{{"notes.txt", "small"}}));
+}
 
 class DatesOnDisk : public OnDiskOf {};
 

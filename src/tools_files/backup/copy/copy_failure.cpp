@@ -15,6 +15,9 @@ constexpr std::pair<FailureKind, const char*> CAUSES[] = {
     {FailureKind::changed_while_copied, "الملف اتغير وإحنا بننسخه، هيتنسخ تاني المرة الجاية"},
     {FailureKind::link_not_copied, "ده اختصار (link) لمكان تاني، مااتنسخش"},
     {FailureKind::open_to_others, "فولدر النسخة ده بتاع مستخدم تاني أو أي حد يقدر يكتب فيه، مش هنسخ فيه"},
+    // Only FAT refuses a file for its size.
+    {FailureKind::too_large_for_disk, "الديسك ده FAT32 ومايشيلش ملف أكبر من 4 جيجا؛ اعمل الديسك exFAT أو NTFS"},
+    {FailureKind::name_too_long, "الاسم ده أطول من اللي الديسك ده يشيله؛ قصّر الاسم"},
 };
 
 }  // namespace

@@ -19,6 +19,8 @@ enum class FailureKind {
     link_not_copied,       ///< a link never followed: to a folder (a junction on Windows), or to a file it may not
                            ///< be read through (another user's link, one leading outside the source)
     open_to_others,        ///< the copy's folder is another user's, or others may write it
+    too_large_for_disk,    ///< larger than the backup disk's file system holds (FAT: 4 GiB − 1 byte)
+    name_too_long,         ///< a longer name than the backup disk's file system holds
 };
 
 /// One file or folder that failed, with its path relative to the source folder.

@@ -40,6 +40,27 @@ constexpr TimeRules EXFAT_RULES = {2, WINDOWS_DISKS_OLDEST, EXFAT_NEWEST};
 constexpr TimeRules NTFS_RULES = {1, NTFS_OLDEST, NTFS_NEWEST};
 constexpr TimeRules OTHER_RULES = {1, OTHER_OLDEST, OTHER_NEWEST};
 
+// FAT keeps a file's size in 32 bits; exFAT, NTFS and the Linux disks hold more than any
+// USB disk. Names: 255 units of what the system hands the driver, UTF-16 on Windows' disks
+// (FAT's long names too), bytes on ext4 and the other Linux disks. No path limit applies:
+// on Linux every file is reached through its folder's handle, on Windows through paths
+// in the \\?\ form (folder_win32.cpp), which lift the 260-character limit.
+constexpr std::uint64_t FAT_LARGEST_FILE = (std::uint64_t{1} << 32) - 1;
+constexpr std::size_t NAME_MAX_UNITS = 255;
+constexpr DiskLimits FAT_LIMITS = {FAT_LARGEST_FILE, NAME_MAX_UNITS, DiskLimits::Units::utf16_units};
+constexpr DiskLimits WINDOWS_DISK_LIMITS = {UINT64_MAX, NAME_MAX_UNITS, DiskLimits::Units::utf16_units};
+constexpr DiskLimits OTHER_LIMITS = {UINT64_MAX, NAME_MAX_UNITS, DiskLimits::Units::utf8_bytes};
+
+// The UTF-16 code units of UTF-8 `name`: one per code point, two beyond U+FFFF (those
+// of four bytes). A byte that is not UTF-8 counts as one.
+std::size_t utf16_units(std::string_view name)
+{
+    std::size_t units = 0;
+    for (unsigned char c : name)
+        units += (c < 0x80 || c > 0xBF) + (c >= 0xF0);
+    return units;
+}
+
 bool earlier(const FileTime& a, const FileTime& b)
 {
     return a.sec < b.sec || (a.sec == b.sec && a.nsec < b.nsec);
@@ -118,6 +139,32 @@ TimeRules time_rules(FileSystemKind kind)
         break;
     }
     return OTHER_RULES;
+}
+
+DiskLimits limits_of(FileSystemKind kind, bool windows_names)
+{
+    switch (kind) {
+    case FileSystemKind::fat:
+        return FAT_LIMITS;
+    case FileSystemKind::exfat:
+    case FileSystemKind::ntfs:
+        return WINDOWS_DISK_LIMITS;
+    case FileSystemKind::other:
+        break;
+    }
+    return windows_names ? WINDOWS_DISK_LIMITS : OTHER_LIMITS;
+}
+
+// Checked before each copy at every run: a comparison costs nothing beside the look-up
+// before it, so nothing is kept of the files that did not fit, and a file refused once is
+// copied as soon as it or the disk changes.
+Fit fits_on_disk(std::string_view name, std::uint64_t size, const DiskLimits& limits)
+{
+    const std::size_t length =
+        limits.name_units == DiskLimits::Units::utf16_units ? utf16_units(name) : name.size();
+    if (length > limits.longest_name)
+        return Fit::name_too_long;
+    return size > limits.largest_file ? Fit::too_large : Fit::fits;
 }
 
 FileTime kept_time(const FileTime& time, const TimeRules& rules)

@@ -1,6 +1,7 @@
 #pragma once
 // The small decisions of an incremental copy, kept apart so they can be checked case by case.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -55,6 +56,23 @@ bool stays_unsettled(const platform::FileTime& modified, const TimeRules& rules,
 /// when the copy is unsettled, so that the next run compares its content.
 platform::FileTimes times_of_copy(const platform::FileTimes& source, const TimeRules& rules,
                                   const platform::FileTime& run_start);
+
+/// What one file on a disk may be, as far as a copy can tell before writing it.
+struct DiskLimits {
+    std::uint64_t largest_file = UINT64_MAX;  ///< bytes
+    std::size_t longest_name = 255;           ///< in `name_units`
+    enum class Units { utf8_bytes, utf16_units } name_units = Units::utf8_bytes;
+};
+
+/// The limits of the disks of `kind`; `windows_names` tells, for the other kinds, that
+/// the system hands them names in UTF-16 (every disk on Windows), not in bytes.
+DiskLimits limits_of(platform::FileSystemKind kind, bool windows_names);
+
+/// Whether a file fits its disk, and if not, why.
+enum class Fit { fits, too_large, name_too_long };
+
+/// Whether a file of `size` bytes named `name` (UTF-8) fits a disk of `limits`.
+Fit fits_on_disk(std::string_view name, std::uint64_t size, const DiskLimits& limits);
 
 /// True when a disk made for Windows (FAT, exFAT, NTFS) can hold the name `name`: none
 /// of < > : " / \ | ? * nor a control character, no final dot or space, and not a

@@ -116,7 +116,9 @@ CopyResult copy_tree(const std::string& src, const std::string& dst, CopyProgres
             mark_copy(src, dst, name);
         target = std::move(destination.root);
         made = destination.made_root;
-        run.times = time_rules(target->file_system_kind());
+        const platform::FileSystemKind kind = target->file_system_kind();
+        run.times = time_rules(kind);
+        run.limits = limits_of(kind, run.windows_names);
         run.versions = std::make_shared<RunVersions>(std::move(destination.folder), name,
                                                      platform::local_time(std::time(nullptr)));
         if (run.windows_names)

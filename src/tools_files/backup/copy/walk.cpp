@@ -17,6 +17,20 @@ using platform::FolderIdentity;
 using platform::FolderReader;
 using platform::Listing;
 
+// Why a file or folder of `name` and `size` cannot be on the copy's disk; nothing when it fits.
+std::optional<FailureKind> misfit(const std::string& name, std::uint64_t size, const DiskLimits& limits)
+{
+    switch (fits_on_disk(name, size, limits)) {
+    case Fit::fits:
+        break;
+    case Fit::too_large:
+        return FailureKind::too_large_for_disk;
+    case Fit::name_too_long:
+        return FailureKind::name_too_long;
+    }
+    return std::nullopt;
+}
+
 // Below this many files a folder's look-ups are quicker than handing half to another thread.
 constexpr size_t FILES_WORTH_A_SECOND_THREAD = 16;
 
@@ -88,9 +102,15 @@ void Walk::descend(const Place& parent, const std::string& name)
     const FolderIdentity id = sub->identity();
     if (!may_enter(id, parent.device, *sub))
         return;
-    const bool allowed = !parent.to || !run_.windows_names || name_allowed_on_windows_disk(name);
-    if (!allowed)
-        tally_.name_failure(parent.trail.get(), name, FailureKind::name_not_allowed);
+    const std::string& target = target_name(parent.twins, name);
+    std::optional<FailureKind> refused;
+    if (parent.to && run_.windows_names && !name_allowed_on_windows_disk(name))
+        refused = FailureKind::name_not_allowed;
+    else if (parent.to)
+        refused = misfit(target, 0, run_.limits);
+    if (refused)
+        tally_.name_failure(parent.trail.get(), name, *refused);
+    const bool allowed = !refused;
     Twins twins = parent.to && allowed && run_.windows_names ? case_twins(*sub) : Twins{};
     FolderReader reader(*sub);
     auto subtree = std::make_shared<Subtree>(
@@ -99,7 +119,6 @@ void Walk::descend(const Place& parent, const std::string& name)
         tally_.fail(parent.trail.get(), name, FailureKind::system_error, std::make_error_code(std::errc::io_error));
         return;
     }
-    const std::string& target = target_name(parent.twins, name);
     subtree->place.trail = std::make_shared<const Trail>(Trail{name, target, parent.trail});
     if (parent.to && allowed)
         subtree->place.to = create_target(*parent.to, target, subtree->place);
@@ -243,6 +262,12 @@ void Walk::copy_from(const Place& place, const std::string& name, const Content&
     }
     if (run_.windows_names && !name_allowed_on_windows_disk(name)) {
         tally_.fail(trail, name, FailureKind::name_not_allowed);
+        return;
+    }
+    // Before a byte is written: a file the disk can never hold would fill it up to its
+    // limit at every run, and a name too long would fail only once the content is written.
+    if (const auto refused = misfit(target_name(place.twins, name), source.info.size, run_.limits)) {
+        tally_.fail(trail, name, *refused);
         return;
     }
     const bool exists = !copy.error;

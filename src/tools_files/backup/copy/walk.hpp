@@ -48,6 +48,7 @@ struct Run {
     std::size_t staging_handles = platform::staging_handles();
     std::shared_ptr<RunVersions> versions = nullptr;  ///< where replaced copies go; none without a copy
     platform::FolderIdentity destination{};  ///< the folder that holds the copy's root; none without a copy
+    DiskLimits limits = {};                  ///< what one file on the copy's disk may be
 };
 
 /// A folder of the source being walked, and the folder of the copy that receives its files.
