@@ -118,6 +118,20 @@ std::string deflated_run(char byte, int megabytes)
     return {reinterpret_cast<const char*>(bytes->getBuffer()), bytes->getSize()};
 }
 
+// Writes `pdf` with one page more, whose content `content` draws `image` as /Im0, its
+// streams as they are.
+void write_image_page(QPDF& pdf, QPDFObjectHandle image, QPDFObjectHandle content, const std::string& path)
+{
+    QPDFObjectHandle page = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] >>"));
+    page.replaceKey("/Contents", content);
+    page.replaceKey("/Resources", QPDFObjectHandle::parse("<< /XObject << >> >>"));
+    page.getKey("/Resources").getKey("/XObject").replaceKey("/Im0", image);
+    QPDFPageDocumentHelper(pdf).addPage(page, false);
+    QPDFWriter writer(pdf, path.c_str());
+    writer.setStreamDataMode(qpdf_s_preserve);
+    writer.write();
+}
+
 }  // namespace
 
 void make_pdf(const std::string& path, const PdfSpec& spec)
@@ -325,14 +339,7 @@ void make_bomb_pdf(const std::string& path)
     QPDFObjectHandle content = pdf.newStream();
     content.replaceStreamData(deflated_run(' ', 100), QPDFObjectHandle::newName("/FlateDecode"),
                               QPDFObjectHandle::newNull());
-    QPDFObjectHandle page = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] >>"));
-    page.replaceKey("/Contents", content);
-    page.replaceKey("/Resources", QPDFObjectHandle::parse("<< /XObject << >> >>"));
-    page.getKey("/Resources").getKey("/XObject").replaceKey("/Im0", image);
-    QPDFPageDocumentHelper(pdf).addPage(page, false);
-    QPDFWriter writer(pdf, path.c_str());
-    writer.setStreamDataMode(qpdf_s_preserve);
-    writer.write();
+    write_image_page(pdf, image, content, path);
 }
 
 void make_raw_image_pdf(const std::string& path, const std::string& dict, const std::string& data)
@@ -357,14 +364,7 @@ void make_raw_image_pdf(const std::string& path, const std::string& dict, const 
     image.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
     QPDFObjectHandle content = pdf.newStream();
     content.replaceStreamData("q 500 0 0 500 50 50 cm /Im0 Do Q", QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
-    QPDFObjectHandle page = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] >>"));
-    page.replaceKey("/Contents", content);
-    page.replaceKey("/Resources", QPDFObjectHandle::parse("<< /XObject << >> >>"));
-    page.getKey("/Resources").getKey("/XObject").replaceKey("/Im0", image);
-    QPDFPageDocumentHelper(pdf).addPage(page, false);
-    QPDFWriter writer(pdf, path.c_str());
-    writer.setStreamDataMode(qpdf_s_preserve);
-    writer.write();
+    write_image_page(pdf, image, content, path);
 }
 
 void make_deep_pdf(const std::string& path, int levels)
