@@ -19,7 +19,6 @@ using platform::data_path;
 nlohmann::json load_json(const std::string& name, const nlohmann::json& fallback);
 
 using common::as_text;
-using common::read_json_file;
 
 /// `data` as the data files spell it: UTF-8, one blank of indent per level, CR LF.
 std::string json_text(const nlohmann::json& data);

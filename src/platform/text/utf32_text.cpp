@@ -58,4 +58,14 @@ size_t length(std::string_view text)
     return count;
 }
 
+size_t utf16_length(std::string_view text)
+{
+    size_t units = 0;
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        units += ((byte & 0xC0) != 0x80) + (byte >= 0xF0);  // four bytes: a pair of units
+    }
+    return units;
+}
+
 }  // namespace platform

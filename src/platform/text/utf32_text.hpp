@@ -15,5 +15,7 @@ std::u32string to_u32(std::string_view utf8);
 std::string to_utf8(std::u32string_view text);
 /// The number of code points in `text`.
 size_t length(std::string_view text);
+/// The number of UTF-16 code units `text` takes: one per code point, two beyond U+FFFF.
+size_t utf16_length(std::string_view text);
 
 }  // namespace platform

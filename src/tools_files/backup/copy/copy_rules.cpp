@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "common/unicode_text.hpp"
+#include "platform/text/utf32_text.hpp"
 
 namespace tools_files {
 namespace {
@@ -50,16 +51,6 @@ constexpr std::size_t NAME_MAX_UNITS = 255;
 constexpr DiskLimits FAT_LIMITS = {FAT_LARGEST_FILE, NAME_MAX_UNITS, DiskLimits::Units::utf16_units};
 constexpr DiskLimits WINDOWS_DISK_LIMITS = {UINT64_MAX, NAME_MAX_UNITS, DiskLimits::Units::utf16_units};
 constexpr DiskLimits OTHER_LIMITS = {UINT64_MAX, NAME_MAX_UNITS, DiskLimits::Units::utf8_bytes};
-
-// The UTF-16 code units of UTF-8 `name`: one per code point, two beyond U+FFFF (those
-// of four bytes). A byte that is not UTF-8 counts as one.
-std::size_t utf16_units(std::string_view name)
-{
-    std::size_t units = 0;
-    for (unsigned char c : name)
-        units += (c < 0x80 || c > 0xBF) + (c >= 0xF0);
-    return units;
-}
 
 bool earlier(const FileTime& a, const FileTime& b)
 {
@@ -161,7 +152,7 @@ DiskLimits limits_of(FileSystemKind kind, bool windows_names)
 Fit fits_on_disk(std::string_view name, std::uint64_t size, const DiskLimits& limits)
 {
     const std::size_t length =
-        limits.name_units == DiskLimits::Units::utf16_units ? utf16_units(name) : name.size();
+        limits.name_units == DiskLimits::Units::utf16_units ? platform::utf16_length(name) : name.size();
     if (length > limits.longest_name)
         return Fit::name_too_long;
     return size > limits.largest_file ? Fit::too_large : Fit::fits;
